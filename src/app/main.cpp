@@ -1,0 +1,12 @@
+#include <QApplication>
+#include <QMainWindow>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Pelbanor"));
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("Pelbanor"));
+    window.resize(1024, 700);
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,12 @@
+#pragma once
+// The program's own folder and path joining.
+#include <QString>
+
+// Folder of the running program, absolute, ending with "/".
+QString ProgramFolder();
+// Tests point the program folder at a scratch folder; an empty text returns to the real one.
+void SetProgramFolderOverride(const QString& folder);
+// File name of the running program.
+QString ProgramFileName();
+
+QString JoinPath(const QString& folder, const QString& name);

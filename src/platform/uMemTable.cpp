@@ -1,0 +1,380 @@
+#include "platform/uMemTable.h"
+
+#include "toolkit/uToolDate.h"
+#include "toolkit/uToolErrors.h"
+
+#include <algorithm>
+
+const TFieldDef& TField::Def() const { return m_table->FieldDef(m_index); }
+QVariant TField::Value() const { return m_table->Value(m_index); }
+void TField::SetValue(const QVariant& value) const { m_table->SetValue(m_index, value); }
+QString TField::AsString() const { return TMemTable::ValueText(Def(), Value()); }
+
+TMemTable::TMemTable(QObject* parent) : QObject(parent) { ClearFields(); }
+
+void TMemTable::AddField(const QString& name, TFieldKind kind, int size) {
+    RequireClosed();
+    if (FindField(name) >= 0) throw EError(QStringLiteral("A mező már létezik: %1").arg(name));
+    m_fieldIndex.insert(name.toUpper(), FieldCount());
+    m_fields.push_back(TFieldDef{name, kind, size, false});
+}
+
+void TMemTable::AddCalcField(const QString& name, TFieldKind kind, int size) {
+    AddField(name, kind, size);
+    m_fields.back().calculated = true;
+}
+
+void TMemTable::ClearFields() {
+    RequireClosed();
+    m_fields.clear();
+    m_fieldIndex.clear();
+    m_fieldIndex.insert(QString::fromLatin1(kRecIdField).toUpper(), 0);
+    m_fields.push_back(TFieldDef{QString::fromLatin1(kRecIdField), TFieldKind::Integer, 0, false});
+}
+
+int TMemTable::FindField(const QString& name) const { return m_fieldIndex.value(name.toUpper(), -1); }
+
+int TMemTable::RequireField(const QString& name) const {
+    const int index = FindField(name);
+    if (index < 0) throw EError(QStringLiteral("Nincs ilyen mező: %1").arg(name));
+    return index;
+}
+
+TField TMemTable::FieldByName(const QString& name) { return TField(this, RequireField(name)); }
+
+TField TMemTable::FieldAt(int index) {
+    if (index < 0 || index >= FieldCount()) throw EError(QStringLiteral("Nincs ilyen mező: %1").arg(index));
+    return TField(this, index);
+}
+
+void TMemTable::Open() {
+    if (Active()) return;
+    m_state = TTableState::Browse;
+    m_current = -1;
+    m_eof = m_bof = true;
+    NotifyReset();
+}
+
+void TMemTable::Close() {
+    if (!Active()) return;
+    m_buffer.clear();
+    m_rows.clear();
+    m_rows.shrink_to_fit();
+    m_state = TTableState::Inactive;
+    m_current = -1;
+    m_eof = m_bof = true;
+    NotifyReset();
+}
+
+void TMemTable::Append() {
+    RequireActive();
+    PostPending();
+    Run(BeforeScroll);
+    m_buffer.assign(m_fields.size(), QVariant());
+    m_buffer[0] = m_nextRecId++;
+    m_state = TTableState::Insert;
+    Run(OnNewRecord);
+    Run(AfterScroll);
+}
+
+void TMemTable::Edit() {
+    RequireActive();
+    if (InEditState()) return;
+    if (m_current < 0) throw EError(QStringLiteral("Nincs szerkeszthető sor."));
+    m_buffer = m_rows[size_t(m_current)];
+    m_state = TTableState::Edit;
+}
+
+void TMemTable::Post() {
+    RequireEditState();
+    Run(BeforePost);
+    Calculate(m_buffer);
+    if (m_state == TTableState::Insert) {
+        Notify(&TMemTable::rowAboutToBeInserted, RowCount());
+        m_rows.push_back(std::move(m_buffer));
+        m_current = RowCount() - 1;
+        m_state = TTableState::Browse;
+        m_eof = m_bof = false;
+        Notify(&TMemTable::rowInserted, m_current);
+    } else {
+        m_rows[size_t(m_current)] = std::move(m_buffer);
+        m_state = TTableState::Browse;
+        Notify(&TMemTable::rowChanged, m_current);
+    }
+    m_buffer.clear();
+}
+
+void TMemTable::Cancel() {
+    if (!InEditState()) return;
+    m_buffer.clear();
+    m_state = TTableState::Browse;
+}
+
+void TMemTable::Delete() {
+    RequireActive();
+    if (m_state == TTableState::Insert) {
+        Cancel();
+        return;
+    }
+    if (m_current < 0) throw EError(QStringLiteral("Nincs törölhető sor."));
+    Cancel();
+    Run(BeforeScroll);
+    const int removed = m_current;
+    Notify(&TMemTable::rowAboutToBeRemoved, removed);
+    m_rows.erase(m_rows.begin() + removed);
+    m_current = std::min(removed, RowCount() - 1);
+    m_eof = m_bof = m_rows.empty();
+    Notify(&TMemTable::rowRemoved, removed);
+    if (m_current >= 0) Calculate(m_rows[size_t(m_current)]);
+    Run(AfterScroll);
+}
+
+void TMemTable::First() {
+    RequireActive();
+    PostPending();
+    if (!m_rows.empty()) ChangeCurrent(0);
+    m_bof = true;
+    m_eof = m_rows.empty();
+}
+
+void TMemTable::Last() {
+    RequireActive();
+    PostPending();
+    if (!m_rows.empty()) ChangeCurrent(RowCount() - 1);
+    m_eof = true;
+    m_bof = m_rows.empty();
+}
+
+void TMemTable::Next() {
+    RequireActive();
+    PostPending();
+    if (m_current + 1 < RowCount()) {
+        ChangeCurrent(m_current + 1);
+        m_bof = false;
+    } else {
+        m_eof = true;
+    }
+}
+
+void TMemTable::Prior() {
+    RequireActive();
+    PostPending();
+    if (m_current > 0) {
+        ChangeCurrent(m_current - 1);
+        m_eof = false;
+    } else {
+        m_bof = true;
+    }
+}
+
+void TMemTable::MoveTo(int rowIndex) {
+    RequireActive();
+    PostPending();
+    if (rowIndex < 0 || rowIndex >= RowCount()) return;
+    ChangeCurrent(rowIndex);
+    m_eof = m_bof = false;
+}
+
+bool TMemTable::Locate(const QStringList& fieldNames, const QVariantList& values, bool partialKey) {
+    RequireActive();
+    PostPending();
+    std::vector<int> fields;
+    for (const QString& name : fieldNames) fields.push_back(RequireField(name));
+    for (int row = 0; row < RowCount(); ++row) {
+        if (RowMatches(row, fields, values, partialKey)) {
+            MoveTo(row);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TMemTable::Locate(const QString& fieldName, const QVariant& value, bool partialKey) {
+    return Locate(QStringList{fieldName}, QVariantList{value}, partialKey);
+}
+
+bool TMemTable::RowMatches(int rowIndex, const std::vector<int>& fields, const QVariantList& values,
+                           bool partialKey) const {
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const TFieldDef& def = m_fields[size_t(fields[i])];
+        const QVariant stored = m_rows[size_t(rowIndex)][size_t(fields[i])];
+        const QVariant wanted = i < size_t(values.size()) ? values[qsizetype(i)] : QVariant();
+        if (partialKey) {
+            if (!ValueText(def, stored).startsWith(ValueText(def, Coerce(def, wanted)), Qt::CaseSensitive))
+                return false;
+        } else if (!wanted.isValid() || !stored.isValid()) {
+            if (wanted.isValid() != stored.isValid()) return false;
+        } else if (Coerce(def, wanted) != stored) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TBookmark TMemTable::Bookmark() const {
+    if (m_current < 0) return 0;
+    return m_rows[size_t(m_current)][0].toLongLong();
+}
+
+bool TMemTable::GotoBookmark(TBookmark bookmark) {
+    RequireActive();
+    PostPending();
+    const int row = IndexOfBookmark(bookmark);
+    if (row < 0) return false;
+    MoveTo(row);
+    return true;
+}
+
+int TMemTable::IndexOfBookmark(TBookmark bookmark) const {
+    const auto found = std::lower_bound(m_rows.begin(), m_rows.end(), bookmark,
+                                        [](const Row& row, TBookmark id) { return row[0].toLongLong() < id; });
+    if (found == m_rows.end() || (*found)[0].toLongLong() != bookmark) return -1;
+    return int(found - m_rows.begin());
+}
+
+void TMemTable::DisableControls() { ++m_disabledCount; }
+
+void TMemTable::EnableControls() {
+    if (m_disabledCount == 0) return;
+    if (--m_disabledCount == 0 && m_changedWhileDisabled) {
+        m_changedWhileDisabled = false;
+        emit tableReset();
+    }
+}
+
+QVariant TMemTable::Value(int fieldIndex) const {
+    if (!Active()) throw EError(QStringLiteral("A tábla nincs megnyitva."));
+    if (fieldIndex < 0 || fieldIndex >= FieldCount()) throw EError(QStringLiteral("Nincs ilyen mező: %1").arg(fieldIndex));
+    if (m_state == TTableState::Browse && m_current < 0) return QVariant();
+    return ActiveRow()[size_t(fieldIndex)];
+}
+
+void TMemTable::SetValue(int fieldIndex, const QVariant& value) {
+    if (fieldIndex < 0 || fieldIndex >= FieldCount()) throw EError(QStringLiteral("Nincs ilyen mező: %1").arg(fieldIndex));
+    const TFieldDef& def = m_fields[size_t(fieldIndex)];
+    if (m_state == TTableState::CalcFields) {
+        if (!def.calculated) throw EError(QStringLiteral("Csak számított mező írható: %1").arg(def.name));
+    } else {
+        RequireEditState();
+    }
+    if (fieldIndex == 0) throw EError(QStringLiteral("A sorszám nem írható."));
+    ActiveRow()[size_t(fieldIndex)] = Coerce(def, value);
+}
+
+QVariant TMemTable::Value(const QString& fieldName) const { return Value(RequireField(fieldName)); }
+
+void TMemTable::SetValue(const QString& fieldName, const QVariant& value) {
+    SetValue(RequireField(fieldName), value);
+}
+
+QVariant TMemTable::RowValue(int rowIndex, int fieldIndex) const {
+    return m_rows.at(size_t(rowIndex)).at(size_t(fieldIndex));
+}
+
+QString TMemTable::ValueText(const TFieldDef& def, const QVariant& value) {
+    if (!value.isValid()) return QString();
+    switch (def.kind) {
+    case TFieldKind::Float:
+        return QString::number(value.toDouble(), 'g', 15);
+    case TFieldKind::Boolean:
+        return value.toBool() ? QStringLiteral("T") : QStringLiteral("F");
+    case TFieldKind::DateTime: {
+        const QDateTime moment = value.toDateTime();
+        return moment.time() == QTime(0, 0) ? FormatShortDate(moment) : FormatDateTimeText(moment);
+    }
+    default:
+        return value.toString();
+    }
+}
+
+QVariant TMemTable::Coerce(const TFieldDef& def, const QVariant& value) const {
+    if (!value.isValid() || value.isNull()) return QVariant();
+    switch (def.kind) {
+    case TFieldKind::String: {
+        const QString text = value.toString();
+        return def.size > 0 && text.size() > def.size ? text.left(def.size) : text;
+    }
+    case TFieldKind::Memo:
+        return value.toString();
+    case TFieldKind::Integer:
+        return value.toLongLong();
+    case TFieldKind::Float:
+        return value.toDouble();
+    case TFieldKind::DateTime:
+        if (value.metaType().id() == QMetaType::QDate) return QDateTime(value.toDate(), QTime(0, 0));
+        return value.toDateTime();
+    case TFieldKind::Boolean:
+        if (value.metaType().id() == QMetaType::QString) return value.toString() == QStringLiteral("T");
+        return value.toBool();
+    }
+    return value;
+}
+
+void TMemTable::RequireActive() const {
+    if (!Active()) throw EError(QStringLiteral("A tábla nincs megnyitva."));
+}
+
+void TMemTable::RequireClosed() const {
+    if (Active()) throw EError(QStringLiteral("A tábla mezői csak zárt táblán módosíthatók."));
+}
+
+void TMemTable::RequireEditState() const {
+    if (!InEditState()) throw EError(QStringLiteral("A tábla nincs szerkesztő állapotban."));
+}
+
+void TMemTable::PostPending() {
+    if (InEditState()) Post();
+}
+
+void TMemTable::Run(const Handler& handler) {
+    if (handler) handler(*this);
+}
+
+void TMemTable::Calculate(Row& row) {
+    if (!OnCalcFields) return;
+    m_stateBeforeCalc = m_state;
+    m_state = TTableState::CalcFields;
+    m_calcRow = &row;
+    try {
+        OnCalcFields(*this);
+    } catch (...) {
+        m_state = m_stateBeforeCalc;
+        m_calcRow = nullptr;
+        throw;
+    }
+    m_state = m_stateBeforeCalc;
+    m_calcRow = nullptr;
+}
+
+void TMemTable::ChangeCurrent(int rowIndex) {
+    if (rowIndex == m_current) return;
+    Run(BeforeScroll);
+    m_current = rowIndex;
+    Calculate(m_rows[size_t(m_current)]);
+    Notify(&TMemTable::currentChanged, m_current);
+    Run(AfterScroll);
+}
+
+const TMemTable::Row& TMemTable::ActiveRow() const {
+    if (m_state == TTableState::CalcFields) return *m_calcRow;
+    if (m_state == TTableState::Edit || m_state == TTableState::Insert) return m_buffer;
+    return m_rows[size_t(m_current)];
+}
+
+TMemTable::Row& TMemTable::ActiveRow() { return const_cast<Row&>(std::as_const(*this).ActiveRow()); }
+
+void TMemTable::NotifyReset() {
+    if (ControlsDisabled()) {
+        m_changedWhileDisabled = true;
+        return;
+    }
+    emit tableReset();
+}
+
+template <typename Signal, typename... Args> void TMemTable::Notify(Signal signal, Args... args) {
+    if (ControlsDisabled()) {
+        m_changedWhileDisabled = true;
+        return;
+    }
+    emit(this->*signal)(args...);
+}

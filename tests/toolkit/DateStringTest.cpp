@@ -1,0 +1,115 @@
+#include "toolkit/uToolClock.h"
+#include "toolkit/uToolDate.h"
+#include "toolkit/uToolString.h"
+
+#include <gtest/gtest.h>
+
+#include <QLocale>
+
+namespace {
+QDate D(int y, int m, int d) { return QDate(y, m, d); }
+}
+
+TEST(DateBoundaries, CalendarTable) {
+    PinClock(QDateTime(D(2010, 5, 6), QTime(9, 0)));
+    struct Case {
+        const char* what;
+        QDate got, want;
+    } cases[] = {
+        {"quarter 1 start", QuarterStart(2009, 1), D(2009, 1, 1)},
+        {"quarter 4 start", QuarterStart(2009, 4), D(2009, 10, 1)},
+        {"quarter 0 start is today", QuarterStart(2009, 0), D(2010, 5, 6)},
+        {"quarter 2 end", QuarterEnd(2009, 2), D(2009, 6, 30)},
+        {"quarter 3 end", QuarterEnd(2009, 3), D(2009, 9, 30)},
+        {"quarter 5 end is today", QuarterEnd(2009, 5), D(2010, 5, 6)},
+        {"month start in year of", MonthStartInYearOf(2, D(2008, 11, 3)), D(2008, 2, 1)},
+        {"month end in year of", MonthEndInYearOf(2, D(2008, 11, 3)), D(2008, 2, 29)},
+        {"half year start, June", HalfYearStart(D(2009, 6, 30)), D(2009, 1, 1)},
+        {"half year start, July", HalfYearStart(D(2009, 7, 1)), D(2009, 7, 1)},
+        {"half year end, June", HalfYearEnd(D(2009, 6, 1)), D(2009, 6, 30)},
+        {"half year end, July", HalfYearEnd(D(2009, 7, 1)), D(2009, 12, 31)},
+        {"month start", MonthStart(D(2009, 3, 17)), D(2009, 3, 1)},
+        {"month end, leap February", MonthEnd(D(2008, 2, 10)), D(2008, 2, 29)},
+        {"month end, December", MonthEnd(D(2009, 12, 5)), D(2009, 12, 31)},
+        {"week start of Sunday", WeekStart(D(2009, 3, 15)), D(2009, 3, 9)},
+        {"week start of Monday", WeekStart(D(2009, 3, 16)), D(2009, 3, 16)},
+        {"week start of Saturday", WeekStart(D(2009, 3, 14)), D(2009, 3, 9)},
+        {"year start", YearStart(2009), D(2009, 1, 1)},
+        {"year start of", YearStartOf(D(2009, 8, 8)), D(2009, 1, 1)},
+        {"year end", YearEnd(2009), D(2009, 12, 31)},
+        {"year end of", YearEndOf(D(2009, 8, 8)), D(2009, 12, 31)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+    EXPECT_EQ(YearOf(D(2009, 8, 8)), 2009);
+    EXPECT_EQ(MonthOf(D(2009, 8, 8)), 8);
+    UnpinClock();
+}
+
+TEST(DateBoundaries, WeekStartKeepsTimeOfDay) {
+    EXPECT_EQ(WeekStart(QDateTime(D(2009, 3, 15), QTime(18, 30))), QDateTime(D(2009, 3, 9), QTime(18, 30)));
+}
+
+TEST(DateFormats, ShortDateAndDateTime) {
+    EXPECT_EQ(FormatShortDate(D(2009, 3, 31)), "2009.03.31.");
+    EXPECT_EQ(FormatShortDate(QDate()), "-");
+    EXPECT_EQ(FormatShortDate(QDateTime()), "-");
+    EXPECT_EQ(FormatDateTimeText(QDateTime(D(2009, 3, 1), QTime(7, 5))), "2009.03.01. 07:05");
+}
+
+TEST(Clock, PinnedTodayAndNow) {
+    const QDateTime moment(D(2009, 2, 3), QTime(10, 11));
+    PinClock(moment);
+    EXPECT_EQ(Now(), moment);
+    EXPECT_EQ(Today(), D(2009, 2, 3));
+    UnpinClock();
+    EXPECT_EQ(Today(), QDate::currentDate());
+}
+
+TEST(Strings, CuttingPaddingReplacing) {
+    EXPECT_EQ(Abbreviate("abcdefghij", 6), "abcd..");
+    EXPECT_EQ(Abbreviate("abcdefghij", 10), "abcdefghij");
+    EXPECT_EQ(Abbreviate("abcdefghij", 12), "abcdefghij");
+    EXPECT_EQ(Abbreviate("abcdefghij", 1), ".");
+    EXPECT_EQ(RepeatChar('x', 3), "xxx");
+    EXPECT_EQ(RepeatChar('x', -1), "");
+    EXPECT_EQ(ReplaceAll("aaa", "aa", "b"), "ba");
+    EXPECT_EQ(ReplaceAll("abc", "b", "bb"), "abbc");
+    EXPECT_EQ(ReplaceAll("Abc", "a", "x"), "Abc");
+    EXPECT_EQ(ReplaceAll("abc", "", "x"), "abc");
+    EXPECT_EQ(LeftPart("abc", 2), "ab");
+    EXPECT_EQ(LeftPart("abc", 5), "abc");
+    EXPECT_EQ(RightPart("abc", 2), "bc");
+    EXPECT_EQ(RightPart("abc", 5), "abc");
+    EXPECT_EQ(ZeroPad(5, 3), "005");
+    EXPECT_EQ(ZeroPad(12345, 3), "12345");
+}
+
+TEST(Strings, MoneyUsesTheSystemSeparators) {
+    const QLocale hu(QLocale::Hungarian, QLocale::Hungary);
+    const QString group = hu.groupSeparator();
+    EXPECT_EQ(FormatMoney(1234567.891), "1" + group + "234" + group + "567,89");
+    EXPECT_EQ(FormatMoney(-0.5), "-0,50");
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(FormatMoney(1234.5), "1,234.50");
+    QLocale::setDefault(hu);
+}
+
+TEST(Strings, DocumentNumbers) {
+    const QDate in2009(2009, 6, 1);
+    struct Case {
+        const char* pattern;
+        qint64 counter;
+        const char* want;
+    } cases[] = {
+        {"PB000000", 123, "PB000123"},
+        {"HUF000000", 1, "HUF000001"},
+        {"YYYY/0000", 7, "2009/0007"},
+        {"K-YY-", 5, "K-09-000005"},
+        {"A00000B0000", 12, "A00012B0000"},
+        {"X0000", 123456, "X123456"},
+        {"0000-0000", 3, "0003-0003"},
+        {"YY0000", 42, "090042"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FormatDocNumber(c.pattern, c.counter, in2009), c.want) << c.pattern;
+    EXPECT_EQ(FormatDocNumber(QString(45, 'A') + "0000", 1, in2009), QString(40, 'A'));
+}
