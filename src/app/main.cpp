@@ -1,12 +1,13 @@
+#include "app/uStartup.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char* argv[]) {
+    const QStringList arguments = ArgumentsOf(argc, argv);
+    if (IsCommandLineJob(arguments)) {
+        QCoreApplication app(argc, argv); // a job needs no display
+        return RunCommandLine(arguments);
+    }
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Pelbanor"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Pelbanor"));
-    window.resize(1024, 700);
-    window.show();
-    return app.exec();
+    return RunProgram(app);
 }

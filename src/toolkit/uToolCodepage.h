@@ -6,3 +6,4 @@
 // Throws EError naming the first character the code page cannot hold; never writes a silent '?'.
 QByteArray EncodeWin1250(const QString& text);
 QString DecodeWin1250(const QByteArray& bytes);
+QString DecodeWin1250(const char* data, qsizetype size);

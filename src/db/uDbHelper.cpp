@@ -1,0 +1,210 @@
+#include "db/uDbHelper.h"
+
+#include "db/uDbUiHooks.h"
+#include "db/uMintaDm.h"
+#include "platform/uMemTable.h"
+
+namespace {
+
+// Reads every row of an open query, advancing the main window's progress bar as it goes.
+void FetchAllRows(TDbQuery& query) {
+    TDbUiHooks& hooks = DbUiHooks();
+    const bool hasProgress = hooks.progressPosition && hooks.setProgressPosition;
+    bool progressTouched = false;
+    int fetched = 0;
+    while (query.FetchRow()) {
+        ++fetched;
+        if (fetched == 101 && hooks.showBusy) {
+            hooks.showBusy();
+            query.showedBusy = true;
+        }
+        if (fetched % 20 == 0 && hasProgress) {
+            hooks.setProgressPosition(hooks.progressPosition() + 2);
+            progressTouched = true;
+            if (hooks.processEvents) hooks.processEvents();
+        }
+    }
+    if (progressTouched) hooks.setProgressPosition(0);
+}
+
+void SetTypedParams(TFbStatement& statement, const TParamPairs& params) {
+    for (const auto& [name, value] : params) statement.SetParam(name, TypedParamValue(name, value));
+}
+
+} // namespace
+
+QVariant TypedParamValue(const QString& name, const QVariant& value) {
+    if (name.isEmpty() || !value.isValid()) return QVariant();
+    switch (name.at(0).toUpper().unicode()) {
+    case 'D':
+        return value.metaType().id() == QMetaType::QDate ? QDateTime(value.toDate(), QTime(0, 0)) : value.toDateTime();
+    case 'F':
+        return value.toDouble();
+    case 'I':
+        return value.toLongLong();
+    case 'S':
+        return value.toString();
+    default:
+        return QVariant();
+    }
+}
+
+bool TDbHelper::Connected() {
+    m_module.Connect();
+    return m_module.Connected();
+}
+
+std::unique_ptr<TDbQuery> TDbHelper::OpenQuery(const QString& sql) {
+    if (!Connected()) return nullptr;
+    try {
+        auto transaction = std::make_unique<TFbTransaction>(m_module.Connection(), TTransactionKind::ReadCommitted);
+        auto statement = std::make_unique<TFbStatement>(m_module.Connection(), sql);
+        transaction->Start();
+        statement->Open(*transaction);
+        auto query = std::make_unique<TDbQuery>(std::move(transaction), std::move(statement));
+        FetchAllRows(*query);
+        return query;
+    } catch (const EError& error) {
+        ReportSqlFailure(error.Message(), sql);
+        return nullptr;
+    }
+}
+
+void TDbHelper::CloseQuery(std::unique_ptr<TDbQuery>& query) {
+    if (!query) return;
+    try {
+        query->Finish();
+    } catch (const EError& error) {
+        ReportSqlFailure(error.Message(), query->Sql());
+    }
+    if (query->showedBusy && DbUiHooks().hideBusy) DbUiHooks().hideBusy();
+    query.reset();
+}
+
+void TDbHelper::LoadIntoTable(const QString& sql, TMemTable& table) {
+    table.Close();
+    std::unique_ptr<TDbQuery> query = OpenQuery(sql);
+    if (!query) return;
+    table.DisableControls();
+    try {
+        CopyQueryToTable(*query, table);
+        table.First();
+    } catch (...) {
+        table.EnableControls();
+        CloseQuery(query);
+        throw;
+    }
+    table.EnableControls();
+    CloseQuery(query);
+}
+
+std::unique_ptr<TMemTable> TDbHelper::QueryToTable(const QString& sql) {
+    std::unique_ptr<TMemTable> table = NewTable();
+    std::unique_ptr<TDbQuery> query = OpenQuery(sql);
+    if (!query) return table;
+    try {
+        CopyQueryToTable(*query, *table);
+        table->First();
+    } catch (const EError& error) {
+        ReportSqlFailure(error.Message(), sql);
+        table.reset();
+    } catch (const EAbort&) {
+        table.reset();
+    }
+    CloseQuery(query);
+    return table;
+}
+
+std::unique_ptr<TMemTable> TDbHelper::NewTable() { return std::make_unique<TMemTable>(); }
+
+QVariant TDbHelper::Scalar(const QString& sql, const TParamPairs& params) {
+    if (!Connected()) return QVariant();
+    try {
+        TFbTransaction transaction(m_module.Connection(), TTransactionKind::ReadCommitted);
+        TFbStatement statement(m_module.Connection(), sql);
+        SetTypedParams(statement, params);
+        statement.Open(transaction);
+        const QVariant value = statement.Fetch() && statement.ColumnCount() > 0 ? statement.Value(0) : QVariant();
+        statement.Close();
+        transaction.Commit();
+        return value;
+    } catch (const EError& error) {
+        ReportSqlFailure(error.Message(), sql);
+        return QVariant();
+    }
+}
+
+qint64 TDbHelper::ScalarInteger(const QString& sql) { return Scalar(sql).toLongLong(); }
+
+double TDbHelper::ScalarFloat(const QString& sql) { return Scalar(sql).toDouble(); }
+
+double TDbHelper::ScalarFloatWithParams(const QString& sql, const TParamPairs& params) {
+    return Scalar(sql, params).toDouble();
+}
+
+QString TDbHelper::ScalarString(const QString& sql) { return Scalar(sql).toString(); }
+
+QDateTime TDbHelper::ScalarDateTime(const QString& sql) {
+    const QVariant value = Scalar(sql);
+    if (value.metaType().id() == QMetaType::QDate) return QDateTime(value.toDate(), QTime(0, 0));
+    return value.toDateTime();
+}
+
+void TDbHelper::Exec(const QString& sql) {
+    if (!Connected()) return;
+    try {
+        TFbTransaction transaction(m_module.Connection(), TTransactionKind::ReadCommitted);
+        TFbStatement statement(m_module.Connection(), sql);
+        statement.Execute(transaction);
+        transaction.Commit();
+    } catch (const EError& error) {
+        ReportSqlFailure(error.Message(), sql);
+    }
+}
+
+void TDbHelper::ExecWithParams(const QString& sql, const TParamPairs& params) {
+    if (!Connected()) return;
+    try {
+        TFbTransaction transaction(m_module.Connection(), TTransactionKind::ReadCommitted);
+        TFbStatement statement(m_module.Connection(), sql);
+        SetTypedParams(statement, params);
+        statement.Execute(transaction);
+        transaction.Commit();
+    } catch (const EError&) {
+        // this one stays quiet even under a debugger
+    }
+}
+
+void TDbHelper::ExecIn(TFbTransaction* transaction, const QString& sql) {
+    if (!transaction || !Connected()) return;
+    try {
+        TFbStatement statement(m_module.Connection(), sql);
+        statement.Execute(*transaction);
+    } catch (const EError& error) {
+        ReportSqlFailure(error.Message(), sql);
+        throw EAbort();
+    }
+}
+
+void TDbHelper::FillList(QStringList& list, const QString& sql, bool trim, bool clear) {
+    if (clear) list.clear();
+    std::unique_ptr<TDbQuery> query = OpenQuery(sql);
+    if (!query) return;
+    for (int row = 0; row < query->RowCount(); ++row) {
+        const QString text = query->Value(row, 0).toString();
+        list << (trim ? text.trimmed() : text);
+    }
+    CloseQuery(query);
+}
+
+std::unique_ptr<TFbTransaction> TDbHelper::NewTransaction() {
+    if (!Connected()) return nullptr;
+    auto transaction = std::make_unique<TFbTransaction>(m_module.Connection(), TTransactionKind::ReadCommitted);
+    try {
+        transaction->Start();
+    } catch (const EError& error) {
+        ReportSqlFailure(error.Message(), QString());
+        return nullptr;
+    }
+    return transaction;
+}

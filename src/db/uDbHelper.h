@@ -1,0 +1,52 @@
+#pragma once
+// The query helper: every operation runs one statement in a transaction of its own (read committed,
+// record versions, no wait). Database failures are swallowed: the operation returns its default and
+// the failure goes to the SQL diagnostics.
+#include "db/uDbQuery.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QPair>
+#include <QStringList>
+
+#include <memory>
+
+class TMintaDm;
+class TMemTable;
+
+// Values of named parameters; the first letter of a name gives its type: D date-time, F floating-point,
+// I whole number, S text. Other names stay unset.
+using TParamPairs = QList<QPair<QString, QVariant>>;
+
+class TDbHelper {
+public:
+    explicit TDbHelper(TMintaDm& module) : m_module(module) {}
+
+    std::unique_ptr<TDbQuery> OpenQuery(const QString& sql);
+    void CloseQuery(std::unique_ptr<TDbQuery>& query);
+    void LoadIntoTable(const QString& sql, TMemTable& table);
+    std::unique_ptr<TMemTable> QueryToTable(const QString& sql);
+    std::unique_ptr<TMemTable> NewTable();
+
+    qint64 ScalarInteger(const QString& sql);
+    double ScalarFloat(const QString& sql);
+    double ScalarFloatWithParams(const QString& sql, const TParamPairs& params);
+    QString ScalarString(const QString& sql);
+    QDateTime ScalarDateTime(const QString& sql);
+
+    void Exec(const QString& sql);
+    void ExecWithParams(const QString& sql, const TParamPairs& params);
+    // Runs in the caller's transaction (started if needed, never committed here); a failure ends
+    // the caller's action with a silent abort after the diagnostics.
+    void ExecIn(TFbTransaction* transaction, const QString& sql);
+    void FillList(QStringList& list, const QString& sql, bool trim, bool clear);
+    std::unique_ptr<TFbTransaction> NewTransaction();
+
+private:
+    QVariant Scalar(const QString& sql, const TParamPairs& params = {});
+    bool Connected();
+
+    TMintaDm& m_module;
+};
+
+QVariant TypedParamValue(const QString& name, const QVariant& value);

@@ -1,0 +1,32 @@
+#include "db/uDbUiHooks.h"
+
+#include "app/uToolMessage.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QMetaObject>
+
+#include <cstdio>
+
+TDbUiHooks& DbUiHooks() {
+    static TDbUiHooks hooks{
+        nullptr, nullptr, nullptr, nullptr, nullptr,
+        [] {
+            if (QCoreApplication::instance())
+                QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+        }};
+    return hooks;
+}
+
+bool DebuggerAttached() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return false;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("TracerPid:")) return line.mid(10).trimmed() != "0";
+    return false;
+}
+
+void ReportSqlFailure(const QString& error, const QString& sql) {
+    std::fprintf(stderr, "SQL hiba: %s\n%s\n", error.toUtf8().constData(), sql.toUtf8().constData());
+    if (DebuggerAttached()) ShowError(error + QLatin1Char('\r') + sql);
+}

@@ -1,0 +1,23 @@
+#pragma once
+// What the database layer asks of the user interface while it reads: the busy indicator, the main
+// window's progress bar, pumping pending events, ending the program. The shell fills these in;
+// without it they do nothing (ending the program quits the event loop).
+#include <QString>
+
+#include <functional>
+
+struct TDbUiHooks {
+    std::function<void()> showBusy;
+    std::function<void()> hideBusy;
+    std::function<int()> progressPosition;
+    std::function<void(int)> setProgressPosition;
+    std::function<void()> processEvents;
+    std::function<void()> endApplication;
+};
+
+TDbUiHooks& DbUiHooks();
+
+// A swallowed database failure: always written to stderr; shown with the SQL only while a debugger
+// is attached.
+void ReportSqlFailure(const QString& error, const QString& sql);
+bool DebuggerAttached();

@@ -1,0 +1,559 @@
+#include "db/uFbClient.h"
+
+#include "db/uSqlParams.h"
+#include "toolkit/uToolCodepage.h"
+
+#include <firebird/Interface.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <QStringDecoder>
+
+#include <cstring>
+
+using namespace Firebird;
+
+namespace {
+
+constexpr unsigned kWin1250 = 52; // the client's number for the WIN1250 character set
+
+IMaster* Master() {
+    static IMaster* master = fb_get_master_interface();
+    return master;
+}
+
+IProvider* Provider() {
+    static IProvider* provider = Master()->getDispatcher();
+    return provider;
+}
+
+QString StatusText(IStatus* status) {
+    char buffer[4096];
+    Master()->getUtilInterface()->formatStatus(buffer, sizeof buffer, status);
+    const QByteArray bytes(buffer);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(bytes);
+    return utf8.hasError() ? DecodeWin1250(bytes) : text;
+}
+
+// A status that throws on error and is given back when it goes out of scope.
+class TStatus : public ThrowStatusWrapper {
+public:
+    TStatus() : ThrowStatusWrapper(Master()->getStatus()) {}
+    ~TStatus() { dispose(); }
+};
+
+// Runs a call of the client library and turns its failure into EDbError.
+template <typename Call> auto Client(Call&& call) {
+    TStatus status;
+    try {
+        return call(status);
+    } catch (const FbException& error) {
+        throw EDbError(StatusText(error.getStatus()));
+    }
+}
+
+std::vector<unsigned char> BuildDpb(TStatus& status, const TFbLogin& login, bool create) {
+    IXpbBuilder* dpb = Master()->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
+    dpb->insertTag(&status, isc_dpb_utf8_filename);
+    dpb->insertString(&status, isc_dpb_user_name, login.user.toUtf8().constData());
+    dpb->insertString(&status, isc_dpb_password, login.password.toUtf8().constData());
+    dpb->insertString(&status, isc_dpb_lc_ctype, "WIN1250");
+    dpb->insertInt(&status, isc_dpb_sql_dialect, 3);
+    if (create) {
+        dpb->insertString(&status, isc_dpb_set_db_charset, "WIN1250");
+        dpb->insertInt(&status, isc_dpb_page_size, 8192);
+    }
+    const unsigned char* buffer = dpb->getBuffer(&status);
+    std::vector<unsigned char> bytes(buffer, buffer + dpb->getBufferLength(&status));
+    dpb->dispose();
+    return bytes;
+}
+
+// Days between the client's day zero (1858-11-17) and the Julian day count.
+constexpr qint64 kJulianDayOfDayZero = 2400001;
+constexpr unsigned kTimeUnitsPerMs = 10; // the client counts time in 1/10000 s
+
+ISC_DATE EncodeDate(const QDate& date) { return ISC_DATE(date.toJulianDay() - kJulianDayOfDayZero); }
+QDate DecodeDate(ISC_DATE date) { return QDate::fromJulianDay(qint64(date) + kJulianDayOfDayZero); }
+ISC_TIME EncodeTime(const QTime& time) { return ISC_TIME(time.msecsSinceStartOfDay()) * kTimeUnitsPerMs; }
+QTime DecodeTime(ISC_TIME time) { return QTime::fromMSecsSinceStartOfDay(int(time / kTimeUnitsPerMs)); }
+
+bool IsTextType(unsigned type) { return type == SQL_TEXT || type == SQL_VARYING; }
+
+TColumnKind KindOf(unsigned type) {
+    switch (type) {
+    case SQL_INT64:
+        return TColumnKind::Integer;
+    case SQL_DOUBLE:
+        return TColumnKind::Float;
+    case SQL_TYPE_DATE:
+        return TColumnKind::Date;
+    case SQL_TYPE_TIME:
+        return TColumnKind::Time;
+    case SQL_TIMESTAMP:
+        return TColumnKind::DateTime;
+    case SQL_BLOB:
+        return TColumnKind::Memo;
+    case SQL_BOOLEAN:
+        return TColumnKind::Boolean;
+    default:
+        return TColumnKind::Text;
+    }
+}
+
+QByteArray ReadBlob(TStatus& status, IAttachment* attachment, ITransaction* transaction, ISC_QUAD id) {
+    IBlob* blob = attachment->openBlob(&status, transaction, &id, 0, nullptr);
+    QByteArray bytes;
+    char chunk[32768];
+    for (;;) {
+        unsigned got = 0;
+        const int result = blob->getSegment(&status, sizeof chunk, chunk, &got);
+        if (result != IStatus::RESULT_OK && result != IStatus::RESULT_SEGMENT) break;
+        bytes.append(chunk, got);
+    }
+    blob->close(&status);
+    return bytes;
+}
+
+ISC_QUAD WriteBlob(TStatus& status, IAttachment* attachment, ITransaction* transaction, const QByteArray& bytes) {
+    ISC_QUAD id{};
+    IBlob* blob = attachment->createBlob(&status, transaction, &id, 0, nullptr);
+    for (qsizetype at = 0; at < bytes.size(); at += 32768) {
+        const qsizetype length = qMin<qsizetype>(32768, bytes.size() - at);
+        blob->putSegment(&status, unsigned(length), bytes.constData() + at);
+    }
+    blob->close(&status);
+    return id;
+}
+
+QByteArray TextBytesOf(const QVariant& value) {
+    if (value.metaType().id() == QMetaType::Bool) return value.toBool() ? "T" : "F";
+    return EncodeWin1250(value.toString());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+TFbConnection::~TFbConnection() {
+    try {
+        Detach();
+    } catch (...) {
+        if (m_attachment) m_attachment->release();
+    }
+}
+
+void TFbConnection::Attach(const QString& connectionString, const TFbLogin& login) {
+    if (Connected()) return;
+    m_attachment = Client([&](TStatus& status) {
+        const std::vector<unsigned char> dpb = BuildDpb(status, login, false);
+        return Provider()->attachDatabase(&status, connectionString.toUtf8().constData(), unsigned(dpb.size()),
+                                          dpb.data());
+    });
+}
+
+void TFbConnection::Create(const QString& connectionString, const TFbLogin& login) {
+    if (Connected()) Detach();
+    m_attachment = Client([&](TStatus& status) {
+        const std::vector<unsigned char> dpb = BuildDpb(status, login, true);
+        return Provider()->createDatabase(&status, connectionString.toUtf8().constData(), unsigned(dpb.size()),
+                                          dpb.data());
+    });
+}
+
+void TFbConnection::Detach() {
+    if (!m_attachment) return;
+    Client([&](TStatus& status) { m_attachment->detach(&status); });
+    m_attachment = nullptr;
+}
+
+void TFbConnection::DropDatabase() {
+    if (!m_attachment) return;
+    try {
+        Client([&](TStatus& status) { m_attachment->dropDatabase(&status); });
+    } catch (const EError&) {
+        m_attachment->release();
+    }
+    m_attachment = nullptr;
+}
+
+IAttachment* TFbConnection::Handle() const {
+    if (!m_attachment) throw EDbError(QStringLiteral("Nincs kapcsolat az adatbázissal."));
+    return m_attachment;
+}
+
+void TFbConnection::ExecuteImmediate(const QString& sql) {
+    TFbTransaction transaction(*this, TTransactionKind::ReadCommitted);
+    transaction.Start();
+    const QByteArray bytes = EncodeWin1250(sql);
+    Client([&](TStatus& status) {
+        Handle()->execute(&status, transaction.Handle(), unsigned(bytes.size()), bytes.constData(), 3, nullptr,
+                          nullptr, nullptr, nullptr);
+    });
+    transaction.Commit();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TFbTransaction::TFbTransaction(TFbConnection& connection, TTransactionKind kind)
+    : m_connection(connection), m_kind(kind) {}
+
+TFbTransaction::~TFbTransaction() {
+    try {
+        Rollback();
+    } catch (...) {
+        if (m_transaction) m_transaction->release();
+    }
+}
+
+void TFbTransaction::Start() {
+    if (Active()) return;
+    static const unsigned char readCommitted[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
+                                                  isc_tpb_rec_version, isc_tpb_nowait};
+    static const unsigned char snapshot[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency, isc_tpb_nowait};
+    m_transaction = Client([&](TStatus& status) {
+        switch (m_kind) {
+        case TTransactionKind::ReadCommitted:
+            return m_connection.Handle()->startTransaction(&status, sizeof readCommitted, readCommitted);
+        case TTransactionKind::Snapshot:
+            return m_connection.Handle()->startTransaction(&status, sizeof snapshot, snapshot);
+        case TTransactionKind::EngineDefault:
+            break;
+        }
+        return m_connection.Handle()->startTransaction(&status, 0, nullptr);
+    });
+}
+
+void TFbTransaction::Commit() {
+    if (!Active()) return;
+    Client([&](TStatus& status) { m_transaction->commit(&status); });
+    m_transaction = nullptr;
+}
+
+void TFbTransaction::Rollback() {
+    if (!Active()) return;
+    Client([&](TStatus& status) { m_transaction->rollback(&status); });
+    m_transaction = nullptr;
+}
+
+ITransaction* TFbTransaction::Handle() const {
+    if (!m_transaction) throw EDbError(QStringLiteral("A tranzakció nem fut."));
+    return m_transaction;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct TFbStatement::TOutput {
+    IMessageMetadata* metadata = nullptr;
+    std::vector<unsigned char> buffer;
+    std::vector<unsigned> offsets, nullOffsets, types;
+    ~TOutput() {
+        if (metadata) metadata->release();
+    }
+};
+
+TFbStatement::TFbStatement(TFbConnection& connection, const QString& sql) : m_connection(connection), m_sql(sql) {
+    const TParsedSql parsed = ParseNamedParams(sql);
+    m_positionalSql = parsed.sql;
+    m_occurrences = parsed.occurrences;
+    m_params.resize(size_t(m_occurrences.size()));
+}
+
+TFbStatement::~TFbStatement() {
+    try {
+        Close();
+    } catch (...) {
+        if (m_cursor) m_cursor->release();
+    }
+    if (m_statement) m_statement->release();
+}
+
+QStringList TFbStatement::ParamNames() const {
+    QStringList names;
+    for (const QString& name : m_occurrences)
+        if (!names.contains(name)) names << name;
+    return names;
+}
+
+void TFbStatement::SetParam(const QString& name, const QVariant& value) {
+    const QString upper = name.toUpper();
+    for (qsizetype i = 0; i < m_occurrences.size(); ++i)
+        if (m_occurrences[i] == upper) m_params[size_t(i)] = value;
+}
+
+void TFbStatement::ClearParams() { std::fill(m_params.begin(), m_params.end(), QVariant()); }
+
+void TFbStatement::Prepare(TFbTransaction& transaction) {
+    if (m_statement) return;
+    const QByteArray bytes = EncodeWin1250(m_positionalSql);
+    m_statement = Client([&](TStatus& status) {
+        return m_connection.Handle()->prepare(&status, transaction.Handle(), unsigned(bytes.size()),
+                                              bytes.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
+    });
+    DescribeOutput();
+}
+
+void TFbStatement::DescribeOutput() {
+    m_output = std::make_unique<TOutput>();
+    m_columns.clear();
+    Client([&](TStatus& status) {
+        IMessageMetadata* described = m_statement->getOutputMetadata(&status);
+        const unsigned count = described->getCount(&status);
+        IMetadataBuilder* builder = described->getBuilder(&status);
+        for (unsigned i = 0; i < count; ++i) {
+            const unsigned type = described->getType(&status, i);
+            const int scale = described->getScale(&status, i);
+            const bool whole = type == SQL_SHORT || type == SQL_LONG || type == SQL_INT64;
+            if ((whole && scale != 0) || type == SQL_FLOAT || type == SQL_D_FLOAT) {
+                builder->setType(&status, i, SQL_DOUBLE);
+                builder->setLength(&status, i, sizeof(double));
+                builder->setScale(&status, i, 0);
+            } else if (whole) {
+                builder->setType(&status, i, SQL_INT64);
+                builder->setLength(&status, i, sizeof(ISC_INT64));
+            }
+            m_columns.push_back(TFbColumn{QString::fromUtf8(described->getAlias(&status, i)), TColumnKind::Text,
+                                          int(described->getLength(&status, i))});
+        }
+        m_output->metadata = builder->getMetadata(&status);
+        builder->release();
+        described->release();
+        IMessageMetadata* metadata = m_output->metadata;
+        m_output->buffer.assign(metadata->getMessageLength(&status), 0);
+        for (unsigned i = 0; i < count; ++i) {
+            m_output->offsets.push_back(metadata->getOffset(&status, i));
+            m_output->nullOffsets.push_back(metadata->getNullOffset(&status, i));
+            m_output->types.push_back(metadata->getType(&status, i));
+            m_columns[i].kind = KindOf(m_output->types.back());
+            if (m_columns[i].kind != TColumnKind::Text) m_columns[i].length = 0;
+        }
+    });
+    m_row.assign(m_columns.size(), QVariant());
+}
+
+void TFbStatement::BuildInput(TFbTransaction& transaction, std::vector<unsigned char>& buffer,
+                              IMessageMetadata*& metadata) {
+    metadata = nullptr;
+    if (m_params.empty()) return;
+    std::vector<QByteArray> texts(m_params.size());
+    for (size_t i = 0; i < m_params.size(); ++i) {
+        const int type = m_params[i].metaType().id();
+        const bool isText = m_params[i].isValid() && type != QMetaType::LongLong && type != QMetaType::Int &&
+                            type != QMetaType::Double && type != QMetaType::QDate && type != QMetaType::QDateTime;
+        if (isText) texts[i] = TextBytesOf(m_params[i]); // unencodable text fails before anything is sent
+    }
+    Client([&](TStatus& status) {
+        IMessageMetadata* described = m_statement->getInputMetadata(&status);
+        IMetadataBuilder* builder = described->getBuilder(&status);
+        std::vector<unsigned> types(m_params.size());
+        for (unsigned i = 0; i < m_params.size(); ++i) {
+            const QVariant& value = m_params[i];
+            const unsigned described_type = described->getType(&status, i);
+            types[i] = described_type;
+            if (!value.isValid()) continue;
+            switch (value.metaType().id()) {
+            case QMetaType::LongLong:
+            case QMetaType::Int:
+                types[i] = SQL_INT64;
+                builder->setType(&status, i, SQL_INT64);
+                builder->setLength(&status, i, sizeof(ISC_INT64));
+                builder->setScale(&status, i, 0);
+                break;
+            case QMetaType::Double:
+                types[i] = SQL_DOUBLE;
+                builder->setType(&status, i, SQL_DOUBLE);
+                builder->setLength(&status, i, sizeof(double));
+                builder->setScale(&status, i, 0);
+                break;
+            case QMetaType::QDate:
+            case QMetaType::QDateTime:
+                types[i] = SQL_TIMESTAMP;
+                builder->setType(&status, i, SQL_TIMESTAMP);
+                builder->setLength(&status, i, sizeof(ISC_TIMESTAMP));
+                builder->setScale(&status, i, 0);
+                break;
+            default:
+                if (described_type == SQL_BLOB) break;
+                types[i] = SQL_VARYING;
+                builder->setType(&status, i, SQL_VARYING);
+                builder->setSubType(&status, i, 0);
+                builder->setLength(&status, i, unsigned(qMax<qsizetype>(1, texts[i].size())));
+                builder->setCharSet(&status, i, IsTextType(described_type) ? described->getCharSet(&status, i) : kWin1250);
+                builder->setScale(&status, i, 0);
+            }
+        }
+        metadata = builder->getMetadata(&status);
+        builder->release();
+        described->release();
+        buffer.assign(metadata->getMessageLength(&status), 0);
+        for (unsigned i = 0; i < m_params.size(); ++i) {
+            const QVariant& value = m_params[i];
+            unsigned char* data = buffer.data() + metadata->getOffset(&status, i);
+            *reinterpret_cast<short*>(buffer.data() + metadata->getNullOffset(&status, i)) = value.isValid() ? 0 : -1;
+            if (!value.isValid()) continue;
+            switch (types[i]) {
+            case SQL_INT64: {
+                const ISC_INT64 number = value.toLongLong();
+                std::memcpy(data, &number, sizeof number);
+                break;
+            }
+            case SQL_DOUBLE: {
+                const double number = value.toDouble();
+                std::memcpy(data, &number, sizeof number);
+                break;
+            }
+            case SQL_TIMESTAMP: {
+                const QDateTime moment = value.metaType().id() == QMetaType::QDate
+                                             ? QDateTime(value.toDate(), QTime(0, 0))
+                                             : value.toDateTime();
+                const ISC_TIMESTAMP stamp{EncodeDate(moment.date()), EncodeTime(moment.time())};
+                std::memcpy(data, &stamp, sizeof stamp);
+                break;
+            }
+            case SQL_BLOB: {
+                const ISC_QUAD id = WriteBlob(status, m_connection.Handle(), transaction.Handle(), texts[i]);
+                std::memcpy(data, &id, sizeof id);
+                break;
+            }
+            default: {
+                const ISC_USHORT length = ISC_USHORT(texts[i].size());
+                std::memcpy(data, &length, sizeof length);
+                std::memcpy(data + sizeof length, texts[i].constData(), size_t(length));
+            }
+            }
+        }
+    });
+}
+
+void TFbStatement::DecodeRow(TFbTransaction& transaction) {
+    const unsigned char* buffer = m_output->buffer.data();
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        if (*reinterpret_cast<const short*>(buffer + m_output->nullOffsets[i]) != 0) {
+            m_row[i] = QVariant();
+            continue;
+        }
+        const unsigned char* data = buffer + m_output->offsets[i];
+        switch (m_output->types[i]) {
+        case SQL_VARYING: {
+            ISC_USHORT length;
+            std::memcpy(&length, data, sizeof length);
+            m_row[i] = DecodeWin1250(reinterpret_cast<const char*>(data + sizeof length), length);
+            break;
+        }
+        case SQL_TEXT: {
+            qsizetype length = m_columns[i].length;
+            while (length > 0 && data[length - 1] == ' ') --length; // fixed-width text comes blank-padded
+            m_row[i] = DecodeWin1250(reinterpret_cast<const char*>(data), length);
+            break;
+        }
+        case SQL_INT64: {
+            ISC_INT64 number;
+            std::memcpy(&number, data, sizeof number);
+            m_row[i] = qint64(number);
+            break;
+        }
+        case SQL_DOUBLE: {
+            double number;
+            std::memcpy(&number, data, sizeof number);
+            m_row[i] = number;
+            break;
+        }
+        case SQL_TYPE_DATE: {
+            ISC_DATE date;
+            std::memcpy(&date, data, sizeof date);
+            m_row[i] = DecodeDate(date);
+            break;
+        }
+        case SQL_TYPE_TIME: {
+            ISC_TIME time;
+            std::memcpy(&time, data, sizeof time);
+            m_row[i] = DecodeTime(time);
+            break;
+        }
+        case SQL_TIMESTAMP: {
+            ISC_TIMESTAMP stamp;
+            std::memcpy(&stamp, data, sizeof stamp);
+            m_row[i] = QDateTime(DecodeDate(stamp.timestamp_date), DecodeTime(stamp.timestamp_time));
+            break;
+        }
+        case SQL_BOOLEAN:
+            m_row[i] = *data != 0;
+            break;
+        case SQL_BLOB: {
+            ISC_QUAD id;
+            std::memcpy(&id, data, sizeof id);
+            m_row[i] = DecodeWin1250(Client([&](TStatus& status) {
+                return ReadBlob(status, m_connection.Handle(), transaction.Handle(), id);
+            }));
+            break;
+        }
+        default:
+            m_row[i] = QVariant();
+        }
+    }
+}
+
+void TFbStatement::Execute(TFbTransaction& transaction) {
+    Close();
+    transaction.Start();
+    Prepare(transaction);
+    std::vector<unsigned char> input;
+    IMessageMetadata* inputMetadata = nullptr;
+    BuildInput(transaction, input, inputMetadata);
+    const bool hasOutput = !m_columns.empty();
+    try {
+        Client([&](TStatus& status) {
+            m_statement->execute(&status, transaction.Handle(), inputMetadata, input.empty() ? nullptr : input.data(),
+                                 hasOutput ? m_output->metadata : nullptr,
+                                 hasOutput ? m_output->buffer.data() : nullptr);
+        });
+    } catch (...) {
+        if (inputMetadata) inputMetadata->release();
+        throw;
+    }
+    if (inputMetadata) inputMetadata->release();
+    if (hasOutput) DecodeRow(transaction);
+}
+
+void TFbStatement::Open(TFbTransaction& transaction) {
+    Close();
+    transaction.Start();
+    Prepare(transaction);
+    std::vector<unsigned char> input;
+    IMessageMetadata* inputMetadata = nullptr;
+    BuildInput(transaction, input, inputMetadata);
+    try {
+        m_cursor = Client([&](TStatus& status) {
+            return m_statement->openCursor(&status, transaction.Handle(), inputMetadata,
+                                           input.empty() ? nullptr : input.data(), m_output->metadata, 0);
+        });
+    } catch (...) {
+        if (inputMetadata) inputMetadata->release();
+        throw;
+    }
+    if (inputMetadata) inputMetadata->release();
+    m_cursorTransaction = &transaction;
+}
+
+bool TFbStatement::Fetch() {
+    if (!m_cursor) return false;
+    const int result =
+        Client([&](TStatus& status) { return m_cursor->fetchNext(&status, m_output->buffer.data()); });
+    if (result != IStatus::RESULT_OK) return false;
+    DecodeRow(*m_cursorTransaction);
+    return true;
+}
+
+void TFbStatement::Close() {
+    if (!m_cursor) return;
+    IResultSet* cursor = m_cursor;
+    m_cursor = nullptr;
+    m_cursorTransaction = nullptr;
+    try {
+        Client([&](TStatus& status) { cursor->close(&status); });
+    } catch (...) {
+        cursor->release();
+        throw;
+    }
+}

@@ -1,0 +1,135 @@
+#pragma once
+// A thin layer over the Firebird client's object API: connection, transaction and statement with
+// named parameters. Text crosses the boundary as Windows-1250; failures raise EDbError with the
+// client's message. Nothing else in the program includes the client's headers.
+#include "toolkit/uToolErrors.h"
+
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+namespace Firebird {
+class IAttachment;
+class ITransaction;
+class IStatement;
+class IResultSet;
+class IMessageMetadata;
+} // namespace Firebird
+
+class EDbError : public EError {
+public:
+    using EError::EError;
+};
+
+struct TFbLogin {
+    QString user;
+    QString password;
+};
+
+class TFbConnection {
+public:
+    TFbConnection() = default;
+    ~TFbConnection();
+    TFbConnection(const TFbConnection&) = delete;
+    TFbConnection& operator=(const TFbConnection&) = delete;
+
+    void Attach(const QString& connectionString, const TFbLogin& login);
+    // Creates a new database with the WIN1250 default character set and stays attached to it.
+    void Create(const QString& connectionString, const TFbLogin& login);
+    void Detach();
+    // Removes the attached database file; the connection is closed afterwards. Never throws.
+    void DropDatabase();
+    bool Connected() const { return m_attachment != nullptr; }
+    Firebird::IAttachment* Handle() const;
+    // Runs one statement as it stands (no named parameters) in a transaction of its own; for DDL.
+    void ExecuteImmediate(const QString& sql);
+
+private:
+    Firebird::IAttachment* m_attachment = nullptr;
+};
+
+enum class TTransactionKind {
+    ReadCommitted, // read_committed, rec_version, nowait: one-statement work and most multi-statement work
+    Snapshot,      // concurrency, nowait
+    EngineDefault, // no parameters: the engine's default (concurrency, wait)
+};
+
+class TFbTransaction {
+public:
+    TFbTransaction(TFbConnection& connection, TTransactionKind kind);
+    ~TFbTransaction(); // a transaction still running is rolled back
+    TFbTransaction(const TFbTransaction&) = delete;
+    TFbTransaction& operator=(const TFbTransaction&) = delete;
+
+    void Start();
+    bool Active() const { return m_transaction != nullptr; }
+    void Commit();
+    void Rollback();
+    TFbConnection& Connection() const { return m_connection; }
+    Firebird::ITransaction* Handle() const;
+
+private:
+    TFbConnection& m_connection;
+    TTransactionKind m_kind;
+    Firebird::ITransaction* m_transaction = nullptr;
+};
+
+enum class TColumnKind { Text, Integer, Float, Date, Time, DateTime, Memo, Boolean };
+
+struct TFbColumn {
+    QString name;
+    TColumnKind kind = TColumnKind::Text;
+    int length = 0; // characters of a text column
+};
+
+class TFbStatement {
+public:
+    TFbStatement(TFbConnection& connection, const QString& sql);
+    ~TFbStatement();
+    TFbStatement(const TFbStatement&) = delete;
+    TFbStatement& operator=(const TFbStatement&) = delete;
+
+    const QString& Sql() const { return m_sql; }
+    // Distinct parameter names in order of first appearance, upper case.
+    QStringList ParamNames() const;
+    // Sets every occurrence of the name; an unknown name is ignored. An invalid QVariant is NULL.
+    void SetParam(const QString& name, const QVariant& value);
+    void ClearParams();
+
+    // Runs a statement that returns no rows (an EXECUTE PROCEDURE's outputs are then the current row).
+    void Execute(TFbTransaction& transaction);
+    // Opens the rows of a query; Fetch moves to the next one.
+    void Open(TFbTransaction& transaction);
+    bool Fetch();
+    void Close();
+    bool IsOpen() const { return m_cursor != nullptr; }
+
+    int ColumnCount() const { return int(m_columns.size()); }
+    const TFbColumn& Column(int index) const { return m_columns.at(size_t(index)); }
+    const std::vector<TFbColumn>& Columns() const { return m_columns; }
+    // Value of a column in the current row; an invalid QVariant is NULL.
+    const QVariant& Value(int index) const { return m_row.at(size_t(index)); }
+
+private:
+    struct TOutput;
+
+    void Prepare(TFbTransaction& transaction);
+    void BuildInput(TFbTransaction& transaction, std::vector<unsigned char>& buffer,
+                    Firebird::IMessageMetadata*& metadata);
+    void DescribeOutput();
+    void DecodeRow(TFbTransaction& transaction);
+
+    TFbConnection& m_connection;
+    QString m_sql;
+    QStringList m_occurrences;
+    QString m_positionalSql;
+    std::vector<QVariant> m_params;
+    Firebird::IStatement* m_statement = nullptr;
+    Firebird::IResultSet* m_cursor = nullptr;
+    TFbTransaction* m_cursorTransaction = nullptr;
+    std::unique_ptr<TOutput> m_output;
+    std::vector<TFbColumn> m_columns;
+    std::vector<QVariant> m_row;
+};

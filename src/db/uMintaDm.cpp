@@ -1,0 +1,203 @@
+#include "db/uMintaDm.h"
+
+#include "app/uToolIni.h"
+#include "app/uToolMessage.h"
+#include "app/uToolPath.h"
+#include "app/uToolRegistry.h"
+#include "db/uDbHelper.h"
+#include "db/uDbUiHooks.h"
+#include "db/uToolDb.h"
+#include "db/uToolDbCache.h"
+#include "db/uToolGepInfo.h"
+#include "db/uToolResultCache.h"
+#include "platform/uMemTable.h"
+#include "toolkit/uToolClock.h"
+#include "toolkit/uToolString.h"
+
+#include <QRandomGenerator>
+
+#include <cstdio>
+
+namespace {
+constexpr int kSequenceSlot = 2000; // the business-year slot every number lives in
+
+QString LastBackupInfo(const QString& alias) {
+    return IniReadString(QStringLiteral("SYSTEM"), QStringLiteral("LASTBACKUP") + alias, QString());
+}
+} // namespace
+
+TMintaDm::TMintaDm(QObject* parent) : QObject(parent), m_moduleCache(std::make_unique<TResultCache>()) {}
+
+TMintaDm::~TMintaDm() {
+    // Caches and the helper hold no transactions; they go before the connection.
+    m_helper.reset();
+    m_scratchTable.reset();
+    m_pickListCache.reset();
+    m_recordCache.reset();
+}
+
+TDbHelper& TMintaDm::GetDbHelper() {
+    Connect();
+    if (!m_helper) m_helper = std::make_unique<TDbHelper>(*this);
+    return *m_helper;
+}
+
+QString TMintaDm::ConnectionString() const {
+    if (m_settings.Server.isEmpty()) return m_settings.Database;
+    return m_settings.Server + QLatin1Char(':') + m_settings.Database;
+}
+
+QString TMintaDm::DefaultDatabaseFile(const QString& alias) {
+    return JoinPath(JoinPath(ProgramFolder(), QStringLiteral("DATA")), QStringLiteral("G") + alias.toUpper() + QStringLiteral(".GDB"));
+}
+
+void TMintaDm::Connect() {
+    if (Connected()) return;
+    const QString connectionString = ConnectionString();
+    try {
+        m_connection.Attach(connectionString, TFbLogin{m_settings.User, m_settings.Password});
+    } catch (const EError& error) {
+        ReportConnectionFailure(error.Message());
+        return;
+    }
+    try {
+        RegWriteString(QStringLiteral("RECENT"), m_settings.Alias, connectionString);
+    } catch (const EError& error) {
+        // Only a note for the user's own memory; the connection itself is fine.
+        std::fprintf(stderr, "%s\n", error.Message().toUtf8().constData());
+    }
+}
+
+void TMintaDm::ReportConnectionFailure(const QString& error) {
+    const QStringList lines{QStringLiteral("Hiba a kapcsolódás közben:"), ConnectionString(),
+                            QStringLiteral("Utolsó mentés:") + LastBackupInfo(m_settings.Alias),
+                            QStringLiteral("IB/FB Verzio:") + m_versionText, error};
+    ShowError(lines.join(QLatin1Char('\r')));
+    if (DbUiHooks().endApplication) DbUiHooks().endApplication();
+}
+
+QString TMintaDm::StandbyId() {
+    QRandomGenerator* random = QRandomGenerator::global();
+    return QStringLiteral("HH%1%2")
+        .arg(random->bounded(65535), 4, 16, QLatin1Char('0'))
+        .arg(random->bounded(65535), 8, 10, QLatin1Char('0'))
+        .toUpper();
+}
+
+QString TMintaDm::MakeId(const QString& kind) {
+    Connect();
+    TFbTransaction transaction(m_connection, TTransactionKind::Snapshot);
+    try {
+        transaction.Start();
+        TFbStatement call(m_connection, QStringLiteral("EXECUTE PROCEDURE PRTOOLDBMAKEID(:FUNKCIO)"));
+        call.SetParam(QStringLiteral("FUNKCIO"), kind.left(1));
+        call.Execute(transaction);
+        const QString id = call.Value(0).toString();
+        transaction.Commit();
+        return id;
+    } catch (const EError& error) {
+        throw EMakeIdError(error.Message(), StandbyId());
+    }
+}
+
+bool TMintaDm::AssignSequenceNumber(TFbTransaction& transaction, const QString& sequenceKey, const QString& prefix,
+                                    const QString& ownerId, qint64& number, QString& formattedNumber) {
+    transaction.Start();
+    const QString pattern = prefix + QStringLiteral("000000");
+    TFbStatement claim(m_connection, QStringLiteral("INSERT INTO TBALAPMOZGASSORSZ (MTID,GAZDEV,SORSZ,BID,MSORSZ) "
+                                                    "VALUES (:MTID,:GAZDEV,:SORSZ,:BID,:MSORSZ)"));
+    const QString highestSql = QStringLiteral("SELECT MAX(SORSZ) FROM TBALAPMOZGASSORSZ WHERE MTID=") +
+                               Quote(sequenceKey) + QStringLiteral(" AND GAZDEV=") + QString::number(kSequenceSlot);
+    qint64 candidate = 0;
+    QString formatted;
+    int attempts = 0;
+    while (attempts < 10) {
+        candidate = GetDbHelper().ScalarInteger(highestSql) + 1;
+        formatted = FormatDocNumber(pattern, candidate, Today());
+        ++attempts;
+        try {
+            transaction.Start();
+            claim.SetParam(QStringLiteral("MTID"), sequenceKey);
+            claim.SetParam(QStringLiteral("GAZDEV"), qint64(kSequenceSlot));
+            claim.SetParam(QStringLiteral("SORSZ"), candidate);
+            claim.SetParam(QStringLiteral("BID"), ownerId);
+            claim.SetParam(QStringLiteral("MSORSZ"), formatted);
+            claim.Execute(transaction);
+            attempts = 11;
+        } catch (const EError&) {
+            ++attempts; // someone else holds this number: read the highest again
+        }
+    }
+    if (attempts == 10 || candidate == 0) throw EAbort();
+    number = candidate;
+    formattedNumber = formatted;
+    return true;
+}
+
+bool TMintaDm::ExecForRecord(TMemTable* source, const QString& sql) {
+    if (!source || !source->Active() || (source->IsEmpty() && !source->InEditState()) || sql.isEmpty())
+        return false;
+    TFbTransaction transaction(m_connection, TTransactionKind::EngineDefault);
+    source->DisableControls();
+    try {
+        transaction.Start();
+        TFbStatement statement(m_connection, sql);
+        SetParamsFromRecord(*source, statement);
+        statement.Execute(transaction);
+        transaction.Commit();
+    } catch (...) {
+        source->EnableControls();
+        throw;
+    }
+    source->EnableControls();
+    return true;
+}
+
+void TMintaDm::ExecForRecordIn(TFbTransaction* transaction, TMemTable* source, const QString& sql) {
+    if (!transaction || !source || !source->Active() || (source->IsEmpty() && !source->InEditState()) ||
+        sql.isEmpty())
+        return;
+    transaction->Start();
+    TFbStatement statement(m_connection, sql);
+    SetParamsFromRecord(*source, statement);
+    statement.Execute(*transaction);
+}
+
+void TMintaDm::ClearCaches() {
+    RecordCache().Clear();
+    m_moduleCache->Clear();
+}
+
+TDbMemTableCache& TMintaDm::RecordCache() {
+    Connect();
+    if (!m_recordCache) m_recordCache = std::make_unique<TDbMemTableCache>(*this);
+    return *m_recordCache;
+}
+
+TDbMemTableCache& TMintaDm::PickListCache() {
+    Connect();
+    if (!m_pickListCache) m_pickListCache = std::make_unique<TDbMemTableCache>(*this);
+    return *m_pickListCache;
+}
+
+TDbMemTable& TMintaDm::ScratchTable() {
+    Connect();
+    if (!m_scratchTable) m_scratchTable = std::make_unique<TDbMemTable>(*this);
+    return *m_scratchTable;
+}
+
+QString TMintaDm::GetRecent(const QString& function) {
+    return GetDbHelper()
+        .ScalarString(QStringLiteral("SELECT RECENTID FROM TBSYSRECENT WHERE GEPID=") + Quote(WorkstationName().left(40)) +
+                      QStringLiteral(" AND FUNKCIO=") + Quote(function.left(40)))
+        .trimmed();
+}
+
+void TMintaDm::SetRecent(const QString& function, const QString& key) {
+    const QString workstation = Quote(WorkstationName().left(40));
+    const QString name = Quote(function.left(40));
+    TDbHelper& helper = GetDbHelper();
+    helper.Exec(QStringLiteral("DELETE FROM TBSYSRECENT WHERE GEPID=") + workstation + QStringLiteral(" AND FUNKCIO=") + name);
+    helper.Exec(QStringLiteral("INSERT INTO TBSYSRECENT(FUNKCIO,GEPID,RECENTID) VALUES(") + name + QLatin1Char(',') +
+                workstation + QLatin1Char(',') + Quote(key.left(40)) + QLatin1Char(')'));
+}

@@ -1,0 +1,82 @@
+#pragma once
+// The database module: the one connection, its settings, keys, record writes, document numbers,
+// the query helper, the caches and the recent choices of this workstation.
+#include "db/uFbClient.h"
+
+#include <QObject>
+
+#include <memory>
+
+class TDbHelper;
+class TDbMemTable;
+class TDbMemTableCache;
+class TMemTable;
+class TResultCache;
+
+struct TDataBaseSettings {
+    QString Alias;
+    QString Server;   // empty: a local file opened by the embedded engine
+    QString Database; // the file as the server sees it
+    QString User;
+    QString Password;
+};
+
+// MakeId failed; the stand-by identifier it made travels with the error.
+class EMakeIdError : public EDbError {
+public:
+    EMakeIdError(const QString& message, const QString& standbyId) : EDbError(message), m_standbyId(standbyId) {}
+    const QString& StandbyId() const { return m_standbyId; }
+
+private:
+    QString m_standbyId;
+};
+
+class TMintaDm : public QObject {
+    Q_OBJECT
+public:
+    explicit TMintaDm(QObject* parent = nullptr);
+    ~TMintaDm() override;
+
+    virtual TDbHelper& GetDbHelper();
+    virtual void LoadSettings() = 0;
+    virtual QString MakeId(const QString& kind);
+    // Claims the next number of a sequence inside the caller's transaction; a failure ends the
+    // caller's action with a silent abort.
+    virtual bool AssignSequenceNumber(TFbTransaction& transaction, const QString& sequenceKey,
+                                      const QString& prefix, const QString& ownerId, qint64& number,
+                                      QString& formattedNumber);
+    virtual bool ExecForRecord(TMemTable* source, const QString& sql);
+    virtual void ExecForRecordIn(TFbTransaction* transaction, TMemTable* source, const QString& sql);
+    virtual void ClearCaches();
+
+    void Connect();
+    bool Connected() const { return m_connection.Connected(); }
+    void ApplySettings(const TDataBaseSettings& settings) { m_settings = settings; }
+    const TDataBaseSettings& Settings() const { return m_settings; }
+    QString ConnectionString() const;
+    static QString DefaultDatabaseFile(const QString& alias);
+
+    TDbMemTableCache& RecordCache();
+    TDbMemTableCache& PickListCache();
+    TDbMemTable& ScratchTable();
+    TResultCache& ModuleCache() { return *m_moduleCache; }
+
+    QString GetRecent(const QString& function);
+    void SetRecent(const QString& function, const QString& key);
+
+    TFbConnection& Connection() { return m_connection; }
+    QString VersionText() const { return m_versionText; }
+
+private:
+    void ReportConnectionFailure(const QString& error);
+    static QString StandbyId();
+
+    TDataBaseSettings m_settings;
+    TFbConnection m_connection;
+    QString m_versionText; // engine version; nothing fills it
+    std::unique_ptr<TResultCache> m_moduleCache;
+    std::unique_ptr<TDbMemTableCache> m_recordCache;
+    std::unique_ptr<TDbMemTableCache> m_pickListCache;
+    std::unique_ptr<TDbMemTable> m_scratchTable;
+    std::unique_ptr<TDbHelper> m_helper;
+};

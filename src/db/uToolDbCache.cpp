@@ -1,0 +1,95 @@
+#include "db/uToolDbCache.h"
+
+#include "db/uDbHelper.h"
+#include "db/uMintaDm.h"
+#include "platform/uMemTable.h"
+
+namespace {
+QList<TDbMemTableCache*>& LiveCaches() {
+    static QList<TDbMemTableCache*> caches;
+    return caches;
+}
+} // namespace
+
+TDbMemTable::TDbMemTable(TMintaDm& module) : m_module(module), m_table(std::make_unique<TMemTable>()) {}
+
+TDbMemTable::~TDbMemTable() = default;
+
+TMemTable& TDbMemTable::Open(const QString& sql) {
+    TDbHelper& helper = m_module.GetDbHelper();
+    std::unique_ptr<TDbQuery> query = helper.OpenQuery(sql);
+    m_sql = sql;
+    m_table->Close();
+    m_table->ClearFields();
+    try {
+        if (query) CopyQueryToTable(*query, *m_table);
+        m_table->First();
+    } catch (...) {
+        helper.CloseQuery(query);
+        throw;
+    }
+    helper.CloseQuery(query);
+    return *m_table;
+}
+
+void TDbMemTable::Close() {
+    m_table->Close();
+    m_sql.clear();
+}
+
+TDbMemTableCache::TDbMemTableCache(TMintaDm& module) : m_module(module) { TdbMemTableCacheList::Register(this); }
+
+TDbMemTableCache::~TDbMemTableCache() { TdbMemTableCacheList::Unregister(this); }
+
+QString TDbMemTableCache::SlotSql(int slot) const {
+    const TSlot& entry = m_slots[size_t(slot)];
+    return entry.table ? entry.table->Sql() : QString();
+}
+
+int TDbMemTableCache::Find(const QString& sql) const {
+    for (int slot = 0; slot < kSlots; ++slot) {
+        const TSlot& entry = m_slots[size_t(slot)];
+        if (entry.table && entry.table->Sql() == sql && entry.table->Table().Active() &&
+            !entry.table->Table().IsEmpty())
+            return slot;
+    }
+    return -1;
+}
+
+int TDbMemTableCache::Reuse() {
+    int chosen = 0;
+    for (int slot = 1; slot < kSlots; ++slot)
+        if (m_slots[size_t(slot)].uses < m_slots[size_t(chosen)].uses) chosen = slot;
+    TSlot& entry = m_slots[size_t(chosen)];
+    ++entry.uses;
+    if (!entry.table) entry.table = std::make_unique<TDbMemTable>(m_module);
+    return chosen;
+}
+
+TMemTable& TDbMemTableCache::Get(const QString& sql) {
+    int slot = Find(sql);
+    if (slot < 0) slot = Reuse();
+    TDbMemTable& entry = *m_slots[size_t(slot)].table;
+    if (entry.Sql() != sql) return entry.Open(sql);
+    return entry.Table();
+}
+
+void TDbMemTableCache::Clear() {
+    for (TSlot& entry : m_slots)
+        if (entry.table) entry.table->Close();
+}
+
+void TDbMemTableCache::Invalidate(const QString& sql) {
+    int slot = Find(sql);
+    if (slot < 0) slot = Reuse();
+    TDbMemTable& entry = *m_slots[size_t(slot)].table;
+    if (entry.Sql() == sql) entry.Close();
+}
+
+void TdbMemTableCacheList::Register(TDbMemTableCache* cache) { LiveCaches().append(cache); }
+
+void TdbMemTableCacheList::Unregister(TDbMemTableCache* cache) { LiveCaches().removeAll(cache); }
+
+void TdbMemTableCacheList::ClearAll() {
+    for (TDbMemTableCache* cache : LiveCaches()) cache->Clear();
+}

@@ -1,0 +1,5 @@
+#include "db/uToolGepInfo.h"
+
+#include <QSysInfo>
+
+QString WorkstationName() { return QSysInfo::machineHostName().left(15); }
