@@ -4,15 +4,22 @@
 #include "db/uMintaDm.h"
 #include "platform/uMemTable.h"
 
+#include <QScopeGuard>
+
 namespace {
 
-// Reads every row of an open query, advancing the main window's progress bar as it goes.
-void FetchAllRows(TDbQuery& query) {
+// Walks every row of an open query, advancing the main window's progress bar as it goes; a long
+// result shows the busy indicator.
+template <typename OnRow> void WalkRows(TDbQuery& query, OnRow onRow) {
     TDbUiHooks& hooks = DbUiHooks();
     const bool hasProgress = hooks.progressPosition && hooks.setProgressPosition;
     bool progressTouched = false;
+    const auto resetProgress = qScopeGuard([&] {
+        if (progressTouched) hooks.setProgressPosition(0);
+    });
     int fetched = 0;
-    while (query.FetchRow()) {
+    while (query.Next()) {
+        onRow();
         ++fetched;
         if (fetched == 101 && hooks.showBusy) {
             hooks.showBusy();
@@ -24,7 +31,6 @@ void FetchAllRows(TDbQuery& query) {
             if (hooks.processEvents) hooks.processEvents();
         }
     }
-    if (progressTouched) hooks.setProgressPosition(0);
 }
 
 void SetTypedParams(TFbStatement& statement, const TParamPairs& params) {
@@ -61,9 +67,7 @@ std::unique_ptr<TDbQuery> TDbHelper::OpenQuery(const QString& sql) {
         auto statement = std::make_unique<TFbStatement>(m_module.Connection(), sql);
         transaction->Start();
         statement->Open(*transaction);
-        auto query = std::make_unique<TDbQuery>(std::move(transaction), std::move(statement));
-        FetchAllRows(*query);
-        return query;
+        return std::make_unique<TDbQuery>(std::move(transaction), std::move(statement));
     } catch (const EError& error) {
         ReportSqlFailure(error.Message(), sql);
         return nullptr;
@@ -87,8 +91,7 @@ void TDbHelper::LoadIntoTable(const QString& sql, TMemTable& table) {
     if (!query) return;
     table.DisableControls();
     try {
-        CopyQueryToTable(*query, table);
-        table.First();
+        FillTable(*query, table);
     } catch (...) {
         table.EnableControls();
         CloseQuery(query);
@@ -103,8 +106,7 @@ std::unique_ptr<TMemTable> TDbHelper::QueryToTable(const QString& sql) {
     std::unique_ptr<TDbQuery> query = OpenQuery(sql);
     if (!query) return table;
     try {
-        CopyQueryToTable(*query, *table);
-        table->First();
+        FillTable(*query, *table);
     } catch (const EError& error) {
         ReportSqlFailure(error.Message(), sql);
         table.reset();
@@ -113,6 +115,12 @@ std::unique_ptr<TMemTable> TDbHelper::QueryToTable(const QString& sql) {
     }
     CloseQuery(query);
     return table;
+}
+
+void TDbHelper::FillTable(TDbQuery& query, TMemTable& table) {
+    TTableFiller filler(query, table);
+    WalkRows(query, [&] { filler.AddCurrentRow(); });
+    table.First();
 }
 
 std::unique_ptr<TMemTable> TDbHelper::NewTable() { return std::make_unique<TMemTable>(); }
@@ -190,9 +198,13 @@ void TDbHelper::FillList(QStringList& list, const QString& sql, bool trim, bool 
     if (clear) list.clear();
     std::unique_ptr<TDbQuery> query = OpenQuery(sql);
     if (!query) return;
-    for (int row = 0; row < query->RowCount(); ++row) {
-        const QString text = query->Value(row, 0).toString();
-        list << (trim ? text.trimmed() : text);
+    try {
+        WalkRows(*query, [&] {
+            const QString text = query->Columns().empty() ? QString() : query->Value(0).toString();
+            list << (trim ? text.trimmed() : text);
+        });
+    } catch (const EError& error) {
+        ReportSqlFailure(error.Message(), sql);
     }
     CloseQuery(query);
 }

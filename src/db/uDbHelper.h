@@ -22,9 +22,12 @@ class TDbHelper {
 public:
     explicit TDbHelper(TMintaDm& module) : m_module(module) {}
 
+    // The query opened in a transaction of its own, before its first row.
     std::unique_ptr<TDbQuery> OpenQuery(const QString& sql);
     void CloseQuery(std::unique_ptr<TDbQuery>& query);
     void LoadIntoTable(const QString& sql, TMemTable& table);
+    // Reads the rest of an open query into a table (memory table load), positioned on its first row.
+    void FillTable(TDbQuery& query, TMemTable& table);
     std::unique_ptr<TMemTable> QueryToTable(const QString& sql);
     std::unique_ptr<TMemTable> NewTable();
 

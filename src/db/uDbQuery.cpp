@@ -7,21 +7,6 @@ TDbQuery::~TDbQuery() {
     m_statement.reset(); // the statement goes before its transaction
 }
 
-int TDbQuery::ColumnIndex(const QString& name) const {
-    const std::vector<TFbColumn>& columns = Columns();
-    for (size_t i = 0; i < columns.size(); ++i)
-        if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0) return int(i);
-    return -1;
-}
-
-bool TDbQuery::FetchRow() {
-    if (!m_statement->Fetch()) return false;
-    std::vector<QVariant> row(size_t(m_statement->ColumnCount()));
-    for (int i = 0; i < m_statement->ColumnCount(); ++i) row[size_t(i)] = m_statement->Value(i);
-    m_rows.push_back(std::move(row));
-    return true;
-}
-
 void TDbQuery::Finish() {
     m_statement->Close();
     m_transaction->Commit();
@@ -47,7 +32,7 @@ TFieldKind FieldKindOf(TColumnKind kind) {
     return TFieldKind::String;
 }
 
-void CopyQueryToTable(const TDbQuery& query, TMemTable& table) {
+TTableFiller::TTableFiller(const TDbQuery& query, TMemTable& table) : m_query(query), m_table(table) {
     const std::vector<TFbColumn>& columns = query.Columns();
     if (table.FieldCount() <= 1) {
         table.Close();
@@ -55,14 +40,14 @@ void CopyQueryToTable(const TDbQuery& query, TMemTable& table) {
             if (table.FindField(column.name) < 0) table.AddField(column.name, FieldKindOf(column.kind), column.length);
     }
     table.Open();
-    std::vector<std::pair<int, int>> pairs; // column -> field
     for (size_t column = 0; column < columns.size(); ++column) {
         const int field = table.FindField(columns[column].name);
-        if (field > 0 && !table.FieldDef(field).calculated) pairs.emplace_back(int(column), field);
+        if (field > 0 && !table.FieldDef(field).calculated) m_columnToField.emplace_back(int(column), field);
     }
-    for (int row = 0; row < query.RowCount(); ++row) {
-        table.Append();
-        for (const auto& [column, field] : pairs) table.SetValue(field, query.Value(row, column));
-        table.Post();
-    }
+}
+
+void TTableFiller::AddCurrentRow() {
+    m_table.Append();
+    for (const auto& [column, field] : m_columnToField) m_table.SetValue(field, m_query.Value(column));
+    m_table.Post();
 }

@@ -1,6 +1,6 @@
 #pragma once
-// An open query: every row of its result read into memory, its transaction still running until
-// the query is closed.
+// An open query: a forward cursor over the rows of a result, its transaction running until the
+// query is closed.
 #include "db/uFbClient.h"
 #include "platform/uMemTable.h"
 
@@ -14,12 +14,9 @@ public:
 
     const QString& Sql() const { return m_statement->Sql(); }
     const std::vector<TFbColumn>& Columns() const { return m_statement->Columns(); }
-    int ColumnIndex(const QString& name) const; // -1 when missing; without regard to case
-    int RowCount() const { return int(m_rows.size()); }
-    const QVariant& Value(int row, int column) const { return m_rows[size_t(row)][size_t(column)]; }
-
-    // Reads the next row from the database; false at the end.
-    bool FetchRow();
+    // Moves to the next row; false at the end.
+    bool Next() { return m_statement->Fetch(); }
+    const QVariant& Value(int column) const { return m_statement->Value(column); }
     // Commits the query's transaction if it still runs.
     void Finish();
 
@@ -28,11 +25,19 @@ public:
 private:
     std::unique_ptr<TFbTransaction> m_transaction;
     std::unique_ptr<TFbStatement> m_statement;
-    std::vector<std::vector<QVariant>> m_rows;
 };
 
 TFieldKind FieldKindOf(TColumnKind kind);
 
-// Appends every row of the query to the table, field by field by matching name, running the table's
+// Appends rows of a query to a memory table, field by field by matching name, running the table's
 // new-row and before-post handlers once per row. A table with no fields of its own takes the columns.
-void CopyQueryToTable(const TDbQuery& query, TMemTable& table);
+class TTableFiller {
+public:
+    TTableFiller(const TDbQuery& query, TMemTable& table);
+    void AddCurrentRow();
+
+private:
+    const TDbQuery& m_query;
+    TMemTable& m_table;
+    std::vector<std::pair<int, int>> m_columnToField;
+};

@@ -10,6 +10,7 @@
 #include <QStringDecoder>
 
 #include <cstring>
+#include <string>
 
 using namespace Firebird;
 
@@ -248,6 +249,7 @@ struct TFbStatement::TOutput {
     IMessageMetadata* metadata = nullptr;
     std::vector<unsigned char> buffer;
     std::vector<unsigned> offsets, nullOffsets, types;
+    std::vector<std::string> lastRaw; // raw bytes behind each column's current value
     ~TOutput() {
         if (metadata) metadata->release();
     }
@@ -330,6 +332,14 @@ void TFbStatement::DescribeOutput() {
         }
     });
     m_row.assign(m_columns.size(), QVariant());
+    m_output->lastRaw.assign(m_columns.size(), std::string());
+}
+
+bool TFbStatement::SameAsBefore(size_t column, const void* data, size_t length) {
+    std::string& last = m_output->lastRaw[column];
+    if (m_row[column].isValid() && last.size() == length && std::memcmp(last.data(), data, length) == 0) return true;
+    last.assign(static_cast<const char*>(data), length);
+    return false;
 }
 
 void TFbStatement::BuildInput(TFbTransaction& transaction, std::vector<unsigned char>& buffer,
@@ -434,17 +444,19 @@ void TFbStatement::DecodeRow(TFbTransaction& transaction) {
             continue;
         }
         const unsigned char* data = buffer + m_output->offsets[i];
+        // Texts and dates recur from row to row (a desk, a day): a repeated value is not decoded again.
         switch (m_output->types[i]) {
         case SQL_VARYING: {
             ISC_USHORT length;
             std::memcpy(&length, data, sizeof length);
-            m_row[i] = DecodeWin1250(reinterpret_cast<const char*>(data + sizeof length), length);
+            if (!SameAsBefore(i, data + sizeof length, length))
+                m_row[i] = DecodeWin1250(reinterpret_cast<const char*>(data + sizeof length), length);
             break;
         }
         case SQL_TEXT: {
             qsizetype length = m_columns[i].length;
             while (length > 0 && data[length - 1] == ' ') --length; // fixed-width text comes blank-padded
-            m_row[i] = DecodeWin1250(reinterpret_cast<const char*>(data), length);
+            if (!SameAsBefore(i, data, size_t(length))) m_row[i] = DecodeWin1250(reinterpret_cast<const char*>(data), length);
             break;
         }
         case SQL_INT64: {
@@ -462,7 +474,7 @@ void TFbStatement::DecodeRow(TFbTransaction& transaction) {
         case SQL_TYPE_DATE: {
             ISC_DATE date;
             std::memcpy(&date, data, sizeof date);
-            m_row[i] = DecodeDate(date);
+            if (!SameAsBefore(i, data, sizeof date)) m_row[i] = DecodeDate(date);
             break;
         }
         case SQL_TYPE_TIME: {
@@ -474,7 +486,8 @@ void TFbStatement::DecodeRow(TFbTransaction& transaction) {
         case SQL_TIMESTAMP: {
             ISC_TIMESTAMP stamp;
             std::memcpy(&stamp, data, sizeof stamp);
-            m_row[i] = QDateTime(DecodeDate(stamp.timestamp_date), DecodeTime(stamp.timestamp_time));
+            if (!SameAsBefore(i, data, sizeof stamp))
+                m_row[i] = QDateTime(DecodeDate(stamp.timestamp_date), DecodeTime(stamp.timestamp_time));
             break;
         }
         case SQL_BOOLEAN:

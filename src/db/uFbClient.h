@@ -120,6 +120,7 @@ private:
                     Firebird::IMessageMetadata*& metadata);
     void DescribeOutput();
     void DecodeRow(TFbTransaction& transaction);
+    bool SameAsBefore(size_t column, const void* data, size_t length);
 
     TFbConnection& m_connection;
     QString m_sql;

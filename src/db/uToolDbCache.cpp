@@ -22,8 +22,10 @@ TMemTable& TDbMemTable::Open(const QString& sql) {
     m_table->Close();
     m_table->ClearFields();
     try {
-        if (query) CopyQueryToTable(*query, *m_table);
-        m_table->First();
+        if (query)
+            helper.FillTable(*query, *m_table);
+        else
+            m_table->First(); // a failed query: the closed table's error goes to the caller
     } catch (...) {
         helper.CloseQuery(query);
         throw;

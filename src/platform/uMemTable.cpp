@@ -15,7 +15,6 @@ TMemTable::TMemTable(QObject* parent) : QObject(parent) { ClearFields(); }
 void TMemTable::AddField(const QString& name, TFieldKind kind, int size) {
     RequireClosed();
     if (FindField(name) >= 0) throw EError(QStringLiteral("A mező már létezik: %1").arg(name));
-    m_fieldIndex.insert(name.toUpper(), FieldCount());
     m_fields.push_back(TFieldDef{name, kind, size, false});
 }
 
@@ -27,12 +26,14 @@ void TMemTable::AddCalcField(const QString& name, TFieldKind kind, int size) {
 void TMemTable::ClearFields() {
     RequireClosed();
     m_fields.clear();
-    m_fieldIndex.clear();
-    m_fieldIndex.insert(QString::fromLatin1(kRecIdField).toUpper(), 0);
     m_fields.push_back(TFieldDef{QString::fromLatin1(kRecIdField), TFieldKind::Integer, 0, false});
 }
 
-int TMemTable::FindField(const QString& name) const { return m_fieldIndex.value(name.toUpper(), -1); }
+int TMemTable::FindField(const QString& name) const {
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].name.compare(name, Qt::CaseInsensitive) == 0) return int(i);
+    return -1;
+}
 
 int TMemTable::RequireField(const QString& name) const {
     const int index = FindField(name);
@@ -289,22 +290,25 @@ QString TMemTable::ValueText(const TFieldDef& def, const QVariant& value) {
 
 QVariant TMemTable::Coerce(const TFieldDef& def, const QVariant& value) const {
     if (!value.isValid() || value.isNull()) return QVariant();
+    const int type = value.metaType().id();
     switch (def.kind) {
     case TFieldKind::String: {
+        if (type == QMetaType::QString && (def.size <= 0 || value.toString().size() <= def.size)) return value;
         const QString text = value.toString();
         return def.size > 0 && text.size() > def.size ? text.left(def.size) : text;
     }
     case TFieldKind::Memo:
-        return value.toString();
+        return type == QMetaType::QString ? value : QVariant(value.toString());
     case TFieldKind::Integer:
-        return value.toLongLong();
+        return type == QMetaType::LongLong ? value : QVariant(value.toLongLong());
     case TFieldKind::Float:
-        return value.toDouble();
+        return type == QMetaType::Double ? value : QVariant(value.toDouble());
     case TFieldKind::DateTime:
-        if (value.metaType().id() == QMetaType::QDate) return QDateTime(value.toDate(), QTime(0, 0));
+        if (type == QMetaType::QDateTime) return value;
+        if (type == QMetaType::QDate) return QDateTime(value.toDate(), QTime(0, 0));
         return value.toDateTime();
     case TFieldKind::Boolean:
-        if (value.metaType().id() == QMetaType::QString) return value.toString() == QStringLiteral("T");
+        if (type == QMetaType::QString) return value.toString() == QStringLiteral("T");
         return value.toBool();
     }
     return value;

@@ -3,7 +3,6 @@
 // typed fields (the first is always the row number RecId), browse/edit/insert states, locate,
 // bookmarks, suspended display updates and the row handlers.
 #include <QDateTime>
-#include <QHash>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
@@ -143,7 +142,6 @@ private:
     template <typename Signal, typename... Args> void Notify(Signal signal, Args... args);
 
     std::vector<TFieldDef> m_fields;
-    QHash<QString, int> m_fieldIndex; // upper-case name -> index
     std::vector<Row> m_rows;          // RecIds ascend: rows are only ever appended
     Row m_buffer;
     Row* m_calcRow = nullptr;

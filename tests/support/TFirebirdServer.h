@@ -1,0 +1,31 @@
+#pragma once
+// A real Firebird server on loopback for what several workstations do at once. Uses a server that
+// already listens on 127.0.0.1:3050, or starts one and stops it again (only what it started).
+#include "db/uFbClient.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+class TFirebirdServer {
+public:
+    TFirebirdServer();
+    ~TFirebirdServer();
+
+    // Empty when the server is up; otherwise what went wrong.
+    const QString& Error() const { return m_error; }
+    TFbLogin Login() const { return m_login; }
+    // A folder the server may write database files into.
+    QString Folder() const { return m_folder.path(); }
+    // "localhost:<folder>/<name>"
+    QString ConnectionString(const QString& fileName) const;
+
+private:
+    bool Start();
+    void Stop();
+
+    QTemporaryDir m_folder;
+    QString m_error;
+    TFbLogin m_login;
+    qint64 m_guardPid = 0;
+    qint64 m_serverPid = 0;
+};
