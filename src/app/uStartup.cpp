@@ -2,6 +2,7 @@
 
 #include "db/uDbSchema.h"
 #include "db/uDmPelbanor.h"
+#include "masterdata/uCityImport.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -11,17 +12,34 @@
 
 namespace {
 
+const QString kCreateDatabase = QStringLiteral("--create-database");
+const QString kImportCities = QStringLiteral("--import-cities");
+
 void Say(const QString& text) { std::fprintf(stderr, "%s\n", text.toUtf8().constData()); }
 
 int CreateDatabaseJob(const QString& path) {
     const TDataBaseSettings settings = ReadDatabaseSettings();
+    const QString absolute = QFileInfo(path).absoluteFilePath();
     try {
-        CreateDatabase(QFileInfo(path).absoluteFilePath(), TFbLogin{settings.User, settings.Password});
+        CreateDatabase(absolute, TFbLogin{settings.User, settings.Password});
     } catch (const EError& error) {
         Say(QStringLiteral("Az adatbázis nem hozható létre: %1").arg(error.Message()));
         return 1;
     }
-    Say(QStringLiteral("Az adatbázis elkészült: %1").arg(QFileInfo(path).absoluteFilePath()));
+    Say(QStringLiteral("Az adatbázis elkészült: %1").arg(absolute));
+    return 0;
+}
+
+int ImportCitiesJob(const QString& fileName) {
+    TDmPelbanor module;
+    module.LoadSettings();
+    try {
+        const TCityImportResult result = ImportCities(module, fileName);
+        Say(QStringLiteral("Betöltött települések: %1, kihagyott sorok: %2").arg(result.stored).arg(result.skipped));
+    } catch (const EError& error) {
+        Say(QStringLiteral("A települések nem tölthetők be: %1").arg(error.Message()));
+        return 1;
+    }
     return 0;
 }
 
@@ -33,15 +51,21 @@ QStringList ArgumentsOf(int argc, char* argv[]) {
     return arguments;
 }
 
-bool IsCommandLineJob(const QStringList& arguments) { return arguments.contains(QStringLiteral("--create-database")); }
+bool IsCommandLineJob(const QStringList& arguments) {
+    return arguments.contains(kCreateDatabase) || arguments.contains(kImportCities);
+}
 
 int RunCommandLine(const QStringList& arguments) {
-    const qsizetype create = arguments.indexOf(QStringLiteral("--create-database"));
-    if (create + 1 >= arguments.size()) {
-        Say(QStringLiteral("Használat: pelbanor --create-database ÚTVONAL"));
-        return 2;
+    for (const QString& job : {kCreateDatabase, kImportCities}) {
+        const qsizetype at = arguments.indexOf(job);
+        if (at < 0) continue;
+        if (at + 1 >= arguments.size()) {
+            Say(QStringLiteral("Használat: pelbanor %1 FÁJL").arg(job));
+            return 2;
+        }
+        return job == kCreateDatabase ? CreateDatabaseJob(arguments.at(at + 1)) : ImportCitiesJob(arguments.at(at + 1));
     }
-    return CreateDatabaseJob(arguments.at(create + 1));
+    return 2;
 }
 
 int RunProgram(QApplication& app) {
