@@ -1,5 +1,7 @@
 #include "app/uToolMessage.h"
 
+#include "toolkit/uToolErrors.h"
+
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -60,6 +62,8 @@ void SetMessageResponder(TMessageResponder responder) { g_responder = std::move(
 
 void SetMessageMainWindow(QWidget* window) { g_mainWindow = window; }
 
+QWidget* MessageMainWindow() { return g_mainWindow.data(); }
+
 QMessageBox* BuildMessageBox(const TMessageRequest& request) {
     auto* box = new QMessageBox(request.owner);
     box->setWindowTitle(request.caption);
@@ -92,4 +96,15 @@ void ShowError(const QString& text, QWidget* owner) {
 
 void ShowInfo(const QString& text, QWidget* owner) {
     Ask(TMessageKind::Info, QStringLiteral("Információ"), text, 0, owner);
+}
+
+void RunGuarded(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const EAbort&) {
+    } catch (const EError& error) {
+        ShowError(error.Message());
+    } catch (const std::exception& error) {
+        ShowError(QString::fromUtf8(error.what()));
+    }
 }

@@ -24,8 +24,9 @@ using TMessageResponder = std::function<int(const TMessageRequest&)>;
 
 // An empty responder restores the real message boxes.
 void SetMessageResponder(TMessageResponder responder);
-// The window that owns a box when the caller names none.
+// The program's main window: it owns a box when the caller names none, and the modal windows.
 void SetMessageMainWindow(QWidget* window);
+QWidget* MessageMainWindow();
 
 int Confirm(const QString& text, int kind = 0, QWidget* owner = nullptr);
 void ShowError(const QString& text, QWidget* owner = nullptr);
@@ -33,3 +34,7 @@ void ShowInfo(const QString& text, QWidget* owner = nullptr);
 
 // The real box for a request, not yet shown: Hungarian buttons, preselection, Esc = Cancel where it exists.
 QMessageBox* BuildMessageBox(const TMessageRequest& request);
+
+// The default error handler around every user action: an EError shows its message in the error box,
+// a silent abort shows nothing, any other exception shows what it says.
+void RunGuarded(const std::function<void()>& action);

@@ -1,0 +1,41 @@
+#pragma once
+// Embeddable frames: the common frame and the voucher-frame base with its program-wide registry.
+#include "platform/uMemTable.h"
+
+#include <QFrame>
+
+class TMintaFrameCommon : public QFrame {
+    Q_OBJECT
+public:
+    explicit TMintaFrameCommon(QWidget* parent = nullptr);
+};
+
+class TMintaFrameBizonylat : public TMintaFrameCommon {
+    Q_OBJECT
+public:
+    TMintaFrameBizonylat(QWidget* owner, const QString& key);
+
+    const QString& FrameKey() const { return m_key; }
+    virtual void Refresh() {}
+    virtual void Activated() {}
+    // Keys forwarded by the main window; true when the frame consumed the key.
+    virtual bool HandleKeyDown(int key, Qt::KeyboardModifiers modifiers) { return false; }
+
+    TMemTable FF; // the voucher table
+
+private:
+    QString m_key;
+};
+
+// The registered frame of the key, or none.
+TMintaFrameBizonylat* FindFrame(const QString& key);
+void RegisterFrame(TMintaFrameBizonylat* frame);
+
+// The frame registered under the key, or a new one of the class owned by `owner`, named "B" + key.
+template <typename TFrame> TMintaFrameBizonylat* FindOrCreate(const QString& key, QWidget* owner) {
+    if (TMintaFrameBizonylat* found = FindFrame(key)) return found;
+    auto* frame = new TFrame(owner, key);
+    frame->setObjectName(QStringLiteral("B") + key.trimmed());
+    RegisterFrame(frame);
+    return frame;
+}

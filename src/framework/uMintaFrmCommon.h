@@ -1,0 +1,139 @@
+#pragma once
+// The base windows: the common window (look, help, key preview), the fixed-size dialog with its
+// button bar and the read-only list window. Each is used through a class operation that creates
+// the window, prepares it, shows it modally and releases it.
+#include "platform/uMemTable.h"
+
+#include <QDialog>
+#include <QVariant>
+
+#include <functional>
+
+class QPushButton;
+class TDataGrid;
+
+class TMintaFrmCommon : public QDialog {
+    Q_OBJECT
+public:
+    explicit TMintaFrmCommon(QWidget* parent = nullptr);
+    ~TMintaFrmCommon() override;
+
+    int HelpTopic() const { return m_helpTopic; }
+    void SetHelpTopic(int topic) { m_helpTopic = topic; }
+    // Handles one key as if it came from the keyboard; true when the window consumed it.
+    bool PreviewKey(int key, Qt::KeyboardModifiers modifiers);
+
+protected:
+    // The window sees every key before its controls; true consumes the key.
+    virtual bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int m_helpTopic = 0;
+};
+
+// A flat, coloured button of the button bars.
+QPushButton* MakeButton(const QString& name, const QString& caption, QWidget* parent, const QColor& colour = QColor());
+// Connects a button to an action that runs under the default error handler.
+void OnClick(QPushButton* button, QObject* context, std::function<void()> action);
+
+class TMintaFrmDialog : public TMintaFrmCommon {
+    Q_OBJECT
+public:
+    explicit TMintaFrmDialog(QWidget* parent = nullptr);
+
+    virtual void Prepare() {}
+    virtual void AfterCancel() {}
+
+    QVariant KeyValue;
+    QVariant SecondValue;
+
+    QWidget* BodyPanel;
+    QWidget* PanelButton;
+    QPushButton* BtnRogzit;
+    QPushButton* BtnMegsem;
+
+public slots:
+    // Closing without OK (Mégsem, Esc, the window's close box) runs AfterCancel afterwards.
+    void reject() override;
+};
+
+class TMintaFrmDetails : public TMintaFrmCommon {
+    Q_OBJECT
+public:
+    explicit TMintaFrmDetails(QWidget* parent = nullptr);
+
+    virtual void LoadData(const QString& key) {}
+    void LoadSql(const QString& sql);
+    void ExportList();
+    void SearchNext();
+    // Gives Btnkivalaszt (and F7) an action; without one the button stays hidden.
+    void SetSelectAction(std::function<void()> action);
+    QString RowsAsText() const;
+
+    TMemTable MM;
+    TDataGrid* RACS;
+    QPushButton* Btnkivalaszt;
+    QPushButton* BtnBezar;
+
+    QString SearchText;
+    int SearchDirection = 0;
+    int SearchOptions = 0;
+    int SearchField = 2;
+
+protected:
+    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
+
+private:
+    std::function<void()> m_selectAction;
+};
+
+// The window that owns the class operations' windows: the program's main window when it exists.
+QWidget* DialogOwner();
+
+template <typename TWindow> void ExecuteWindow() {
+    TWindow window(DialogOwner());
+    window.exec();
+}
+
+template <typename TDialog> void ExecuteDialog() {
+    TDialog dialog(DialogOwner());
+    dialog.Prepare();
+    dialog.exec();
+}
+
+template <typename TDialog> void ExecuteWithKey(const QVariant& key) {
+    TDialog dialog(DialogOwner());
+    dialog.KeyValue = key;
+    dialog.Prepare();
+    dialog.exec();
+}
+
+// True when the dialog closed with OK; only then do the caller's values take the dialog's.
+template <typename TDialog> bool ExecuteWithValues(QVariant& first, QVariant& second) {
+    TDialog dialog(DialogOwner());
+    dialog.KeyValue = first;
+    dialog.SecondValue = second;
+    dialog.Prepare();
+    if (dialog.exec() != QDialog::Accepted) return false;
+    first = dialog.KeyValue;
+    second = dialog.SecondValue;
+    return true;
+}
+
+void HideBusyAfterDetails();
+
+template <typename TList> void ExecuteDetails() {
+    TList window(DialogOwner());
+    window.LoadData(QString());
+    window.exec();
+}
+
+template <typename TList> bool ExecuteDetailsWithKey(const QString& key) {
+    struct THideBusy {
+        ~THideBusy() { HideBusyAfterDetails(); }
+    } hideBusy; // also when the load fails half-way
+    TList window(DialogOwner());
+    window.LoadData(key);
+    return window.exec() == QDialog::Accepted;
+}

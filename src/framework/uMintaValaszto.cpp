@@ -1,0 +1,169 @@
+#include "framework/uMintaValaszto.h"
+
+#include "app/uToolMessage.h"
+#include "db/uDmMain.h"
+#include "db/uDmPelbanor.h"
+#include "db/uToolDbCache.h"
+#include "framework/uToolExport.h"
+#include "platform/uDataGrid.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QVBoxLayout>
+
+namespace {
+QWidget* ButtonBar(QWidget* parent) {
+    auto* bar = new QWidget(parent);
+    bar->setObjectName(QStringLiteral("PanelButton"));
+    bar->setFixedHeight(42);
+    QPalette colours = bar->palette();
+    colours.setColor(QPalette::Window, QColor(207, 207, 207));
+    bar->setPalette(colours);
+    bar->setAutoFillBackground(true);
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(8, 6, 8, 6);
+    return bar;
+}
+} // namespace
+
+TMintaValaszto::TMintaValaszto(QWidget* parent) : TMintaFrmCommon(parent) {
+    setWindowTitle(QStringLiteral("Választás..."));
+    resize(387, 306);
+    SetHelpTopic(106);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    RACS = new TDataGrid(this);
+    RACS->setObjectName(QStringLiteral("RACS"));
+    RACS->SetTable(&MM);
+    layout->addWidget(RACS, 1);
+    QWidget* bar = ButtonBar(this);
+    layout->addWidget(bar);
+    BtnUj = MakeButton(QStringLiteral("BtnUj"), QStringLiteral("F2 Új..."), bar);
+    BtnUj->setToolTip(QStringLiteral("F2 - új felvitel, Ctrl + Del Aktuális adat törlése"));
+    BtnUj->hide();
+    static_cast<QHBoxLayout*>(bar->layout())->addStretch();
+    Btnkivalaszt = MakeButton(QStringLiteral("Btnkivalaszt"), QStringLiteral("F7 Kiválaszt"), bar, QColor(64, 128, 128));
+    Btnkivalaszt->setDefault(true);
+    BtnMegsem = MakeButton(QStringLiteral("BtnMegsem"), QStringLiteral("Mégsem"), bar, QColor(255, 128, 128));
+    OnClick(Btnkivalaszt, this, [this] { Select(); });
+    OnClick(BtnUj, this, [this] {
+        if (m_newItemAction) m_newItemAction();
+    });
+    connect(BtnMegsem, &QPushButton::clicked, this, &QDialog::reject);
+    connect(RACS, &TDataGrid::rowActivated, this, [this] { RunGuarded([this] { Select(); }); });
+    RACS->setFocus();
+}
+
+void TMintaValaszto::SetNewItemAction(std::function<void()> action) {
+    m_newItemAction = std::move(action);
+    BtnUj->setVisible(bool(m_newItemAction));
+}
+
+TMintaDm& TMintaValaszto::DataModule() { return dmMain->DatabaseModule(); }
+
+TDbMemTableCache& TMintaValaszto::ListCache() { return DataModule().PickListCache(); }
+
+void TMintaValaszto::LoadFromCache(const QString& sql) {
+    MM.DisableControls();
+    const auto enable = qScopeGuard([this] { MM.EnableControls(); });
+    MM.Close();
+    TMemTable& cached = ListCache().Get(sql);
+    if (!cached.Active()) return;
+    if (MM.FieldCount() <= 1)
+        for (int field = 1; field < cached.FieldCount(); ++field)
+            MM.AddField(cached.FieldDef(field).name, cached.FieldDef(field).kind, cached.FieldDef(field).size);
+    MM.Open();
+    std::vector<std::pair<int, int>> pairs;
+    for (int field = 1; field < MM.FieldCount(); ++field) {
+        const int from = cached.FindField(MM.FieldDef(field).name);
+        if (from > 0 && !MM.FieldDef(field).calculated) pairs.emplace_back(from, field);
+    }
+    for (int row = 0; row < cached.RowCount(); ++row) {
+        MM.Append();
+        for (const auto& [from, to] : pairs) MM.SetValue(to, cached.RowValue(row, from));
+        MM.Post();
+    }
+    MM.First();
+}
+
+QString TMintaValaszto::SelectedValue() {
+    if (!MM.Active() || MM.IsEmpty() || MM.FieldCount() < 2) return QString();
+    return TMemTable::ValueText(MM.FieldDef(1), MM.Value(1));
+}
+
+void TMintaValaszto::Load(const QString& parameter) {
+    ParameterText = parameter;
+    LoadList(parameter);
+    AfterLoad();
+}
+
+void TMintaValaszto::Select() {
+    if (!MM.Active() || MM.IsEmpty() || !CanSelect()) return;
+    BeforeSelect();
+    accept();
+}
+
+void TMintaValaszto::ForgetCachedList(const QString& sql) { dmMain->DatabaseModule().PickListCache().Invalidate(sql); }
+
+bool TMintaValaszto::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    if (TMintaFrmCommon::FormKeyDown(key, modifiers)) return true;
+    const bool ctrlAlone = modifiers == Qt::ControlModifier;
+    switch (key) {
+    case Qt::Key_F7:
+        Select();
+        return true;
+    case Qt::Key_F2:
+        if (BtnUj->isVisibleTo(this)) BtnUj->click();
+        return true;
+    case Qt::Key_Delete:
+        if (!ctrlAlone) return false;
+        if (OnDeleteItem && MM.Active() && !MM.IsEmpty()) OnDeleteItem();
+        return true;
+    case Qt::Key_F:
+        if (!ctrlAlone) return false;
+        if (dmMain) dmMain->ClearAllCaches();
+        LoadList(ParameterText);
+        return true;
+    case Qt::Key_E:
+        if (!ctrlAlone) return false;
+        if (MM.Active() && !MM.IsEmpty()) ExportGrid(*RACS);
+        return true;
+    default:
+        return false;
+    }
+}
+
+TMintaValasztoUj::TMintaValasztoUj(QWidget* parent) : TMintaFrmCommon(parent) {
+    setWindowTitle(QStringLiteral("Új adat felvitele"));
+    resize(304, 155);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, QColor(254, 225, 137));
+    setPalette(colours);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    BasePanel = new QWidget(this);
+    BasePanel->setObjectName(QStringLiteral("BasePanel"));
+    layout->addWidget(BasePanel, 1);
+    QWidget* bar = ButtonBar(this);
+    layout->addWidget(bar);
+    static_cast<QHBoxLayout*>(bar->layout())->addStretch();
+    BtnRogzit = MakeButton(QStringLiteral("BtnRogzit"), QStringLiteral("F3 Rögzít"), bar, QColor(64, 128, 128));
+    BtnRogzit->setDefault(true);
+    BtnMegsem = MakeButton(QStringLiteral("BtnMegsem"), QStringLiteral("Mégsem"), bar, QColor(255, 128, 128));
+    OnClick(BtnRogzit, this, [this] { Store(); });
+    connect(BtnMegsem, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TMintaValasztoUj::Store() {
+    BtnRogzit->setFocus();
+    if (Validate()) accept();
+}
+
+bool TMintaValasztoUj::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    if (key != Qt::Key_F3) return TMintaFrmCommon::FormKeyDown(key, modifiers);
+    BtnRogzit->click();
+    return true;
+}

@@ -1,0 +1,234 @@
+#include "framework/uToolExport.h"
+
+#include "app/uToolMessage.h"
+#include "framework/uMintaFrmCommon.h"
+#include "platform/uDataGrid.h"
+#include "platform/uMemTable.h"
+#include "toolkit/uToolCodepage.h"
+#include "toolkit/uToolErrors.h"
+
+#include <xlsxwriter.h>
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QXmlStreamWriter>
+
+namespace {
+
+std::function<QString()> g_chooser;
+
+enum class TExportFormat { Text, Xml, Html, Workbook };
+
+TExportFormat FormatOf(const QString& fileName) {
+    const QString extension = QFileInfo(fileName).suffix().toUpper();
+    if (extension == QLatin1String("TXT")) return TExportFormat::Text;
+    if (extension == QLatin1String("XML")) return TExportFormat::Xml;
+    if (extension == QLatin1String("HTM") || extension == QLatin1String("HTML")) return TExportFormat::Html;
+    return TExportFormat::Workbook;
+}
+
+// One line of the export: a group caption, a row's cells or a footer's summaries.
+struct TExportLine {
+    enum Kind { Group, Row, Footer } kind;
+    QStringList cells;
+    std::vector<QVariant> values; // the raw values of a row, for numbers in the workbook
+};
+
+std::vector<TExportLine> LinesOf(const TDataGrid& grid) {
+    const std::vector<TGridColumn> columns = grid.VisibleColumns();
+    std::vector<TExportLine> lines;
+    for (const TDataGrid::TDisplayLine& display : grid.DisplayLines()) {
+        TExportLine line{TExportLine::Row, {}, {}};
+        if (display.kind == TDataGrid::TDisplayLine::Group) {
+            line.kind = TExportLine::Group;
+            line.cells << display.group;
+        } else {
+            for (const TGridColumn& column : columns) {
+                if (display.kind == TDataGrid::TDisplayLine::GroupFooter) {
+                    line.kind = TExportLine::Footer;
+                    line.cells << grid.GroupFooterText(display.group, column);
+                    continue;
+                }
+                const int field = grid.Table()->FindField(column.field);
+                line.values.push_back(field < 0 ? QVariant() : grid.Table()->RowValue(display.tableRow, field));
+                line.cells << grid.CellText(display.tableRow, column);
+            }
+        }
+        lines.push_back(line);
+    }
+    QStringList footer;
+    bool anyFooter = false;
+    for (const TGridColumn& column : columns) {
+        footer << grid.FooterText(column);
+        anyFooter = anyFooter || column.footer != TSummaryKind::None;
+    }
+    if (anyFooter) lines.push_back({TExportLine::Footer, footer, {}});
+    return lines;
+}
+
+QStringList Captions(const TDataGrid& grid) {
+    QStringList captions;
+    for (const TGridColumn& column : grid.VisibleColumns()) captions << column.caption;
+    return captions;
+}
+
+void Save(const QString& fileName, const QByteArray& bytes) {
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw EError(QStringLiteral("A fájl nem írható: %1\n%2").arg(fileName, file.errorString()));
+}
+
+QByteArray XmlOf(const TDataGrid& grid) {
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    xml.setAutoFormatting(true);
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("Grid"));
+    const QStringList captions = Captions(grid);
+    for (const TExportLine& line : LinesOf(grid)) {
+        xml.writeStartElement(line.kind == TExportLine::Group ? QStringLiteral("Group")
+                              : line.kind == TExportLine::Footer ? QStringLiteral("Footer")
+                                                                 : QStringLiteral("Row"));
+        for (qsizetype i = 0; i < line.cells.size(); ++i) {
+            xml.writeStartElement(QStringLiteral("Cell"));
+            if (line.kind != TExportLine::Group) xml.writeAttribute(QStringLiteral("column"), captions.value(i));
+            xml.writeCharacters(line.cells[i]);
+            xml.writeEndElement();
+        }
+        xml.writeEndElement();
+    }
+    xml.writeEndDocument();
+    return bytes;
+}
+
+QByteArray HtmlOf(const TDataGrid& grid) {
+    QString html = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"></head><body>\n<table border=\"1\">\n<tr>");
+    for (const QString& caption : Captions(grid)) html += QStringLiteral("<th>") + caption.toHtmlEscaped() + QStringLiteral("</th>");
+    html += QStringLiteral("</tr>\n");
+    const qsizetype width = Captions(grid).size();
+    for (const TExportLine& line : LinesOf(grid)) {
+        html += QStringLiteral("<tr>");
+        if (line.kind == TExportLine::Group) {
+            html += QStringLiteral("<td colspan=\"%1\"><b>%2</b></td>").arg(width).arg(line.cells.value(0).toHtmlEscaped());
+        } else {
+            for (const QString& cell : line.cells)
+                html += (line.kind == TExportLine::Footer ? QStringLiteral("<td><b>%1</b></td>") : QStringLiteral("<td>%1</td>"))
+                            .arg(cell.toHtmlEscaped());
+        }
+        html += QStringLiteral("</tr>\n");
+    }
+    html += QStringLiteral("</table>\n</body></html>\n");
+    return html.toUtf8();
+}
+
+// Excel's number format for a display format such as ",0.00".
+QByteArray NumberFormatOf(const QString& format) {
+    const qsizetype point = format.indexOf(QLatin1Char('.'));
+    const int decimals = point < 0 ? 0 : int(format.size() - point - 1);
+    return decimals > 0 ? "#,##0." + QByteArray(decimals, '0') : QByteArray("#,##0");
+}
+
+void WriteWorkbook(const TDataGrid& grid, const QString& fileName) {
+    lxw_workbook* workbook = workbook_new(QFile::encodeName(fileName).constData());
+    if (!workbook) throw EError(QStringLiteral("A fájl nem írható: %1").arg(fileName));
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
+    lxw_format* bold = workbook_add_format(workbook);
+    format_set_bold(bold);
+    const std::vector<TGridColumn> columns = grid.VisibleColumns();
+    std::vector<lxw_format*> numberFormats;
+    for (size_t column = 0; column < columns.size(); ++column) {
+        worksheet_write_string(sheet, 0, lxw_col_t(column), columns[column].caption.toUtf8().constData(), bold);
+        worksheet_set_column(sheet, lxw_col_t(column), lxw_col_t(column), columns[column].width / 7.0, nullptr);
+        lxw_format* number = workbook_add_format(workbook);
+        format_set_num_format(number, NumberFormatOf(columns[column].format).constData());
+        numberFormats.push_back(number);
+    }
+    lxw_row_t row = 1;
+    for (const TExportLine& line : LinesOf(grid)) {
+        for (qsizetype cell = 0; cell < line.cells.size(); ++cell) {
+            const QVariant value = size_t(cell) < line.values.size() ? line.values[size_t(cell)] : QVariant();
+            const int type = value.metaType().id();
+            const bool number = type == QMetaType::Double || type == QMetaType::LongLong || type == QMetaType::Int;
+            if (number && line.kind == TExportLine::Row && !columns[size_t(cell)].icon)
+                worksheet_write_number(sheet, row, lxw_col_t(cell), value.toDouble(), numberFormats[size_t(cell)]);
+            else if (!line.cells[cell].isEmpty() || (number && columns[size_t(cell)].icon))
+                worksheet_write_string(sheet, row, lxw_col_t(cell),
+                                       (number ? value.toString() : line.cells[cell]).toUtf8().constData(),
+                                       line.kind == TExportLine::Row ? nullptr : bold);
+        }
+        ++row;
+    }
+    if (workbook_close(workbook) != LXW_NO_ERROR) throw EError(QStringLiteral("A fájl nem írható: %1").arg(fileName));
+}
+
+} // namespace
+
+QString ExportFileName(const QString& fileName) {
+    static const char* const extensions[] = {"txt", "xml", "html", "xlsx"};
+    const QFileInfo info(fileName);
+    const QString stem = info.suffix().isEmpty() ? fileName : fileName.left(fileName.size() - info.suffix().size() - 1);
+    return stem + QLatin1Char('.') + QString::fromLatin1(extensions[int(FormatOf(fileName))]);
+}
+
+QString GridAsText(const TDataGrid& grid) {
+    QString text = Captions(grid).join(QLatin1Char('\t')) + QStringLiteral("\r\n");
+    for (const TExportLine& line : LinesOf(grid)) text += line.cells.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
+    return text;
+}
+
+void ExportGridToFile(const TDataGrid& grid, const QString& fileName) {
+    const QString target = ExportFileName(fileName);
+    switch (FormatOf(fileName)) {
+    case TExportFormat::Text:
+        Save(target, EncodeWin1250(GridAsText(grid)));
+        break;
+    case TExportFormat::Xml:
+        Save(target, XmlOf(grid));
+        break;
+    case TExportFormat::Html:
+        Save(target, HtmlOf(grid));
+        break;
+    case TExportFormat::Workbook:
+        WriteWorkbook(grid, target);
+        break;
+    }
+}
+
+void SetExportFileChooser(std::function<QString()> chooser) { g_chooser = std::move(chooser); }
+
+bool ChooseExportFile(QString& fileName) {
+    const QString chosen = g_chooser ? g_chooser()
+                                     : QFileDialog::getSaveFileName(
+                                           DialogOwner(), QStringLiteral("Exportálás"), QString(),
+                                           QStringLiteral("Excel formátum (*.xlsx);;Szöveges állomány (*.txt);;"
+                                                          "XML formátum (*.xml);;HTML formátum (*.htm)"));
+    if (chosen.isEmpty()) return false;
+    fileName = chosen;
+    return true;
+}
+
+void ExportGrid(const TDataGrid& grid) {
+    QString fileName;
+    if (!ChooseExportFile(fileName)) return;
+    RunGuarded([&] { ExportGridToFile(grid, fileName); });
+}
+
+void ExportDataSet(const TMemTable& table) {
+    if (!table.Active() || table.IsEmpty()) {
+        ShowError(QStringLiteral("Nincs megjeleníthető,exportálható adat!"));
+        return;
+    }
+    TMintaFrmDetails window(DialogOwner());
+    for (int field = 1; field < table.FieldCount(); ++field) {
+        const TFieldDef& def = table.FieldDef(field);
+        window.MM.AddField(def.name, def.kind, def.size);
+    }
+    window.MM.Open();
+    for (int row = 0; row < table.RowCount(); ++row) {
+        window.MM.Append();
+        for (int field = 1; field < table.FieldCount(); ++field) window.MM.SetValue(field, table.RowValue(row, field));
+        window.MM.Post();
+    }
+    window.ExportList();
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Writing what a grid shows to a file, in the format its extension names: text, XML, HTML, or an
+// Excel workbook (.xlsx) for anything else. Every row is written, with every group expanded.
+#include <QString>
+
+#include <functional>
+
+class TDataGrid;
+class TMemTable;
+
+// The file actually written: the extension replaced by the format's own (.txt, .xml, .html, .xlsx).
+QString ExportFileName(const QString& fileName);
+// Throws EError when the file cannot be written.
+void ExportGridToFile(const TDataGrid& grid, const QString& fileName);
+// The grid as tab-separated text: the captions, then every row.
+QString GridAsText(const TDataGrid& grid);
+
+// Asks for the export file in the save dialog; false when the user cancelled.
+bool ChooseExportFile(QString& fileName);
+// Tests answer the save dialog; an empty chooser restores the real one.
+void SetExportFileChooser(std::function<QString()> chooser);
+// Asks for a file name, then exports the grid; a failure is shown in the error box.
+void ExportGrid(const TDataGrid& grid);
+// Exports any memory table through a hidden grid.
+void ExportDataSet(const TMemTable& table);

@@ -1,0 +1,446 @@
+#include "platform/uDataGrid.h"
+
+#include "platform/uMemTable.h"
+#include "toolkit/uToolDate.h"
+
+#include <QAbstractItemModel>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMetaMethod>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// Decimals of a numeric format such as ",0.00"; -1 when the format is not numeric.
+int DecimalsOf(const QString& format) {
+    if (!format.contains(QLatin1Char('0'))) return -1;
+    const qsizetype point = format.indexOf(QLatin1Char('.'));
+    return point < 0 ? 0 : int(format.size() - point - 1);
+}
+
+bool IsNumeric(const QVariant& value) {
+    const int type = value.metaType().id();
+    return type == QMetaType::Double || type == QMetaType::LongLong || type == QMetaType::Int;
+}
+
+} // namespace
+
+QString FormatDisplayValue(const QVariant& value, const QString& format) {
+    if (!value.isValid()) return QString();
+    if (format.compare(QStringLiteral("yyyy.mm.dd."), Qt::CaseInsensitive) == 0) return FormatShortDate(value.toDateTime());
+    const int decimals = DecimalsOf(format);
+    if (decimals >= 0) return QLocale().toString(value.toDouble(), 'f', decimals);
+    switch (value.metaType().id()) {
+    case QMetaType::Double:
+        return QLocale().toString(value.toDouble(), 'g', 15);
+    case QMetaType::QDateTime: {
+        const QDateTime moment = value.toDateTime();
+        return moment.time() == QTime(0, 0) ? FormatShortDate(moment) : FormatDateTimeText(moment);
+    }
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("T") : QStringLiteral("F");
+    default:
+        return value.toString();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+class TGridModel : public QAbstractItemModel {
+public:
+    explicit TGridModel(TDataGrid* grid) : QAbstractItemModel(grid), m_grid(grid) {}
+
+    void Reset(std::vector<TGridColumn> visible) {
+        beginResetModel();
+        m_visible = std::move(visible);
+        endResetModel();
+    }
+    const std::vector<TGridColumn>& Visible() const { return m_visible; }
+    bool Grouped() const { return !m_grid->m_groupField.isEmpty(); }
+
+    QModelIndex index(int row, int column, const QModelIndex& parent) const override {
+        if (!hasIndex(row, column, parent)) return QModelIndex();
+        return createIndex(row, column, parent.isValid() ? quintptr(parent.row() + 1) : quintptr(0));
+    }
+    QModelIndex parent(const QModelIndex& child) const override {
+        if (!child.isValid() || child.internalId() == 0) return QModelIndex();
+        return createIndex(int(child.internalId() - 1), 0, quintptr(0));
+    }
+    int rowCount(const QModelIndex& parent) const override {
+        if (!parent.isValid()) return int(Grouped() ? m_grid->m_groups.size() : m_grid->m_displayRows.size());
+        if (!Grouped() || parent.internalId() != 0 || parent.column() != 0) return 0;
+        return int(m_grid->m_groups[size_t(parent.row())].second.size()) + (m_grid->m_groupFooters ? 1 : 0);
+    }
+    int columnCount(const QModelIndex&) const override { return int(m_visible.size()); }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section >= int(m_visible.size())) return QVariant();
+        return m_visible[size_t(section)].caption;
+    }
+
+    // The table row behind an index; -1 for group rows and group footers.
+    int TableRow(const QModelIndex& index) const {
+        if (!index.isValid()) return -1;
+        if (!Grouped()) return m_grid->m_displayRows[size_t(index.row())];
+        if (index.internalId() == 0) return -1;
+        const std::vector<int>& rows = m_grid->m_groups[size_t(index.internalId() - 1)].second;
+        return index.row() < int(rows.size()) ? rows[size_t(index.row())] : -1;
+    }
+
+    QModelIndex IndexOfTableRow(int tableRow) const {
+        if (!Grouped()) {
+            const auto found = std::find(m_grid->m_displayRows.begin(), m_grid->m_displayRows.end(), tableRow);
+            return found == m_grid->m_displayRows.end() ? QModelIndex() : index(int(found - m_grid->m_displayRows.begin()), 0, {});
+        }
+        for (size_t group = 0; group < m_grid->m_groups.size(); ++group) {
+            const std::vector<int>& rows = m_grid->m_groups[group].second;
+            const auto found = std::find(rows.begin(), rows.end(), tableRow);
+            if (found != rows.end()) return index(int(found - rows.begin()), 0, index(int(group), 0, {}));
+        }
+        return QModelIndex();
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid()) return QVariant();
+        const TGridColumn& column = m_visible[size_t(index.column())];
+        if (Grouped() && index.internalId() == 0) return GroupData(index, role);
+        const int row = TableRow(index);
+        if (row < 0) return GroupFooterData(index, column, role);
+        switch (role) {
+        case Qt::DisplayRole:
+            return column.icon ? QVariant() : QVariant(m_grid->CellText(row, column));
+        case Qt::DecorationRole:
+            return column.icon ? QVariant(m_grid->IconFor(Value(row, column))) : QVariant();
+        case Qt::TextAlignmentRole:
+            return IsNumeric(Value(row, column)) ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+        case Qt::FontRole:
+            return column.bold ? QVariant(BoldFont()) : QVariant();
+        case Qt::BackgroundRole:
+            return column.background.isValid() ? QVariant(column.background) : QVariant();
+        default:
+            return QVariant();
+        }
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    }
+
+private:
+    QVariant Value(int row, const TGridColumn& column) const {
+        const int field = m_grid->m_table->FindField(column.field);
+        return field < 0 ? QVariant() : m_grid->m_table->RowValue(row, field);
+    }
+    static QFont BoldFont() {
+        QFont font;
+        font.setBold(true);
+        return font;
+    }
+    QVariant GroupData(const QModelIndex& index, int role) const {
+        if (role == Qt::DisplayRole && index.column() == 0) return m_grid->m_groups[size_t(index.row())].first;
+        if (role == Qt::BackgroundRole) return QColor(Qt::white);
+        if (role == Qt::FontRole) return BoldFont();
+        return QVariant();
+    }
+    QVariant GroupFooterData(const QModelIndex& index, const TGridColumn& column, int role) const {
+        const QString& group = m_grid->m_groups[size_t(index.internalId() - 1)].first;
+        if (role == Qt::DisplayRole) return m_grid->GroupFooterText(group, column);
+        if (role == Qt::FontRole) return BoldFont();
+        if (role == Qt::TextAlignmentRole) return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        return QVariant();
+    }
+
+    TDataGrid* m_grid;
+    std::vector<TGridColumn> m_visible;
+};
+
+// The footer line under the grid: each column's summary, aligned with the column.
+class TGridFooter : public QWidget {
+public:
+    TGridFooter(TDataGrid* grid, TGridModel* model) : QWidget(grid), m_grid(grid), m_model(model) {
+        setFixedHeight(fontMetrics().height() + 8);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().color(QPalette::Button));
+        QFont font = painter.font();
+        font.setBold(true);
+        painter.setFont(font);
+        const QHeaderView* header = m_grid->View()->header();
+        const int offset = m_grid->View()->viewport()->x();
+        for (int section = 0; section < int(m_model->Visible().size()); ++section) {
+            const TGridColumn& column = m_model->Visible()[size_t(section)];
+            if (column.footer == TSummaryKind::None || header->isSectionHidden(section)) continue;
+            const QRect cell(offset + header->sectionViewportPosition(section), 0, header->sectionSize(section), height());
+            painter.drawText(cell.adjusted(2, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, m_grid->FooterText(column));
+        }
+    }
+
+private:
+    TDataGrid* m_grid;
+    TGridModel* m_model;
+};
+
+// ---------------------------------------------------------------------------------------------
+
+TDataGrid::TDataGrid(QWidget* parent) : QWidget(parent) {
+    m_view = new QTreeView(this);
+    m_view->setObjectName(QStringLiteral("RACSDBTableView1"));
+    m_model = new TGridModel(this);
+    m_view->setModel(m_model);
+    m_view->setRootIsDecorated(false);
+    m_view->setItemsExpandable(false);
+    m_view->setUniformRowHeights(true);
+    m_view->setAlternatingRowColors(false);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->installEventFilter(this);
+    m_footer = new TGridFooter(this, m_model);
+    m_footer->hide();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_view);
+    layout->addWidget(m_footer);
+    setFocusProxy(m_view);
+    connect(m_view->header(), &QHeaderView::sectionResized, m_footer, qOverload<>(&QWidget::update));
+    connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
+    connect(m_view, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (m_model->TableRow(index) >= 0) emit rowActivated();
+    });
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { FollowViewCurrent(); });
+}
+
+TDataGrid::~TDataGrid() = default;
+
+void TDataGrid::SetTable(TMemTable* table) {
+    if (m_table) disconnect(m_table, nullptr, this, nullptr);
+    m_table = table;
+    if (table) {
+        connect(table, &TMemTable::tableReset, this, &TDataGrid::Rebuild);
+        connect(table, &TMemTable::rowInserted, this, &TDataGrid::Rebuild);
+        connect(table, &TMemTable::rowRemoved, this, &TDataGrid::Rebuild);
+        connect(table, &TMemTable::rowChanged, this, &TDataGrid::Rebuild);
+        connect(table, &TMemTable::currentChanged, this, &TDataGrid::FollowTableCurrent);
+        connect(table, &QObject::destroyed, this, [this] { m_table = nullptr; });
+    }
+    Rebuild();
+}
+
+TGridColumn& TDataGrid::AddColumn(const QString& field, const QString& caption, int width) {
+    TGridColumn column;
+    column.field = field;
+    column.caption = caption;
+    column.width = width;
+    m_columns.push_back(column);
+    return m_columns.back();
+}
+
+TGridColumn* TDataGrid::Column(const QString& field) {
+    for (TGridColumn& column : m_columns)
+        if (column.field.compare(field, Qt::CaseInsensitive) == 0) return &column;
+    return nullptr;
+}
+
+std::vector<TGridColumn> TDataGrid::VisibleColumns() const {
+    std::vector<TGridColumn> visible;
+    if (m_columns.empty() && m_table) {
+        for (int field = 1; field < m_table->FieldCount(); ++field) {
+            TGridColumn column;
+            column.field = column.caption = m_table->FieldDef(field).name;
+            visible.push_back(column);
+        }
+        return visible;
+    }
+    for (const TGridColumn& column : m_columns)
+        if (column.visible) visible.push_back(column);
+    return visible;
+}
+
+void TDataGrid::ApplyColumns() { Rebuild(); }
+
+void TDataGrid::SetGroupField(const QString& field, bool groupFooters) {
+    m_groupField = field;
+    m_groupFooters = groupFooters;
+    Rebuild();
+}
+
+void TDataGrid::SetHeaderVisible(bool visible) { m_view->setHeaderHidden(!visible); }
+
+void TDataGrid::SetGridLines(bool visible) {
+    m_view->setStyleSheet(visible ? QStringLiteral("QTreeView::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid #d0d0d0; }")
+                                  : QString());
+}
+
+void TDataGrid::SetFooterVisible(bool visible) { m_footer->setVisible(visible); }
+
+void TDataGrid::SetRowsFitText(bool fit) {
+    m_view->setWordWrap(fit);
+    m_view->setUniformRowHeights(!fit);
+}
+
+void TDataGrid::Rebuild() {
+    m_displayRows.clear();
+    m_groups.clear();
+    const int rows = m_table && m_table->Active() ? m_table->RowCount() : 0;
+    const int groupField = m_table && !m_groupField.isEmpty() ? m_table->FindField(m_groupField) : -1;
+    for (int row = 0; row < rows; ++row) {
+        if (groupField < 0) {
+            m_displayRows.push_back(row);
+            continue;
+        }
+        const QString group = m_table->RowValue(row, groupField).toString();
+        auto found = std::find_if(m_groups.begin(), m_groups.end(), [&](const auto& entry) { return entry.first == group; });
+        if (found == m_groups.end()) found = m_groups.insert(m_groups.end(), {group, {}});
+        found->second.push_back(row);
+    }
+    if (groupField >= 0) {
+        std::stable_sort(m_groups.begin(), m_groups.end(),
+                         [](const auto& a, const auto& b) { return QString::localeAwareCompare(a.first, b.first) < 0; });
+        for (const auto& [group, members] : m_groups) m_displayRows.insert(m_displayRows.end(), members.begin(), members.end());
+    }
+    m_syncing = true;
+    const std::vector<TGridColumn> visible = VisibleColumns();
+    m_model->Reset(visible);
+    for (size_t section = 0; section < visible.size(); ++section) m_view->setColumnWidth(int(section), visible[section].width);
+    m_view->expandAll();
+    m_syncing = false;
+    FollowTableCurrent();
+    m_footer->update();
+}
+
+std::vector<TDataGrid::TDisplayLine> TDataGrid::DisplayLines() const {
+    std::vector<TDisplayLine> lines;
+    if (m_groupField.isEmpty()) {
+        for (int row : m_displayRows) lines.push_back({TDisplayLine::Row, QString(), row});
+        return lines;
+    }
+    for (const auto& [group, members] : m_groups) {
+        lines.push_back({TDisplayLine::Group, group, -1});
+        for (int row : members) lines.push_back({TDisplayLine::Row, group, row});
+        if (m_groupFooters) lines.push_back({TDisplayLine::GroupFooter, group, -1});
+    }
+    return lines;
+}
+
+int TDataGrid::FocusedIndex() const {
+    const int row = m_model->TableRow(m_view->currentIndex());
+    if (row < 0) return -1;
+    const auto found = std::find(m_displayRows.begin(), m_displayRows.end(), row);
+    return found == m_displayRows.end() ? -1 : int(found - m_displayRows.begin());
+}
+
+void TDataGrid::SetFocusedIndex(int index) {
+    if (index < 0 || index >= int(m_displayRows.size())) return;
+    const QModelIndex target = m_model->IndexOfTableRow(m_displayRows[size_t(index)]);
+    const int column = qMax(0, m_view->currentIndex().column());
+    m_view->setCurrentIndex(target.siblingAtColumn(column));
+}
+
+void TDataGrid::FollowViewCurrent() {
+    if (m_syncing || !m_table || !m_table->Active()) return;
+    const int row = m_model->TableRow(m_view->currentIndex());
+    if (row < 0 || row == m_table->CurrentRow()) return;
+    m_syncing = true;
+    m_table->MoveTo(row);
+    m_syncing = false;
+}
+
+void TDataGrid::FollowTableCurrent() {
+    if (m_syncing || !m_table || !m_table->Active() || m_table->CurrentRow() < 0) return;
+    m_syncing = true;
+    const QModelIndex target = m_model->IndexOfTableRow(m_table->CurrentRow());
+    if (target.isValid()) m_view->setCurrentIndex(target.siblingAtColumn(qMax(0, m_view->currentIndex().column())));
+    m_syncing = false;
+}
+
+QString TDataGrid::CellText(int tableRow, const TGridColumn& column) const {
+    const int field = m_table ? m_table->FindField(column.field) : -1;
+    if (field < 0) return QString();
+    return FormatDisplayValue(m_table->RowValue(tableRow, field), column.format);
+}
+
+QString TDataGrid::Summary(const std::vector<int>& rows, const TGridColumn& column) const {
+    const int field = m_table ? m_table->FindField(column.field) : -1;
+    if (field < 0 || column.footer == TSummaryKind::None) return QString();
+    const QString format = column.footerFormat.isEmpty() ? QStringLiteral(",0.00") : column.footerFormat;
+    double sum = 0, max = 0;
+    int values = 0;
+    for (int row : rows) {
+        const QVariant value = m_table->RowValue(row, field);
+        if (!value.isValid()) continue;
+        const double number = value.toDouble();
+        max = values == 0 ? number : std::max(max, number);
+        sum += number;
+        ++values;
+    }
+    switch (column.footer) {
+    case TSummaryKind::Sum:
+        return FormatDisplayValue(sum, format);
+    case TSummaryKind::Count:
+        return FormatDisplayValue(double(rows.size()), format);
+    case TSummaryKind::Max:
+        return values ? QStringLiteral("Max ") + FormatDisplayValue(max, format) : QString();
+    case TSummaryKind::Average:
+        return values ? QStringLiteral("Átlag ") + FormatDisplayValue(sum / values, format) : QString();
+    case TSummaryKind::None:
+        break;
+    }
+    return QString();
+}
+
+QString TDataGrid::FooterText(const TGridColumn& column) const { return Summary(m_displayRows, column); }
+
+QString TDataGrid::GroupFooterText(const QString& group, const TGridColumn& column) const {
+    for (const auto& [name, members] : m_groups)
+        if (name == group) return Summary(members, column);
+    return QString();
+}
+
+int TDataGrid::FocusedColumn() const { return qMax(0, m_view->currentIndex().column()); }
+
+bool TDataGrid::IncrementalSearch(const QString& text) {
+    const std::vector<TGridColumn>& visible = m_model->Visible();
+    if (visible.empty()) return false;
+    const TGridColumn& column = visible[size_t(std::min<int>(FocusedColumn(), int(visible.size()) - 1))];
+    for (size_t index = 0; index < m_displayRows.size(); ++index) {
+        if (CellText(m_displayRows[index], column).startsWith(text, Qt::CaseInsensitive)) {
+            SetFocusedIndex(int(index));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TDataGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_view && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        const bool activates = isSignalConnected(QMetaMethod::fromSignal(&TDataGrid::rowActivated));
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && activates && FocusedIndex() >= 0) {
+            emit rowActivated();
+            return true;
+        }
+        if (key->key() == Qt::Key_Backspace && !m_searchText.isEmpty()) {
+            m_searchText.chop(1);
+            if (!m_searchText.isEmpty()) IncrementalSearch(m_searchText);
+            return true;
+        }
+        if (plain && !key->text().isEmpty() && key->text().at(0).isPrint()) {
+            const QString wanted = m_searchText + key->text();
+            if (IncrementalSearch(wanted)) m_searchText = wanted;
+            return true;
+        }
+        m_searchText.clear();
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,110 @@
+#pragma once
+// The data grid every window uses: a read-only view over an in-memory table with captioned,
+// formatted columns, footer summaries, grouping (groups always expanded, optionally a footer per
+// group), an icon column, rows that grow to fit their text and incremental search.
+#include <QColor>
+#include <QIcon>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QTreeView;
+class TMemTable;
+class TGridModel;
+class TGridFooter;
+
+enum class TSummaryKind { None, Sum, Count, Max, Average };
+
+struct TGridColumn {
+    QString field;
+    QString caption;
+    int width = 80;
+    QString format; // ",0.00", ",0.0000", "yyyy.mm.dd." or empty for the field's own form
+    bool visible = true;
+    bool bold = false;
+    QColor background;
+    bool icon = false; // drawn by the grid's icon provider instead of text
+    TSummaryKind footer = TSummaryKind::None;
+    QString footerFormat;
+};
+
+// A value in a display format such as ",0.00" (grouped, two decimals) or "yyyy.mm.dd.".
+QString FormatDisplayValue(const QVariant& value, const QString& format);
+
+class TDataGrid : public QWidget {
+    Q_OBJECT
+public:
+    using TIconProvider = std::function<QIcon(const QVariant&)>;
+
+    struct TDisplayLine {
+        enum Kind { Group, Row, GroupFooter } kind;
+        QString group;
+        int tableRow; // for rows
+    };
+
+    explicit TDataGrid(QWidget* parent = nullptr);
+    ~TDataGrid() override;
+
+    void SetTable(TMemTable* table);
+    TMemTable* Table() const { return m_table; }
+
+    TGridColumn& AddColumn(const QString& field, const QString& caption, int width = 80);
+    TGridColumn* Column(const QString& field);
+    const std::vector<TGridColumn>& Columns() const { return m_columns; }
+    // The columns shown; without definitions, every field of the table but the row number.
+    std::vector<TGridColumn> VisibleColumns() const;
+    // Call after changing column definitions.
+    void ApplyColumns();
+
+    void SetGroupField(const QString& field, bool groupFooters = false);
+    const QString& GroupField() const { return m_groupField; }
+    void SetHeaderVisible(bool visible);
+    void SetGridLines(bool visible);
+    void SetFooterVisible(bool visible);
+    void SetRowsFitText(bool fit);
+    void SetIconProvider(TIconProvider provider) { m_iconProvider = std::move(provider); }
+    QIcon IconFor(const QVariant& value) const { return m_iconProvider ? m_iconProvider(value) : QIcon(); }
+
+    QTreeView* View() const { return m_view; }
+
+    // Table rows in the order the grid shows them.
+    const std::vector<int>& DisplayRows() const { return m_displayRows; }
+    std::vector<TDisplayLine> DisplayLines() const;
+    int FocusedIndex() const; // position in DisplayRows; -1 when no row is focused
+    void SetFocusedIndex(int index);
+
+    QString CellText(int tableRow, const TGridColumn& column) const;
+    QString FooterText(const TGridColumn& column) const;
+    QString GroupFooterText(const QString& group, const TGridColumn& column) const;
+    // Jumps to the first row whose focused column starts with the text (without regard to case).
+    bool IncrementalSearch(const QString& text);
+    const QString& SearchText() const { return m_searchText; }
+
+signals:
+    void rowActivated(); // double click or Enter on a row
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend class TGridModel;
+    void Rebuild();
+    void FollowTableCurrent();
+    void FollowViewCurrent();
+    QString Summary(const std::vector<int>& rows, const TGridColumn& column) const;
+    int FocusedColumn() const;
+
+    TMemTable* m_table = nullptr;
+    std::vector<TGridColumn> m_columns;
+    QString m_groupField;
+    bool m_groupFooters = false;
+    TIconProvider m_iconProvider;
+    std::vector<int> m_displayRows;
+    std::vector<std::pair<QString, std::vector<int>>> m_groups;
+    QTreeView* m_view;
+    TGridModel* m_model;
+    TGridFooter* m_footer;
+    QString m_searchText;
+    bool m_syncing = false;
+};
