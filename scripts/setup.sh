@@ -12,8 +12,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth
 )
-# The tests also start a real Firebird server on loopback.
-if [[ "${1:-}" == "--tests" ]]; then packages+=(firebird3.0-server); fi
+# The tests also start a real Firebird server on loopback and read exported workbooks back.
+if [[ "${1:-}" == "--tests" ]]; then packages+=(firebird3.0-server unzip); fi
 
 missing=()
 for package in "${packages[@]}"; do

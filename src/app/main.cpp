@@ -1,6 +1,5 @@
+#include "app/uApplication.h"
 #include "app/uStartup.h"
-
-#include <QApplication>
 
 int main(int argc, char* argv[]) {
     const QStringList arguments = ArgumentsOf(argc, argv);
@@ -8,6 +7,6 @@ int main(int argc, char* argv[]) {
         QCoreApplication app(argc, argv); // a job needs no display
         return RunCommandLine(arguments);
     }
-    QApplication app(argc, argv);
-    return RunProgram(app);
+    TPelbanorApplication app(argc, argv);
+    return RunProgram();
 }

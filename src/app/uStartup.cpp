@@ -1,12 +1,11 @@
 #include "app/uStartup.h"
 
+#include "app/uFrmMain.h"
 #include "db/uDbSchema.h"
 #include "db/uDmPelbanor.h"
 #include "masterdata/uCityImport.h"
 
-#include <QApplication>
 #include <QFileInfo>
-#include <QMainWindow>
 
 #include <cstdio>
 
@@ -68,10 +67,4 @@ int RunCommandLine(const QStringList& arguments) {
     return 2;
 }
 
-int RunProgram(QApplication& app) {
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Pelbanor"));
-    window.resize(1024, 700);
-    window.show();
-    return app.exec();
-}
+int RunProgram() { return RunMainWindow(nullptr); }

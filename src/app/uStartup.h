@@ -2,11 +2,9 @@
 // The program's start: the command-line jobs that run without a window, then the windows.
 #include <QStringList>
 
-class QApplication;
-
 QStringList ArgumentsOf(int argc, char* argv[]);
 // "--create-database PATH" and the like run without a window.
 bool IsCommandLineJob(const QStringList& arguments);
 // Runs the job and returns its exit code.
 int RunCommandLine(const QStringList& arguments);
-int RunProgram(QApplication& app);
+int RunProgram();

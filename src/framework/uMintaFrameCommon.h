@@ -4,6 +4,8 @@
 
 #include <QFrame>
 
+#include <functional>
+
 class TMintaFrameCommon : public QFrame {
     Q_OBJECT
 public:
@@ -20,6 +22,11 @@ public:
     virtual void Activated() {}
     // Keys forwarded by the main window; true when the frame consumed the key.
     virtual bool HandleKeyDown(int key, Qt::KeyboardModifiers modifiers) { return false; }
+    // Adds the signed item-line totals of the shown period to a summary table (titles, cost centres).
+    virtual void LoadItemLines(TMemTable& summary) {}
+
+    // Raised after every reload with the frame, the cash desk and the chosen period.
+    std::function<void(TMintaFrameBizonylat*, const QString&, const QString&)> OnRefresh;
 
     TMemTable FF; // the voucher table
 

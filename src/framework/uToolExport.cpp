@@ -103,7 +103,7 @@ QByteArray XmlOf(const TDataGrid& grid) {
 }
 
 QByteArray HtmlOf(const TDataGrid& grid) {
-    QString html = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"></head><body>\n<table border=\"1\">\n<tr>");
+    QString html = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\" /></head><body>\n<table border=\"1\">\n<tr>");
     for (const QString& caption : Captions(grid)) html += QStringLiteral("<th>") + caption.toHtmlEscaped() + QStringLiteral("</th>");
     html += QStringLiteral("</tr>\n");
     const qsizetype width = Captions(grid).size();

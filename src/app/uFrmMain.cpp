@@ -1,0 +1,243 @@
+#include "app/uFrmMain.h"
+
+#include "app/uFrmSplash.h"
+#include "app/uToolMessage.h"
+#include "app/uToolPath.h"
+#include "app/uToolWorking.h"
+#include "cashdesk/uCashDesk.h"
+#include "db/uDbUiHooks.h"
+#include "db/uDmMain.h"
+#include "db/uDmPelbanor.h"
+#include "framework/uMintaFrameCommon.h"
+#include "masterdata/uDeviza.h"
+#include "platform/uDataGrid.h"
+#include "platform/uHelpViewer.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QScopeGuard>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace {
+
+void Paint(QWidget* widget, const QColor& colour) {
+    QPalette colours = widget->palette();
+    colours.setColor(QPalette::Window, colour);
+    widget->setPalette(colours);
+    widget->setAutoFillBackground(true);
+}
+
+QLabel* WhiteLabel(const QString& text, int pixelSize, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    QFont font = label->font();
+    if (pixelSize > 0) font.setPixelSize(pixelSize);
+    label->setFont(font);
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(colours);
+    return label;
+}
+
+} // namespace
+
+TFrmMain::TFrmMain(TBrowserFactory browserFactory) {
+    setWindowTitle(QStringLiteral("Pelbanor"));
+    resize(870, 821);
+    MM.AddField(QStringLiteral("CSOPORT"), TFieldKind::String, 40);
+    MM.AddField(QStringLiteral("KOD"), TFieldKind::String, 90);
+    MM.AddField(QStringLiteral("ERTEK"), TFieldKind::Float);
+    MM.OnNewRecord = [](TMemTable& table) { table.SetValue(QStringLiteral("ERTEK"), 0.0); };
+    BuildHeader();
+    BuildBody();
+    BuildStatusBar();
+    SetMessageMainWindow(this);
+    ConnectDatabaseHooks();
+    qApp->installEventFilter(this);
+
+    if (!dmMain->DatabaseModule().Connected()) return; // the module told the user why
+    m_started = true;
+    if (browserFactory) ShowFrame(browserFactory(BizonylatPanel));
+    if (m_currentFrame)
+        m_currentFrame->OnRefresh = [this](TMintaFrameBizonylat*, const QString&, const QString&) { RefreshSummary(); };
+    RefreshSummary();
+    HideSplash();
+}
+
+TFrmMain::~TFrmMain() {
+    qApp->removeEventFilter(this);
+    DbUiHooks().showBusy = DbUiHooks().hideBusy = nullptr;
+    DbUiHooks().progressPosition = nullptr;
+    DbUiHooks().setProgressPosition = nullptr;
+    DbUiHooks().processEvents = nullptr;
+    SetStatusTextReceiver(nullptr);
+    CloseHelpWindows();
+}
+
+QString TFrmMain::HelpFileName() { return JoinPath(ProgramFolder(), QStringLiteral("Pelbanor.chm")); }
+
+void TFrmMain::BuildHeader() {
+    PanelHeader = new QWidget(this);
+    PanelHeader->setObjectName(QStringLiteral("PanelHeader"));
+    PanelHeader->setFixedHeight(39);
+    Paint(PanelHeader, QColor(0, 128, 255));
+    auto* layout = new QHBoxLayout(PanelHeader);
+    layout->setContentsMargins(8, 1, 0, 1);
+    auto* titles = new QVBoxLayout();
+    titles->setSpacing(0);
+    titles->addWidget(WhiteLabel(QStringLiteral("Pelbanor házikassza"), 19, PanelHeader));
+    titles->addWidget(WhiteLabel(QStringLiteral("v 1.02. – szabadon használható program"), 0, PanelHeader));
+    layout->addLayout(titles);
+    layout->addStretch();
+    auto* linkPanel = new QWidget(PanelHeader);
+    linkPanel->setFixedWidth(206);
+    auto* linkLayout = new QHBoxLayout(linkPanel);
+    linkLayout->setContentsMargins(0, 0, 8, 0);
+    QLabel* link = WhiteLabel(QStringLiteral("<a style=\"color:white\" href=\"https://www.pelbanor.hu\">www.pelbanor.hu</a>"), 16, linkPanel);
+    link->setObjectName(QStringLiteral("Hyperlink"));
+    link->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    link->setOpenExternalLinks(true);
+    link->setFocusPolicy(Qt::NoFocus);
+    linkLayout->addWidget(link);
+    layout->addWidget(linkPanel);
+}
+
+void TFrmMain::BuildBody() {
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(PanelHeader);
+    BizonylatPanel = new QWidget(central);
+    BizonylatPanel->setObjectName(QStringLiteral("BizonylatPanel"));
+    Paint(BizonylatPanel, QColor(192, 192, 192));
+    auto* body = new QHBoxLayout(BizonylatPanel);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    body->addStretch(1);
+    PanelRight = new QWidget(BizonylatPanel);
+    PanelRight->setObjectName(QStringLiteral("PanelRight"));
+    PanelRight->setFixedWidth(206);
+    auto* right = new QVBoxLayout(PanelRight);
+    right->setContentsMargins(0, 0, 0, 0);
+    RACS = new TDataGrid(PanelRight);
+    RACS->setObjectName(QStringLiteral("RACS"));
+    RACS->AddColumn(QStringLiteral("KOD"), QStringLiteral("Megnevezés"), 90);
+    RACS->AddColumn(QStringLiteral("ERTEK"), QStringLiteral("Érték"), 80).format = QStringLiteral(",0.00");
+    RACS->SetHeaderVisible(false);
+    RACS->SetGridLines(false);
+    RACS->SetRowsFitText(true);
+    RACS->SetGroupField(QStringLiteral("CSOPORT"));
+    RACS->SetTable(&MM);
+    right->addWidget(RACS);
+    body->addWidget(PanelRight);
+    layout->addWidget(BizonylatPanel, 1);
+    setCentralWidget(central);
+}
+
+void TFrmMain::BuildStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    bar->setFixedHeight(20);
+    bar->setSizeGripEnabled(false);
+    bar->addWidget(new QLabel(QStringLiteral("INS"), bar));
+    ProgressBar = new QProgressBar(bar);
+    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    ProgressBar->setFixedWidth(80);
+    ProgressBar->setTextVisible(false);
+    ProgressBar->setValue(0);
+    bar->addWidget(ProgressBar);
+    auto* userCaption = new QLabel(QStringLiteral("Felh.:"), bar);
+    userCaption->setFixedWidth(25);
+    bar->addWidget(userCaption);
+    auto* user = new QLabel(QStringLiteral("nincs felhasználó"), bar);
+    user->setObjectName(QStringLiteral("UserPanel"));
+    user->setFixedWidth(120);
+    user->setStyleSheet(QStringLiteral("color: red; font-weight: bold; background-color: rgb(254,253,214);"));
+    bar->addWidget(user);
+    bar->addWidget(new QLabel(bar), 1);
+}
+
+void TFrmMain::ConnectDatabaseHooks() {
+    TDbUiHooks& hooks = DbUiHooks();
+    hooks.showBusy = [] { ShowBusy(QString()); };
+    hooks.hideBusy = [] { HideBusy(); };
+    hooks.progressPosition = [this] { return int(ProgressPosition()); };
+    hooks.setProgressPosition = [this](int position) { SetProgressPosition(position); };
+    hooks.processEvents = [] { QApplication::processEvents(); };
+    SetStatusTextReceiver([this](const QString& text) { ShowStatusText(text); });
+}
+
+void TFrmMain::AddMasterDataEntry(const QString& caption, std::function<void()> action) {
+    if (!m_masterData) m_masterData = menuBar()->addMenu(QStringLiteral("Törzsadatok"));
+    QAction* entry = m_masterData->addAction(caption);
+    connect(entry, &QAction::triggered, this, [action = std::move(action)] { RunGuarded(action); });
+}
+
+void TFrmMain::ShowFrame(TMintaFrameBizonylat* frame) {
+    PanelHeader->setEnabled(false);
+    const auto enableHeader = qScopeGuard([this] { PanelHeader->setEnabled(true); });
+    if (m_currentFrame) m_currentFrame->setEnabled(false);
+    if (!frame) return;
+    frame->setEnabled(true);
+    frame->Refresh();
+    frame->setParent(BizonylatPanel);
+    static_cast<QHBoxLayout*>(BizonylatPanel->layout())->insertWidget(0, frame, 1);
+    frame->show();
+    frame->raise();
+    m_currentFrame = frame;
+    frame->Activated();
+}
+
+void TFrmMain::AppendSummaryRow(const QString& group, const QString& caption, double value) {
+    MM.Append();
+    MM.SetValue(QStringLiteral("CSOPORT"), group);
+    MM.SetValue(QStringLiteral("KOD"), caption);
+    MM.SetValue(QStringLiteral("ERTEK"), value);
+    MM.Post();
+}
+
+void TFrmMain::RefreshSummary() {
+    MM.DisableControls();
+    const auto enable = qScopeGuard([this] { MM.EnableControls(); });
+    MM.Close();
+    MM.Open();
+    for (const QString& code : CurrencyCodes()) AppendSummaryRow(QStringLiteral("Egyenleg"), CashDeskName(code), RunningBalance(code));
+    if (m_currentFrame) m_currentFrame->LoadItemLines(MM);
+}
+
+double TFrmMain::ProgressPosition() const { return ProgressBar->value(); }
+
+void TFrmMain::SetProgressPosition(double position) { ProgressBar->setValue(int(position)); }
+
+void TFrmMain::SetProgress(int maximum, int position) {
+    ProgressBar->setMaximum(maximum);
+    ProgressBar->setValue(position);
+}
+
+bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType() || !m_currentFrame) return false;
+    if (static_cast<QWidget*>(watched)->window() != this) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    bool consumed = false;
+    RunGuarded([&] { consumed = m_currentFrame->HandleKeyDown(key->key(), key->modifiers()); });
+    return consumed;
+}
+
+int RunMainWindow(TFrmMain::TBrowserFactory browserFactory) {
+    QApplication::setApplicationName(QStringLiteral("Pelbanor"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Pelbanor"));
+    ShowSplash();
+    TdmMain dataModule;
+    TFrmMain mainWindow(std::move(browserFactory));
+    if (!mainWindow.Started()) {
+        HideSplash();
+        return 1;
+    }
+    mainWindow.showMaximized();
+    return QApplication::exec();
+}

@@ -1,0 +1,48 @@
+#include "cashdesk/uCashDesk.h"
+
+#include "db/uDbHelper.h"
+#include "db/uDmMain.h"
+#include "db/uDmPelbanor.h"
+#include "db/uToolDb.h"
+#include "db/uToolDbCache.h"
+
+namespace {
+TDbHelper& Helper() { return dmMain->DatabaseModule().GetDbHelper(); }
+
+QString LatestClosingSql(const QString& column, const QString& code) {
+    return QStringLiteral("SELECT %1 fROM TBPENZTARZARAS WHERE DEV=").arg(column) + Quote(code) +
+           QStringLiteral(" AND ELOZOPZID IS NULL");
+}
+} // namespace
+
+QString CashDeskName(const QString& code) { return code + QStringLiteral(" pénztár"); }
+
+double LastClosingBalance(const QString& code) { return Helper().ScalarFloat(LatestClosingSql(QStringLiteral("ZARTEGYENLEG"), code)); }
+
+QString LastClosingId(const QString& code) { return Helper().ScalarString(LatestClosingSql(QStringLiteral("PZID"), code)); }
+
+QDateTime LastClosingDate(const QString& code) {
+    return Helper().ScalarDateTime(QStringLiteral("SELECT KELT FROM TBPENZTARZARAS WHERE DEV=") + Quote(code) +
+                                   QStringLiteral(" AND ELOZOPZID IS NULL"));
+}
+
+double RunningBalance(const QString& code) {
+    const double closing = LastClosingBalance(code);
+    return closing + Helper().ScalarFloat(QStringLiteral("SELECT SUM(RBRUTTO) FROM TBPENZTARFEJ WHERE DEV=") + Quote(code) +
+                                          QStringLiteral(" AND PZID IS NULL AND AKOD=4"));
+}
+
+TMemTable& ClosingById(const QString& closingId) {
+    return dmMain->DatabaseModule().RecordCache().Get(QStringLiteral("SELECT * FROM TBPENZTARZARAS WHERE PZID=") + Quote(closingId));
+}
+
+TMemTable& PreviousClosing(const QString& closingId) {
+    return dmMain->DatabaseModule().RecordCache().Get(QStringLiteral("SELECT * FROM TBPENZTARZARAS WHERE ELOZOPZID=") +
+                                                      Quote(closingId));
+}
+
+TMemTable& LastClosing(const QString& code) { return ClosingById(LastClosingId(code)); }
+
+QDateTime LatestVoucherDate(const QString& code) {
+    return Helper().ScalarDateTime(QStringLiteral("SELECT MAX(KELT) FROM TBPENZTARFEJ WHERE DEV=") + Quote(code));
+}

@@ -1,0 +1,19 @@
+#pragma once
+// A cash desk is the cash of one currency. Its balance is the latest closing's counted balance plus
+// the signed sum of its open vouchers.
+#include <QDateTime>
+#include <QString>
+
+class TMemTable;
+
+QString CashDeskName(const QString& code);
+double LastClosingBalance(const QString& code);
+QString LastClosingId(const QString& code);
+QDateTime LastClosingDate(const QString& code);
+double RunningBalance(const QString& code);
+// Closings read through the record cache: the cache's own table, empty when there is no such closing.
+TMemTable& ClosingById(const QString& closingId);
+TMemTable& PreviousClosing(const QString& closingId);
+TMemTable& LastClosing(const QString& code);
+// The date of the cash desk's latest voucher, open or closed.
+QDateTime LatestVoucherDate(const QString& code);

@@ -1,0 +1,101 @@
+#include "app/uFrmMain.h"
+#include "app/uFrmSplash.h"
+#include "app/uToolIni.h"
+#include "app/uToolPath.h"
+#include "db/uDbHelper.h"
+#include "db/uDbUiHooks.h"
+#include "framework/uMintaFrameCommon.h"
+#include "platform/uDataGrid.h"
+#include "support/TTestProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+
+namespace {
+
+// A stand-in browser: adds one title line to the summary and counts the keys it is handed.
+class TProbeBrowser : public TMintaFrameBizonylat {
+public:
+    using TMintaFrameBizonylat::TMintaFrameBizonylat;
+    void Refresh() override { ++refreshes; }
+    bool HandleKeyDown(int key, Qt::KeyboardModifiers modifiers) override {
+        if (key == Qt::Key_E && modifiers == Qt::ControlModifier) ++exports;
+        return key == Qt::Key_E;
+    }
+    void LoadItemLines(TMemTable& summary) override {
+        summary.Append();
+        summary.SetValue("CSOPORT", "Jogcímek");
+        summary.SetValue("KOD", "Bér");
+        summary.Post(); // ERTEK starts at 0
+    }
+    int refreshes = 0;
+    int exports = 0;
+};
+
+TEST(MainWindow, HeaderSummaryAndStatusBar) {
+    TTestProgram program;
+    program.Module().GetDbHelper().Exec("INSERT INTO TBALAPDEV VALUES ('EUR', 'Euró')");
+    TProbeBrowser* browser = nullptr;
+    TFrmMain window([&](QWidget* owner) {
+        browser = static_cast<TProbeBrowser*>(FindOrCreate<TProbeBrowser>("HAZIPENZTAR", owner));
+        return browser;
+    });
+    ASSERT_TRUE(window.Started());
+    EXPECT_EQ(window.windowTitle(), "Pelbanor");
+    EXPECT_EQ(window.CurrentFrame(), browser);
+    EXPECT_EQ(browser->objectName(), "BHAZIPENZTAR");
+    EXPECT_EQ(browser->refreshes, 1);
+    EXPECT_EQ(window.PanelHeader->height(), 39);
+    QStringList header;
+    for (QLabel* label : window.PanelHeader->findChildren<QLabel*>()) header << label->text();
+    EXPECT_TRUE(header.contains(QString::fromUtf8("Pelbanor házikassza")));
+    EXPECT_EQ(window.statusBar()->findChild<QLabel*>("UserPanel")->text(), QString::fromUtf8("nincs felhasználó"));
+    EXPECT_FALSE(window.menuBar()->isVisible() && !window.menuBar()->actions().isEmpty()); // nothing to offer yet
+
+    // Balances first, ordered by code; then what the browser adds.
+    QStringList rows;
+    for (const auto& line : window.RACS->DisplayLines())
+        rows << (line.kind == TDataGrid::TDisplayLine::Row ? window.RACS->CellText(line.tableRow, window.RACS->Columns()[0]) + "=" +
+                                                                 window.RACS->CellText(line.tableRow, window.RACS->Columns()[1])
+                                                           : line.group);
+    EXPECT_EQ(rows, QStringList({"Egyenleg", QString::fromUtf8("EUR pénztár=0,00"), QString::fromUtf8("HUF pénztár=0,00"),
+                                 QString::fromUtf8("Jogcímek"), QString::fromUtf8("Bér=0,00")}));
+
+    browser->OnRefresh(browser, "HUF", "");
+    EXPECT_EQ(window.MM.RowCount(), 3); // rebuilt, not added to
+
+    QTest::keyClick(window.RACS->View(), Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(browser->exports, 1);
+    window.SetProgress(100, 40);
+    EXPECT_EQ(window.ProgressPosition(), 40);
+    EXPECT_EQ(TFrmMain::HelpFileName(), ProgramFolder() + "Pelbanor.chm");
+}
+
+TEST(MainWindow, UnreachableDatabaseEndsTheStartWithoutTheSplash) {
+    QTemporaryDir folder;
+    SetProgramFolderOverride(folder.path());
+    IniWriteString("SYSTEM", "DATABASE_PELBANORDB", folder.filePath("nincs/X.GDB"));
+    TMessageRecorder messages;
+    int endRequests = 0;
+    DbUiHooks().endApplication = [&] { ++endRequests; };
+    {
+        TdmMain dataModule;
+        TFrmMain window;
+        EXPECT_FALSE(window.Started());
+        EXPECT_EQ(window.CurrentFrame(), nullptr);
+    }
+    EXPECT_EQ(endRequests, 1);
+    EXPECT_TRUE(messages.Last().text.startsWith(QString::fromUtf8("Hiba a kapcsolódás közben:")));
+    EXPECT_FALSE(SplashShown());
+    DbUiHooks().endApplication = nullptr;
+    SetProgramFolderOverride(QString());
+}
+
+} // namespace

@@ -1,0 +1,151 @@
+#include "app/uToolHourGlass.h"
+#include "app/uToolWorking.h"
+#include "app/uToolWorkingEx.h"
+#include "framework/uToolExport.h"
+#include "platform/uDataGrid.h"
+#include "platform/uMemTable.h"
+#include "support/TMessageRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QWheelEvent>
+#include <QXmlStreamReader>
+
+namespace {
+
+void AddSummaryRow(TMemTable& table, const QString& group, const QString& caption, double value) {
+    table.Append();
+    table.SetValue("CSOPORT", group);
+    table.SetValue("KOD", caption);
+    table.SetValue("ERTEK", value);
+    table.Post();
+}
+
+class GroupedGridTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        table.AddField("CSOPORT", TFieldKind::String, 40);
+        table.AddField("KOD", TFieldKind::String, 90);
+        table.AddField("ERTEK", TFieldKind::Float);
+        table.Open();
+        grid.AddColumn("KOD", "Megnevezés", 90);
+        TGridColumn& value = grid.AddColumn("ERTEK", "Érték", 80);
+        value.format = ",0.00";
+        value.footer = TSummaryKind::Sum;
+        grid.SetGroupField("CSOPORT", true);
+        grid.SetTable(&table);
+        AddSummaryRow(table, "Jogcímek", "Rezsi", -1500.5);
+        AddSummaryRow(table, "Egyenleg", "HUF pénztár", 1234567.891);
+        AddSummaryRow(table, "Költséghelyek", "Otthon", -1500.5);
+        AddSummaryRow(table, "Jogcímek", "Bér", 300000);
+        AddSummaryRow(table, "Egyenleg", "EUR pénztár", 0);
+    }
+    QStringList Shown() {
+        QStringList lines;
+        for (const auto& line : grid.DisplayLines())
+            lines << (line.kind == TDataGrid::TDisplayLine::Row ? grid.CellText(line.tableRow, grid.Columns()[0]) : line.group);
+        return lines;
+    }
+    TMemTable table;
+    TDataGrid grid;
+};
+
+TEST_F(GroupedGridTest, GroupsAscendRowsKeepTheirOrder) {
+    EXPECT_EQ(Shown(), QStringList({"Egyenleg", "HUF pénztár", "EUR pénztár", "Egyenleg", "Jogcímek", "Rezsi", "Bér",
+                                    "Jogcímek", "Költséghelyek", "Otthon", "Költséghelyek"}));
+    const QString group = QLocale().groupSeparator();
+    EXPECT_EQ(grid.CellText(1, grid.Columns()[1]), "1" + group + "234" + group + "567,89");
+    EXPECT_EQ(grid.GroupFooterText("Jogcímek", grid.Columns()[1]), "298" + group + "499,50");
+}
+
+TEST_F(GroupedGridTest, FooterSummaries) {
+    TGridColumn column = grid.Columns()[1];
+    column.footer = TSummaryKind::Count;
+    EXPECT_EQ(grid.FooterText(column), "5,00");
+    column.footer = TSummaryKind::Max;
+    EXPECT_TRUE(grid.FooterText(column).startsWith("Max 1"));
+    column.footer = TSummaryKind::Average;
+    EXPECT_EQ(grid.GroupFooterText("Jogcímek", column), QString::fromUtf8("Átlag 149") + QLocale().groupSeparator() + "249,75");
+}
+
+TEST_F(GroupedGridTest, ExportedFilesHoldEveryRow) {
+    QTemporaryDir folder;
+    EXPECT_EQ(ExportFileName(folder.filePath("lista.htm")), folder.filePath("lista.html"));
+    EXPECT_EQ(ExportFileName(folder.filePath("lista")), folder.filePath("lista.xlsx"));
+    EXPECT_EQ(ExportFileName(folder.filePath("lista.xls")), folder.filePath("lista.xlsx"));
+    EXPECT_EQ(ExportFileName(folder.filePath("lista.TXT")), folder.filePath("lista.txt"));
+    for (const char* name : {"lista.htm", "lista.xml"}) {
+        ExportGridToFile(grid, folder.filePath(name));
+        QFile file(ExportFileName(folder.filePath(name)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        const QByteArray bytes = file.readAll();
+        QXmlStreamReader xml(bytes);
+        while (!xml.atEnd()) xml.readNext();
+        EXPECT_FALSE(xml.hasError()) << name << ": " << xml.errorString().toStdString();
+        for (const char* caption : {"HUF pénztár", "EUR pénztár", "Rezsi", "Bér", "Otthon"})
+            EXPECT_TRUE(bytes.contains(caption)) << name << " lacks " << caption;
+    }
+    ExportGridToFile(grid, folder.filePath("lista"));
+    QProcess unzip;
+    unzip.start("unzip", {"-p", folder.filePath("lista.xlsx"), "xl/sharedStrings.xml", "xl/worksheets/sheet1.xml"});
+    ASSERT_TRUE(unzip.waitForFinished());
+    const QByteArray sheet = unzip.readAllStandardOutput();
+    for (const char* caption : {"HUF pénztár", "EUR pénztár", "Rezsi", "Bér", "Otthon", "Megnevezés"})
+        EXPECT_TRUE(sheet.contains(caption)) << caption;
+    EXPECT_TRUE(sheet.contains("<v>1234567.891</v>")); // numbers stay numbers
+}
+
+TEST(ExportDataSet, NothingToExportIsSaid) {
+    TMessageRecorder messages;
+    TMemTable empty;
+    ExportDataSet(empty);
+    EXPECT_EQ(messages.Last().text, QString::fromUtf8("Nincs megjeleníthető,exportálható adat!"));
+}
+
+TEST(BusyIndicator, NotCountedAndShapedAsADiscWithEightDots) {
+    HideBusy(); // without a spinner: nothing
+    ShowBusy("a");
+    TToolHourGlass* spinner = Spinner();
+    ASSERT_TRUE(spinner);
+    ShowBusy("b");
+    EXPECT_EQ(Spinner(), spinner);
+    const QPoint centre(678 / 2, 532 / 2);
+    EXPECT_TRUE(spinner->Shape().contains(centre));
+    EXPECT_TRUE(spinner->Shape().contains(centre + QPoint(40, 0)));
+    EXPECT_TRUE(spinner->Shape().contains(centre + QPoint(0, 40)));
+    EXPECT_FALSE(spinner->Shape().contains(centre + QPoint(25, 0)));
+    QWheelEvent down(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    spinner->ApplyShape(0);
+    QApplication::sendEvent(spinner, &down);
+    EXPECT_EQ(spinner->Angle(), -10);
+    HideBusy();
+    EXPECT_EQ(Spinner(), nullptr);
+}
+
+TEST(Overlay, GreySnapshotAndCentredTextPanel) {
+    const QImage colours = [] {
+        QImage image(3, 1, QImage::Format_RGB888);
+        image.setPixelColor(0, 0, Qt::white);
+        image.setPixelColor(1, 0, Qt::red);
+        image.setPixelColor(2, 0, Qt::green);
+        return image;
+    }();
+    const QImage grey = GreySnapshot(colours);
+    EXPECT_EQ(qRed(grey.pixel(0, 0)), 218);
+    EXPECT_EQ(qRed(grey.pixel(1, 0)), 39);
+    EXPECT_EQ(qGreen(grey.pixel(2, 0)), 149);
+    QWidget window;
+    window.resize(400, 300);
+    TToolWorkingEx* overlay = ShowOverlay(&window, QString(), nullptr);
+    EXPECT_EQ(overlay->TextPanel()->pos(), QPoint(63, 117));
+    EXPECT_EQ(overlay->Text(), QString::fromUtf8("Kis türelmet !"));
+    HideOverlay(overlay);
+    EXPECT_EQ(ShowOverlay(nullptr, "x", nullptr), nullptr);
+}
+
+} // namespace

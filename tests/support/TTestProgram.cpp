@@ -1,0 +1,36 @@
+#include "support/TTestProgram.h"
+
+#include "app/uToolIni.h"
+#include "app/uToolPath.h"
+#include "db/uDmPelbanor.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+#include <QTimer>
+
+TTestProgram::TTestProgram() {
+    SetProgramFolderOverride(m_database.Folder());
+    IniWriteString(QStringLiteral("SYSTEM"), QStringLiteral("DATABASE_PELBANORDB"), m_database.Path());
+    m_dataModule = std::make_unique<TdmMain>();
+}
+
+TTestProgram::~TTestProgram() {
+    m_dataModule.reset();
+    SetProgramFolderOverride(QString());
+}
+
+void AnswerNextModal(std::function<void(QWidget*)> answer) {
+    QTimer::singleShot(0, [answer = std::move(answer)] {
+        if (QWidget* modal = QApplication::activeModalWidget()) answer(modal);
+    });
+}
+
+void TypeText(QWidget* widget, const QString& text) {
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
+}
