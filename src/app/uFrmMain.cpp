@@ -152,7 +152,7 @@ void TFrmMain::BuildStatusBar() {
     ProgressBar->setValue(0);
     bar->addWidget(ProgressBar);
     auto* userCaption = new QLabel(QStringLiteral("Felh.:"), bar);
-    userCaption->setFixedWidth(25);
+    userCaption->setMinimumWidth(25);
     bar->addWidget(userCaption);
     auto* user = new QLabel(QStringLiteral("nincs felhasználó"), bar);
     user->setObjectName(QStringLiteral("UserPanel"));

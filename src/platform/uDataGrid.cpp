@@ -197,6 +197,7 @@ TDataGrid::TDataGrid(QWidget* parent) : QWidget(parent) {
     m_model = new TGridModel(this);
     m_view->setModel(m_model);
     m_view->setRootIsDecorated(false);
+    m_view->setIndentation(0);
     m_view->setItemsExpandable(false);
     m_view->setUniformRowHeights(true);
     m_view->setAlternatingRowColors(false);
@@ -271,6 +272,7 @@ void TDataGrid::ApplyColumns() { Rebuild(); }
 void TDataGrid::SetGroupField(const QString& field, bool groupFooters) {
     m_groupField = field;
     m_groupFooters = groupFooters;
+    m_view->setIndentation(field.isEmpty() ? 0 : 8);
     Rebuild();
 }
 
@@ -285,6 +287,7 @@ void TDataGrid::SetFooterVisible(bool visible) { m_footer->setVisible(visible); 
 
 void TDataGrid::SetRowsFitText(bool fit) {
     m_view->setWordWrap(fit);
+    m_view->setTextElideMode(fit ? Qt::ElideNone : Qt::ElideRight);
     m_view->setUniformRowHeights(!fit);
 }
 
