@@ -10,6 +10,8 @@
 #include "db/uDmPelbanor.h"
 #include "framework/uMintaFrameCommon.h"
 #include "masterdata/uDeviza.h"
+#include "masterdata/uFrmDEV.h"
+#include "masterdata/uFrmPenztarNevlista.h"
 #include "platform/uDataGrid.h"
 #include "platform/uHelpViewer.h"
 
@@ -55,6 +57,7 @@ TFrmMain::TFrmMain(TBrowserFactory browserFactory) {
     BuildHeader();
     BuildBody();
     BuildStatusBar();
+    BuildMenu();
     SetMessageMainWindow(this);
     ConnectDatabaseHooks();
     qApp->installEventFilter(this);
@@ -170,6 +173,12 @@ void TFrmMain::ConnectDatabaseHooks() {
     hooks.setProgressPosition = [this](int position) { SetProgressPosition(position); };
     hooks.processEvents = [] { QApplication::processEvents(); };
     SetStatusTextReceiver([this](const QString& text) { ShowStatusText(text); });
+}
+
+void TFrmMain::BuildMenu() {
+    AddMasterDataEntry(QStringLiteral("Devizák és árfolyamok…"), [] { ExecuteList<TFrmDEV>(); });
+    AddMasterDataEntry(QStringLiteral("Jogcímek…"), [] { ExecuteList<TFrmPenztarJogcimek>(); });
+    AddMasterDataEntry(QStringLiteral("Költséghelyek…"), [] { ExecuteList<TFrmPenztarKoltseghely>(); });
 }
 
 void TFrmMain::AddMasterDataEntry(const QString& caption, std::function<void()> action) {

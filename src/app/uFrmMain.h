@@ -50,6 +50,7 @@ private:
     void BuildHeader();
     void BuildBody();
     void BuildStatusBar();
+    void BuildMenu();
     void ConnectDatabaseHooks();
     void AppendSummaryRow(const QString& group, const QString& caption, double value);
 

@@ -183,6 +183,18 @@ void TDbHelper::ExecWithParams(const QString& sql, const TParamPairs& params) {
     }
 }
 
+void TDbHelper::ExecOrFail(const QStringList& statements, const TParamPairs& params) {
+    m_module.Connect();
+    if (!m_module.Connected()) throw EDbError(QStringLiteral("Nincs kapcsolat az adatbázissal."));
+    TFbTransaction transaction(m_module.Connection(), TTransactionKind::ReadCommitted);
+    for (const QString& sql : statements) {
+        TFbStatement statement(m_module.Connection(), sql);
+        SetTypedParams(statement, params);
+        statement.Execute(transaction);
+    }
+    transaction.Commit();
+}
+
 void TDbHelper::ExecIn(TFbTransaction* transaction, const QString& sql) {
     if (!transaction || !Connected()) return;
     try {

@@ -43,6 +43,9 @@ public:
     // the caller's action with a silent abort after the diagnostics.
     void ExecIn(TFbTransaction* transaction, const QString& sql);
     void FillList(QStringList& list, const QString& sql, bool trim, bool clear);
+    // Statements the user asked for, in one transaction of their own: all of them are stored or
+    // none, and a failure is passed on (EDbError) instead of swallowed.
+    void ExecOrFail(const QStringList& statements, const TParamPairs& params = {});
     std::unique_ptr<TFbTransaction> NewTransaction();
 
 private:

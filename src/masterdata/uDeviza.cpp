@@ -3,9 +3,29 @@
 #include "db/uDbHelper.h"
 #include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
+#include "db/uToolDb.h"
+
+namespace {
+TDbHelper& Helper() { return dmMain->DatabaseModule().GetDbHelper(); }
+} // namespace
 
 QStringList CurrencyCodes() {
     QStringList codes;
-    dmMain->DatabaseModule().GetDbHelper().FillList(codes, QStringLiteral("SELECT DEV FROM TBALAPDEV ORDER BY DEV"), true, true);
+    Helper().FillList(codes, QStringLiteral("SELECT DEV FROM TBALAPDEV ORDER BY DEV"), true, true);
     return codes;
+}
+
+double RateAt(const QString& code, const QDate& date) {
+    if (code == kHomeCurrency) return 1;
+    const double rate = Helper().ScalarFloatWithParams(
+        QStringLiteral("SELECT FIRST 1 ARF FROM TBALAPDEVARF WHERE DEV=") + Quote(code) +
+            QStringLiteral(" AND KELT<=:DKELT ORDER BY KELT DESC"),
+        {{QStringLiteral("DKELT"), date}});
+    return rate == 0 ? 1 : rate;
+}
+
+QString DefaultCurrency() {
+    const QString code =
+        Helper().ScalarString(QStringLiteral("SELECT SERTEK FROM TBPARAM WHERE KULCS=") + Quote(QStringLiteral("eTERMEKARDEV")));
+    return code.isEmpty() ? kHomeCurrency : code;
 }

@@ -1,6 +1,13 @@
 #pragma once
-// Currencies: the codes, one cash desk each.
+// Currencies, one cash desk each, and their exchange rates. HUF is the home currency: its rate is 1.
+#include <QDate>
 #include <QStringList>
+
+inline const QString kHomeCurrency = QStringLiteral("HUF");
 
 // Every currency code, ordered by code.
 QStringList CurrencyCodes();
+// The rate recorded for the latest value date on or before the date; 1 for HUF and without a rate.
+double RateAt(const QString& code, const QDate& date);
+// The currency the currency list starts on ("eTERMEKARDEV"; HUF when not set).
+QString DefaultCurrency();

@@ -57,7 +57,8 @@ TEST(MainWindow, HeaderSummaryAndStatusBar) {
     for (QLabel* label : window.PanelHeader->findChildren<QLabel*>()) header << label->text();
     EXPECT_TRUE(header.contains(QString::fromUtf8("Pelbanor házikassza")));
     EXPECT_EQ(window.statusBar()->findChild<QLabel*>("UserPanel")->text(), QString::fromUtf8("nincs felhasználó"));
-    EXPECT_FALSE(window.menuBar()->isVisible() && !window.menuBar()->actions().isEmpty()); // nothing to offer yet
+    ASSERT_EQ(window.menuBar()->actions().size(), 1);
+    EXPECT_EQ(window.menuBar()->actions()[0]->text(), QString::fromUtf8("Törzsadatok"));
 
     // Balances first, ordered by code; then what the browser adds.
     QStringList rows;
