@@ -121,7 +121,8 @@ void TFrmMain::BuildBody() {
     auto* body = new QHBoxLayout(BizonylatPanel);
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
-    body->addStretch(1);
+    m_emptyArea = new QWidget(BizonylatPanel);
+    body->addWidget(m_emptyArea, 1);
     PanelRight = new QWidget(BizonylatPanel);
     PanelRight->setObjectName(QStringLiteral("PanelRight"));
     PanelRight->setFixedWidth(206);
@@ -195,6 +196,7 @@ void TFrmMain::ShowFrame(TMintaFrameBizonylat* frame) {
     frame->setEnabled(true);
     frame->Refresh();
     frame->setParent(BizonylatPanel);
+    m_emptyArea->hide();
     static_cast<QHBoxLayout*>(BizonylatPanel->layout())->insertWidget(0, frame, 1);
     frame->show();
     frame->raise();

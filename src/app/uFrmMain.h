@@ -55,6 +55,7 @@ private:
     void AppendSummaryRow(const QString& group, const QString& caption, double value);
 
     TMintaFrameBizonylat* m_currentFrame = nullptr;
+    QWidget* m_emptyArea = nullptr; // holds the place of the browser until it is embedded
     QMenu* m_masterData = nullptr;
     bool m_started = false;
 };

@@ -1,10 +1,15 @@
 #include "app/uStartup.h"
 
 #include "app/uFrmMain.h"
+#include "app/uToolMessage.h"
+#include "cashdesk/uDemoBook.h"
+#include "cashdesk/uFrmPenztarBizonylatok.h"
+#include "db/uDmMain.h"
 #include "db/uDbSchema.h"
 #include "db/uDmPelbanor.h"
 #include "masterdata/uCityImport.h"
 
+#include <QDate>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -16,16 +21,29 @@ const QString kImportCities = QStringLiteral("--import-cities");
 
 void Say(const QString& text) { std::fprintf(stderr, "%s\n", text.toUtf8().constData()); }
 
-int CreateDatabaseJob(const QString& path) {
-    const TDataBaseSettings settings = ReadDatabaseSettings();
-    const QString absolute = QFileInfo(path).absoluteFilePath();
+// The demo book speaks through the message boxes; without a display they go to the terminal.
+void WriteDemo(const TDataBaseSettings& settings) {
+    SetMessageResponder([](const TMessageRequest& request) {
+        Say(request.caption + QStringLiteral(": ") + request.text);
+        return int(AnswerOk);
+    });
+    TdmMain dataModule;
+    dataModule.ConnectTo(settings);
+    WriteDemoBook(QDate::currentDate());
+}
+
+int CreateDatabaseJob(const QString& path, bool demo) {
+    TDataBaseSettings settings = ReadDatabaseSettings();
+    settings.Server.clear();
+    settings.Database = QFileInfo(path).absoluteFilePath();
     try {
-        CreateDatabase(absolute, TFbLogin{settings.User, settings.Password});
+        CreateDatabase(settings.Database, TFbLogin{settings.User, settings.Password});
+        if (demo) WriteDemo(settings);
     } catch (const EError& error) {
         Say(QStringLiteral("Az adatbázis nem hozható létre: %1").arg(error.Message()));
         return 1;
     }
-    Say(QStringLiteral("Az adatbázis elkészült: %1").arg(absolute));
+    Say(QStringLiteral("Az adatbázis elkészült: %1%2").arg(settings.Database, demo ? QStringLiteral(" (bemutató adatokkal)") : QString()));
     return 0;
 }
 
@@ -62,9 +80,14 @@ int RunCommandLine(const QStringList& arguments) {
             Say(QStringLiteral("Használat: pelbanor %1 FÁJL").arg(job));
             return 2;
         }
-        return job == kCreateDatabase ? CreateDatabaseJob(arguments.at(at + 1)) : ImportCitiesJob(arguments.at(at + 1));
+        return job == kCreateDatabase ? CreateDatabaseJob(arguments.at(at + 1), arguments.contains(QStringLiteral("--demo")))
+                                      : ImportCitiesJob(arguments.at(at + 1));
     }
     return 2;
 }
 
-int RunProgram() { return RunMainWindow(nullptr); }
+int RunProgram() {
+    return RunMainWindow([](QWidget* owner) {
+        return FindOrCreate<TFrmPenztarBizonylatok>(QString::fromLatin1(TFrmPenztarBizonylatok::kKey), owner);
+    });
+}

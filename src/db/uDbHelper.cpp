@@ -221,9 +221,17 @@ void TDbHelper::FillList(QStringList& list, const QString& sql, bool trim, bool 
     CloseQuery(query);
 }
 
-std::unique_ptr<TFbTransaction> TDbHelper::NewTransaction() {
+QVariant TDbHelper::ScalarIn(TFbTransaction& transaction, const QString& sql) {
+    TFbStatement statement(m_module.Connection(), sql);
+    statement.Open(transaction);
+    const QVariant value = statement.Fetch() && statement.ColumnCount() > 0 ? statement.Value(0) : QVariant();
+    statement.Close();
+    return value;
+}
+
+std::unique_ptr<TFbTransaction> TDbHelper::NewTransaction(TTransactionKind kind) {
     if (!Connected()) return nullptr;
-    auto transaction = std::make_unique<TFbTransaction>(m_module.Connection(), TTransactionKind::ReadCommitted);
+    auto transaction = std::make_unique<TFbTransaction>(m_module.Connection(), kind);
     try {
         transaction->Start();
     } catch (const EError& error) {

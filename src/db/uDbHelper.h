@@ -46,7 +46,9 @@ public:
     // Statements the user asked for, in one transaction of their own: all of them are stored or
     // none, and a failure is passed on (EDbError) instead of swallowed.
     void ExecOrFail(const QStringList& statements, const TParamPairs& params = {});
-    std::unique_ptr<TFbTransaction> NewTransaction();
+    std::unique_ptr<TFbTransaction> NewTransaction(TTransactionKind kind = TTransactionKind::ReadCommitted);
+    // The first column of the first row read inside the caller's transaction; a failure is passed on.
+    QVariant ScalarIn(TFbTransaction& transaction, const QString& sql);
 
 private:
     QVariant Scalar(const QString& sql, const TParamPairs& params = {});

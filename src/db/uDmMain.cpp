@@ -21,6 +21,12 @@ TDmPelbanor& TdmMain::DatabaseModule() {
     return *m_databaseModule;
 }
 
+void TdmMain::ConnectTo(const TDataBaseSettings& settings) {
+    m_databaseModule = std::make_unique<TDmPelbanor>();
+    m_databaseModule->ApplySettings(settings);
+    m_databaseModule->Connect();
+}
+
 TDbMemTableCache& TdmMain::RecordCache() { return DatabaseModule().RecordCache(); }
 
 QString TdmMain::GetRecent(const QString& function) { return DatabaseModule().GetRecent(function); }

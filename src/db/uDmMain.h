@@ -17,6 +17,8 @@ public:
 
     // Created, set up and connected on the first request; the same instance afterwards.
     TDmPelbanor& DatabaseModule();
+    // Makes the database module for the given settings instead of those of Settings.ini.
+    void ConnectTo(const struct TDataBaseSettings& settings);
     TFelh& CurrentUser() { return m_user; }
     QString UserName() const { return m_user.Name; }
     TDbMemTableCache& RecordCache();

@@ -137,3 +137,10 @@ void RollbackAndFree(std::unique_ptr<TFbTransaction>& transaction) {
     std::unique_ptr<TFbTransaction> owned = std::move(transaction);
     owned->Rollback();
 }
+
+void RollbackQuietly(std::unique_ptr<TFbTransaction>& transaction) {
+    try {
+        RollbackAndFree(transaction);
+    } catch (const EError&) {
+    }
+}

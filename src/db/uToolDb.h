@@ -39,3 +39,5 @@ void FreeTable(std::unique_ptr<TMemTable>& table);
 // Commit or roll back when running; the reference is cleared even when that fails.
 void CommitAndFree(std::unique_ptr<TFbTransaction>& transaction);
 void RollbackAndFree(std::unique_ptr<TFbTransaction>& transaction);
+// After a failed save: the rollback's own failure adds nothing worth telling.
+void RollbackQuietly(std::unique_ptr<TFbTransaction>& transaction);

@@ -354,7 +354,13 @@ void TDataGrid::FollowViewCurrent() {
     const int row = m_model->TableRow(m_view->currentIndex());
     if (row < 0 || row == m_table->CurrentRow()) return;
     m_syncing = true;
-    m_table->MoveTo(row);
+    try {
+        m_table->MoveTo(row); // may post a row being edited, which its handler may refuse
+    } catch (const std::exception&) {
+        m_syncing = false;
+        FollowTableCurrent(); // the refusal was told by the handler; the focus stays on the row
+        return;
+    }
     m_syncing = false;
 }
 

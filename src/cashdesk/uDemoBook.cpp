@@ -1,0 +1,129 @@
+#include "cashdesk/uDemoBook.h"
+
+#include "cashdesk/uCashDesk.h"
+#include "cashdesk/uPenztarBizonylatAdat.h"
+#include "cashdesk/uPenztarZarasAdat.h"
+#include "db/uDbHelper.h"
+#include "db/uDmMain.h"
+#include "db/uDmPelbanor.h"
+#include "db/uToolDb.h"
+#include "masterdata/uFrmPenztarNevlista.h"
+#include "toolkit/uToolClock.h"
+
+#include <QRandomGenerator>
+
+namespace {
+
+struct TDemoLine {
+    QString title;
+    QString costCentre;
+    double amount;
+    QString remark;
+};
+
+TMintaDm& Module() { return dmMain->DatabaseModule(); }
+
+void AddNames(const TNameListConfig& list, const QStringList& names) {
+    TMemTable row;
+    row.AddField(list.field, TFieldKind::String, 40);
+    row.Open();
+    for (const QString& name : names) {
+        row.Append();
+        row.SetValue(list.field, name);
+        row.Post();
+        Module().ExecForRecord(&row, list.insertSql);
+    }
+}
+
+QString Record(const QString& cashDesk, int direction, const QString& customer, const QList<TDemoLine>& lines,
+               const QString& reference = QString()) {
+    TPenztarBizonylat voucher;
+    voucher.PrepareNew(cashDesk, direction);
+    voucher.SetHeaderValue(QStringLiteral("PNEVE1"), customer);
+    voucher.SetHeaderValue(QStringLiteral("SZMSORSZ"), reference);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0) voucher.NewLine();
+        voucher.SetLineValue(QStringLiteral("JOGCIM"), lines[i].title);
+        voucher.SetLineValue(QStringLiteral("KOLTSEGHELY"), lines[i].costCentre);
+        voucher.SetLineValue(QStringLiteral("BRUTTO"), lines[i].amount);
+        voucher.SetLineValue(QStringLiteral("MEGJ"), lines[i].remark);
+    }
+    if (!voucher.Save()) throw EError(QStringLiteral("A bemutató bizonylata nem tárolható."));
+    return voucher.VoucherId();
+}
+
+void Reverse(const QString& voucherId) {
+    TPenztarBizonylat reversal;
+    reversal.PrepareReversal(voucherId);
+    reversal.SetHeaderValue(QStringLiteral("MEGJ"), QStringLiteral("Tévesen rögzített kiadás sztornója"));
+    if (!reversal.Save()) throw EError(QStringLiteral("A bemutató sztornója nem tárolható."));
+}
+
+void CloseDesk(const QString& cashDesk, double counted, const QString& remark) {
+    TPenztarZaras closing;
+    closing.ConfirmOpening = [](const QString&) { return true; };
+    closing.PrepareClosing(cashDesk);
+    closing.SetCountedBalance(counted);
+    closing.SetRemark(remark);
+    if (!closing.Close()) throw EError(QStringLiteral("A bemutató zárása nem tárolható."));
+}
+
+double Amount(QRandomGenerator& random, int low, int high) { return double(random.bounded(low, high) / 10 * 10); }
+
+void WriteHufDay(const QDate& day, QRandomGenerator& random) {
+    if (day.day() == 5)
+        Record(QStringLiteral("HUF"), 0, QStringLiteral("Minta Kft."), {{QStringLiteral("Bér"), QStringLiteral("Háztartás"), 452000, QStringLiteral("havi munkabér")}});
+    if (day.day() == 10)
+        Record(QStringLiteral("HUF"), 1, QStringLiteral("Fővárosi Közművek"),
+               {{QStringLiteral("Rezsi"), QStringLiteral("Háztartás"), 21450, QStringLiteral("villany")},
+                {QStringLiteral("Rezsi"), QStringLiteral("Háztartás"), 14320, QStringLiteral("gáz")}},
+               QStringLiteral("SZ-%1").arg(day.toString(QStringLiteral("yyyyMM"))));
+    if (day.dayOfWeek() == 6)
+        Record(QStringLiteral("HUF"), 1, QStringLiteral("Sarki ABC"),
+               {{QStringLiteral("Élelmiszer"), QStringLiteral("Háztartás"), Amount(random, 9000, 26000), QStringLiteral("heti bevásárlás")}});
+    if (day.day() % 9 == 3)
+        Record(QStringLiteral("HUF"), 1, QStringLiteral("Benzinkút"),
+               {{QStringLiteral("Közlekedés"), QStringLiteral("Autó"), Amount(random, 12000, 22000), QStringLiteral("tankolás")}});
+    if (day.day() == 15)
+        Record(QStringLiteral("HUF"), 1, QStringLiteral("Iskola"),
+               {{QStringLiteral("Egyéb kiadás"), QStringLiteral("Gyerekek"), 6500, QStringLiteral("ebédbefizetés")},
+                {QStringLiteral("Szórakozás"), QStringLiteral("Gyerekek"), 3200, QStringLiteral("mozi")}});
+}
+
+} // namespace
+
+void WriteDemoBook(const QDate& lastDay) {
+    QRandomGenerator random(20091);
+    const QDate firstDay = lastDay.addMonths(-3).addDays(1 - lastDay.day());
+    auto pin = [](const QDate& day) { PinClock(QDateTime(day, QTime(10, 0))); };
+    AddNames(TFrmPenztarJogcimek::Titles(), {QStringLiteral("Bér"), QStringLiteral("Élelmiszer"), QStringLiteral("Rezsi"),
+                                              QStringLiteral("Közlekedés"), QStringLiteral("Szórakozás"),
+                                              QStringLiteral("Egyéb kiadás"), QStringLiteral("Egyéb bevétel")});
+    AddNames(TFrmPenztarKoltseghely::CostCentres(),
+             {QStringLiteral("Háztartás"), QStringLiteral("Autó"), QStringLiteral("Gyerekek"), QStringLiteral("Nyaralás")});
+    Module().GetDbHelper().ExecOrFail({QStringLiteral("INSERT INTO TBALAPDEV(DEV,DEVMEGN) VALUES('EUR','Euró')")});
+
+    pin(firstDay);
+    CloseDesk(QStringLiteral("HUF"), 185000, QStringLiteral("nyitó egyenleg"));
+    CloseDesk(QStringLiteral("EUR"), 350, QStringLiteral("nyitó egyenleg"));
+    for (QDate day = firstDay; day <= lastDay; day = day.addDays(1)) {
+        pin(day);
+        WriteHufDay(day, random);
+        if (day == firstDay.addDays(20)) {
+            const QString mistaken = Record(QStringLiteral("HUF"), 1, QStringLiteral("Sarki ABC"),
+                                            {{QStringLiteral("Élelmiszer"), QStringLiteral("Háztartás"), 15800, QString()}});
+            Reverse(mistaken);
+        }
+        if (day == firstDay.addDays(40)) {
+            Record(QStringLiteral("EUR"), 1, QStringLiteral("Hotel Alpenblick"),
+                   {{QStringLiteral("Szórakozás"), QStringLiteral("Nyaralás"), 240, QStringLiteral("szállás, 2 éj")}});
+            Record(QStringLiteral("EUR"), 0, QStringLiteral("Nagymama"),
+                   {{QStringLiteral("Egyéb bevétel"), QStringLiteral("Nyaralás"), 100, QStringLiteral("zsebpénz")}});
+            CloseDesk(QStringLiteral("EUR"), RunningBalance(QStringLiteral("EUR")), QStringLiteral("nyaralás után"));
+        }
+        const bool monthEnd = day.addDays(1).month() != day.month();
+        if (monthEnd && day.addDays(1) <= lastDay.addDays(1 - lastDay.day()))
+            CloseDesk(QStringLiteral("HUF"), RunningBalance(QStringLiteral("HUF")), QStringLiteral("havi zárás"));
+    }
+    UnpinClock();
+}

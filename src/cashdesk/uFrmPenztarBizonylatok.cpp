@@ -1,0 +1,316 @@
+#include "cashdesk/uFrmPenztarBizonylatok.h"
+
+#include "app/uToolMessage.h"
+#include "app/uToolRegistry.h"
+#include "app/uToolWorking.h"
+#include "cashdesk/uCashDesk.h"
+#include "cashdesk/uFrmPenztarBizonylat.h"
+#include "cashdesk/uFrmPenztarIdoszak.h"
+#include "cashdesk/uFrmPenztarValasztas.h"
+#include "cashdesk/uFrmPenztarZaras.h"
+#include "db/uDbHelper.h"
+#include "db/uDmMain.h"
+#include "db/uDmPelbanor.h"
+#include "db/uToolDb.h"
+#include "framework/uToolExport.h"
+#include "platform/uDataGrid.h"
+#include "toolkit/uToolDate.h"
+#include "toolkit/uToolString.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kRegistrySection = QStringLiteral("HAZIPENZTAR");
+const QString kRegistryValue = QStringLiteral("LAST");
+
+QLineEdit* ChoiceField(const QString& name, QToolButton*& button, QWidget* parent, QHBoxLayout* row) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setReadOnly(true);
+    edit->setFocusPolicy(Qt::NoFocus);
+    edit->setStyleSheet(QStringLiteral("background-color: rgb(150,216,241);"));
+    button = new QToolButton(parent);
+    button->setObjectName(name + QStringLiteral("Button"));
+    button->setText(QStringLiteral("…"));
+    button->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(edit, 1);
+    row->addWidget(button);
+    return edit;
+}
+
+// The receipt and payment marks of the direction column.
+QIcon DirectionIcon(const QVariant& direction) {
+    const bool payment = direction.toLongLong() == 1;
+    QPixmap mark(16, 16);
+    mark.fill(Qt::transparent);
+    QPainter painter(&mark);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(payment ? QColor(210, 40, 40) : QColor(30, 150, 60));
+    painter.drawEllipse(1, 1, 14, 14);
+    painter.setPen(QPen(Qt::white, 2));
+    painter.drawLine(4, 8, 12, 8);
+    if (!payment) painter.drawLine(8, 4, 8, 12);
+    return QIcon(mark);
+}
+
+} // namespace
+
+TFrmPenztarBizonylatok::TFrmPenztarBizonylatok(QWidget* owner, const QString&)
+    : TMintaFrameBizonylat(owner, QString::fromLatin1(kKey)) {
+    FF.AddField(QStringLiteral("PFID"), TFieldKind::String, 14);
+    FF.AddField(QStringLiteral("DEV"), TFieldKind::String, 40);
+    FF.AddField(QStringLiteral("SORSZ"), TFieldKind::Integer);
+    FF.AddField(QStringLiteral("MSORSZ"), TFieldKind::String, 40);
+    FF.AddField(QStringLiteral("IRANY"), TFieldKind::Integer);
+    FF.AddField(QStringLiteral("KELT"), TFieldKind::DateTime);
+    FF.AddField(QStringLiteral("MEGJ"), TFieldKind::Memo);
+    FF.AddField(QStringLiteral("PID"), TFieldKind::String, 14);
+    FF.AddField(QStringLiteral("PNEVE1"), TFieldKind::String, 90);
+    FF.AddField(QStringLiteral("BRUTTO"), TFieldKind::Float);
+    FF.AddField(QStringLiteral("RBRUTTO"), TFieldKind::Float);
+    FF.AddField(QStringLiteral("PZID"), TFieldKind::String, 14);
+    FF.AddField(QStringLiteral("SZMSORSZ"), TFieldKind::String, 40);
+    FF.AddField(QStringLiteral("AKOD"), TFieldKind::Integer);
+    FF.AddField(QStringLiteral("CU"), TFieldKind::String, 40);
+    FF.AddField(QStringLiteral("CD"), TFieldKind::DateTime);
+    FF.AddField(QStringLiteral("GONGYOL"), TFieldKind::Float);
+    FF.BeforePost = [this](TMemTable& row) {
+        m_runningTotal += row.Value(QStringLiteral("RBRUTTO")).toDouble();
+        row.SetValue(QStringLiteral("GONGYOL"), double(m_runningTotal));
+    };
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    BuildHeader();
+    BuildButtons();
+    layout->addWidget(HeaderPanel);
+    layout->addWidget(PanelButton);
+    Lapok = new QTabWidget(this);
+    Lapok->setObjectName(QStringLiteral("Lapok"));
+    BuildVoucherGrid();
+    layout->addWidget(Lapok, 1);
+    m_cashDesk = RegReadString(kRegistrySection, kRegistryValue, QString());
+    LoadPrintSettings(m_cashDesk);
+}
+
+void TFrmPenztarBizonylatok::BuildHeader() {
+    HeaderPanel = new QWidget(this);
+    HeaderPanel->setObjectName(QStringLiteral("HeaderPanel"));
+    HeaderPanel->setFixedHeight(25);
+    HeaderPanel->setStyleSheet(QStringLiteral("#HeaderPanel { background-color: rgb(234,206,94); }"));
+    auto* row = new QHBoxLayout(HeaderPanel);
+    row->setContentsMargins(4, 1, 4, 1);
+    row->addWidget(new QLabel(QStringLiteral("Pénztár kiválasztása"), HeaderPanel));
+    ePenztar = ChoiceField(QStringLiteral("ePenztar"), ePenztarButton, HeaderPanel, row);
+    row->addWidget(new QLabel(QStringLiteral("Időszak"), HeaderPanel));
+    eIDOSZAK = ChoiceField(QStringLiteral("eIDOSZAK"), eIDOSZAKButton, HeaderPanel, row);
+    connect(ePenztarButton, &QToolButton::clicked, this, [this] { RunGuarded([this] { ChooseCashDesk(); }); });
+    connect(eIDOSZAKButton, &QToolButton::clicked, this, [this] { RunGuarded([this] { ChoosePeriod(); }); });
+}
+
+void TFrmPenztarBizonylatok::BuildButtons() {
+    PanelButton = new QWidget(this);
+    PanelButton->setObjectName(QStringLiteral("PanelButton"));
+    PanelButton->setFixedHeight(31);
+    PanelButton->setStyleSheet(QStringLiteral("#PanelButton { background-color: rgb(207,207,207); }"));
+    auto* row = new QHBoxLayout(PanelButton);
+    row->setContentsMargins(4, 2, 4, 2);
+    row->addStretch();
+    BtnBevetel = MakeButton(QStringLiteral("BtnBevetel"), QStringLiteral("Új bevételi"), PanelButton);
+    BtnKiadas = MakeButton(QStringLiteral("BtnKiadas"), QStringLiteral("Új kiadási"), PanelButton);
+    BtnTorol = MakeButton(QStringLiteral("BtnTorol"), QStringLiteral("Stornó"), PanelButton);
+    BtnZaras = MakeButton(QStringLiteral("BtnZaras"), QStringLiteral("Zárás"), PanelButton);
+    BtnFrissit = MakeButton(QStringLiteral("BtnFrissit"), QStringLiteral("Frissít"), PanelButton);
+    OnClick(BtnBevetel, this, [this] { NewReceipt(); });
+    OnClick(BtnKiadas, this, [this] { NewPayment(); });
+    OnClick(BtnTorol, this, [this] { Reverse(); });
+    OnClick(BtnZaras, this, [this] { CloseCashDesk(); });
+    OnClick(BtnFrissit, this, [this] { Refresh(); });
+}
+
+void TFrmPenztarBizonylatok::BuildVoucherGrid() {
+    RACS = new TDataGrid(Lapok);
+    RACS->setObjectName(QStringLiteral("RACS"));
+    TGridColumn& direction = RACS->AddColumn(QStringLiteral("IRANY"), QStringLiteral("Ir."), 20);
+    direction.icon = true;
+    RACS->AddColumn(QStringLiteral("MSORSZ"), QStringLiteral("Biz.sorsz."), 90).footer = TSummaryKind::Count;
+    RACS->AddColumn(QStringLiteral("KELT"), QStringLiteral("Kelt."), 80).format = QStringLiteral("yyyy.mm.dd.");
+    RACS->AddColumn(QStringLiteral("PNEVE1"), QStringLiteral("Vevő neve"), 150);
+    RACS->AddColumn(QStringLiteral("MEGJ"), QStringLiteral("Megjegyzés"), 150);
+    TGridColumn& amount = RACS->AddColumn(QStringLiteral("BRUTTO"), QStringLiteral("Összeg"), 90);
+    amount.format = QStringLiteral(",0.00");
+    amount.bold = true;
+    amount.background = QColor(245, 245, 141);
+    TGridColumn& signedAmount = RACS->AddColumn(QStringLiteral("RBRUTTO"), QStringLiteral("Bruttó(előj.)"), 90);
+    signedAmount.format = QStringLiteral(",0.00");
+    signedAmount.footer = TSummaryKind::Sum;
+    TGridColumn& balance = RACS->AddColumn(QStringLiteral("GONGYOL"), QStringLiteral("Egyenleg"), 90);
+    balance.format = QStringLiteral(",0.00");
+    balance.bold = true;
+    balance.background = QColor(245, 245, 141);
+    balance.footer = TSummaryKind::Max;
+    RACS->AddColumn(QStringLiteral("DEV"), QStringLiteral("DEV"), 30);
+    RACS->AddColumn(QStringLiteral("SZMSORSZ"), QStringLiteral("Számla"), 90);
+    RACS->AddColumn(QStringLiteral("AKOD"), QStringLiteral("AKOD"), 30).visible = false;
+    RACS->AddColumn(QStringLiteral("CU"), QStringLiteral("Készítette"), 80);
+    RACS->AddColumn(QStringLiteral("CD"), QStringLiteral("Készítés dátuma"), 120);
+    RACS->SetIconProvider(DirectionIcon);
+    RACS->SetFooterVisible(true);
+    RACS->SetRowsFitText(true);
+    RACS->SetTable(&FF);
+    Lapok->addTab(RACS, QStringLiteral("Pénztárbizonylatok"));
+}
+
+QString TFrmPenztarBizonylatok::PeriodFilter() const {
+    return m_period.isEmpty() ? QStringLiteral("PZID IS NULL") : QStringLiteral("PZID=") + Quote(m_period);
+}
+
+void TFrmPenztarBizonylatok::ShowPeriodCaption() {
+    if (m_period.isEmpty()) {
+        eIDOSZAK->setText(QStringLiteral("nyitott időszak"));
+        return;
+    }
+    TMemTable& closing = ClosingById(m_period);
+    const QDateTime end = HasRows(&closing) ? closing.Value(QStringLiteral("KELT")).toDateTime() : QDateTime();
+    const double balance = HasRows(&closing) ? closing.Value(QStringLiteral("ZARTEGYENLEG")).toDouble() : 0;
+    TMemTable& previous = PreviousClosing(m_period);
+    const QDateTime start = HasRows(&previous) ? previous.Value(QStringLiteral("KELT")).toDateTime() : end;
+    eIDOSZAK->setText(FormatShortDate(start) + QStringLiteral("-") + FormatShortDate(end) + QStringLiteral(" egy:") +
+                      FormatMoney(balance) + QLatin1Char(' ') + m_cashDesk);
+}
+
+double TFrmPenztarBizonylatok::OpeningBalance() const {
+    // A closed period starts from its own opening balance, so its last running balance is the
+    // counted balance of its closing; the open period starts from the latest closing.
+    if (m_period.isEmpty()) return LastClosingBalance(m_cashDesk);
+    TMemTable& previous = PreviousClosing(m_period);
+    if (HasRows(&previous)) return previous.Value(QStringLiteral("ZARTEGYENLEG")).toDouble();
+    TMemTable& closing = ClosingById(m_period);
+    return HasRows(&closing) ? closing.Value(QStringLiteral("ZARTEGYENLEG")).toDouble() : 0;
+}
+
+void TFrmPenztarBizonylatok::Refresh() {
+    if (m_cashDesk.isEmpty()) {
+        ePenztar->setText(QStringLiteral("Kérem válasszon pénztárt!"));
+        return;
+    }
+    ePenztar->setText(CashDeskName(m_cashDesk));
+    ShowPeriodCaption();
+    m_runningTotal = OpeningBalance();
+    ShowLoading();
+    HeaderPanel->setEnabled(false);
+    PanelButton->setEnabled(false);
+    const QString position = SavePosition(&FF, QStringLiteral("PFID"));
+    const auto restore = qScopeGuard([&] {
+        HideBusy();
+        RestorePosition(&FF, QStringLiteral("PFID"), position);
+        HeaderPanel->setEnabled(true);
+        PanelButton->setEnabled(true);
+    });
+    FF.Close();
+    Lapok->setCurrentIndex(0);
+    dmMain->DatabaseModule().GetDbHelper().LoadIntoTable(
+        QStringLiteral("SELECT * FROM TBPENZTARFEJ WHERE DEV=") + Quote(m_cashDesk) + QStringLiteral(" AND ") + PeriodFilter() +
+            QStringLiteral(" ORDER BY SORSZ"),
+        FF);
+    CloseAnalysisTables();
+    if (OnRefresh) OnRefresh(this, m_cashDesk, m_period);
+}
+
+bool TFrmPenztarBizonylatok::LocateVoucher(const QString& voucherId) {
+    return FF.Active() && FF.Locate(QStringLiteral("PFID"), voucherId);
+}
+
+void TFrmPenztarBizonylatok::ChooseCashDesk(bool reload) {
+    QString code;
+    if (!Choose<TFrmPenztarValasztas>(QString(), code)) return;
+    m_cashDesk = code;
+    RegWriteString(kRegistrySection, kRegistryValue, code);
+    if (reload) Refresh();
+}
+
+void TFrmPenztarBizonylatok::ChoosePeriod() {
+    if (m_cashDesk.isEmpty()) {
+        ShowError(QStringLiteral("Előszőr pénztárat kell választania!"));
+        ChooseCashDesk(false);
+        if (m_cashDesk.isEmpty()) return;
+    }
+    QString closingId;
+    if (!Choose<TFrmPenztarIdoszak>(m_cashDesk, closingId)) return;
+    m_period = closingId;
+    Refresh();
+}
+
+bool TFrmPenztarBizonylatok::CheckOpenPeriod() {
+    if (m_cashDesk.isEmpty()) {
+        ShowError(QStringLiteral("Előszőr válasszon pénztárat!"));
+        return false;
+    }
+    if (LastClosingId(m_cashDesk).isEmpty()) {
+        QString opening;
+        if (!ExecuteClosing(m_cashDesk, &opening)) return false;
+        m_period = opening;
+        Refresh();
+    }
+    if (!m_period.isEmpty()) {
+        ShowError(QStringLiteral("Csak a nyilt időszakba rögzíthet bizonylatot! Zárt időszak már nem módosítható!\r"
+                                 "Válasszon nyitott időszakot!"));
+        return false;
+    }
+    return true;
+}
+
+void TFrmPenztarBizonylatok::ShowRecorded(const QString& voucherId) {
+    m_period.clear();
+    Refresh();
+    LocateVoucher(voucherId);
+}
+
+void TFrmPenztarBizonylatok::NewVoucherOf(int direction) {
+    if (!CheckOpenPeriod()) return;
+    QString voucherId;
+    if (NewVoucher(direction, m_cashDesk, &voucherId)) ShowRecorded(voucherId);
+}
+
+void TFrmPenztarBizonylatok::Reverse() {
+    if (!CheckOpenPeriod() || !HasRows(&FF)) return;
+    QString voucherId;
+    if (ReverseVoucher(FF.Value(QStringLiteral("PFID")).toString(), &voucherId)) ShowRecorded(voucherId);
+}
+
+void TFrmPenztarBizonylatok::CloseCashDesk() {
+    if (m_cashDesk.isEmpty()) return;
+    if (!m_period.isEmpty()) {
+        ShowError(QStringLiteral("Kérem,előszőr válassza ki a nyitott időszakot,hogy le tudja zárni!"));
+        return;
+    }
+    QString closingId;
+    if (!ExecuteClosing(m_cashDesk, &closingId)) return;
+    m_period = closingId;
+    Refresh();
+}
+
+bool TFrmPenztarBizonylatok::HandleKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    if (key != Qt::Key_E || modifiers != Qt::ControlModifier) return false;
+    ExportGrid(*RACS);
+    return true;
+}
+
+void TFrmPenztarBizonylatok::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F5) {
+        RunGuarded([this] { ChooseCashDesk(); });
+        return;
+    }
+    TMintaFrameBizonylat::keyPressEvent(event);
+}

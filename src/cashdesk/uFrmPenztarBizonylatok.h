@@ -1,0 +1,70 @@
+#pragma once
+// The voucher browser, the program's working surface: the vouchers of one cash desk in one period
+// with their running balance, and the buttons that record, reverse and close.
+#include "framework/uMintaFrameCommon.h"
+
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+class TDataGrid;
+
+class TFrmPenztarBizonylatok : public TMintaFrameBizonylat {
+    Q_OBJECT
+public:
+    static constexpr const char* kKey = "HAZIPENZTAR";
+
+    TFrmPenztarBizonylatok(QWidget* owner, const QString& key);
+
+    void Refresh() override;
+    bool HandleKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
+
+    // The field buttons (F5) and the buttons of the button bar.
+    void ChooseCashDesk(bool reload = true);
+    void ChoosePeriod();
+    void NewReceipt() { NewVoucherOf(0); }
+    void NewPayment() { NewVoucherOf(1); }
+    void Reverse();
+    void CloseCashDesk();
+    // Runs before recording: a cash desk chosen, its opening closing made, the open period shown.
+    bool CheckOpenPeriod();
+
+    const QString& CashDesk() const { return m_cashDesk; }
+    const QString& ChosenPeriod() const { return m_period; }
+    void SetCashDesk(const QString& code) { m_cashDesk = code; }
+    void SetChosenPeriod(const QString& closingId) { m_period = closingId; }
+    QString PeriodFilter() const;
+    bool LocateVoucher(const QString& voucherId);
+
+    QWidget* HeaderPanel;
+    QLineEdit* ePenztar;
+    QToolButton* ePenztarButton;
+    QLineEdit* eIDOSZAK;
+    QToolButton* eIDOSZAKButton;
+    QWidget* PanelButton;
+    QPushButton* BtnBevetel;
+    QPushButton* BtnKiadas;
+    QPushButton* BtnTorol;
+    QPushButton* BtnZaras;
+    QPushButton* BtnFrissit;
+    QTabWidget* Lapok;
+    TDataGrid* RACS;
+
+protected:
+    // After a reload: the analysis views of the period start over.
+    virtual void CloseAnalysisTables() {}
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void BuildHeader();
+    void BuildButtons();
+    void BuildVoucherGrid();
+    void ShowPeriodCaption();
+    double OpeningBalance() const;
+    void NewVoucherOf(int direction);
+    void ShowRecorded(const QString& voucherId);
+
+    QString m_cashDesk;
+    QString m_period;
+    long double m_runningTotal = 0;
+};

@@ -1,0 +1,78 @@
+#include "cashdesk/uFrmPenztarZaras.h"
+
+#include "cashdesk/uCashDesk.h"
+#include "toolkit/uToolErrors.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+QVariant ParseAmount(const QString& text) {
+    QString compact = text.trimmed();
+    if (compact.isEmpty()) return QVariant();
+    compact.remove(QLocale().groupSeparator());
+    compact.remove(QLatin1Char(' '));
+    bool ok = false;
+    double value = QLocale().toDouble(compact, &ok);
+    if (!ok) value = QLocale::c().toDouble(QString(compact).replace(QLatin1Char(','), QLatin1Char('.')), &ok);
+    if (!ok) throw EError(QStringLiteral("Az összeg nem szám: „%1”").arg(text.trimmed()));
+    return value;
+}
+
+TFrmPenztarZaras::TFrmPenztarZaras(QWidget* parent) : TMintaFrmDialog(parent) {
+    setWindowTitle(QStringLiteral("Pénztár zárás elvégzése"));
+    setFixedSize(314, 240);
+    auto* form = new QFormLayout(BodyPanel);
+    eSDEV = new QLineEdit(BodyPanel);
+    eSDEV->setObjectName(QStringLiteral("eSDEV"));
+    eSDEV->setEnabled(false);
+    form->addRow(QStringLiteral("Pénztár"), eSDEV);
+    auto* balanceRow = new QHBoxLayout();
+    eZARTEGYENLEG = new QLineEdit(BodyPanel);
+    eZARTEGYENLEG->setObjectName(QStringLiteral("eZARTEGYENLEG"));
+    eZARTEGYENLEG->setAlignment(Qt::AlignRight);
+    eDEV = new QLineEdit(BodyPanel);
+    eDEV->setObjectName(QStringLiteral("eDEV"));
+    eDEV->setEnabled(false);
+    eDEV->setFixedWidth(40);
+    balanceRow->addWidget(eZARTEGYENLEG);
+    balanceRow->addWidget(eDEV);
+    form->addRow(QStringLiteral("Jelenlegi egyenleg"), balanceRow);
+    eMEGJ = new QPlainTextEdit(BodyPanel);
+    eMEGJ->setObjectName(QStringLiteral("eMEGJ"));
+    eMEGJ->setTabChangesFocus(true);
+    form->addRow(QStringLiteral("Megjegyzés"), eMEGJ);
+    eNyomtat = new QCheckBox(QStringLiteral("Pénztárjelentés nyomtatása"), BodyPanel);
+    eNyomtat->setObjectName(QStringLiteral("eNyomtat"));
+    form->addRow(QString(), eNyomtat);
+    BtnRogzit->setText(QStringLiteral("Lezár"));
+    OnClick(BtnRogzit, this, [this] { Store(); });
+    eZARTEGYENLEG->setFocus();
+}
+
+void TFrmPenztarZaras::PrepareClosing(const QString& cashDesk) {
+    Closing.PrepareClosing(cashDesk);
+    eSDEV->setText(CashDeskName(cashDesk));
+    eDEV->setText(cashDesk);
+}
+
+void TFrmPenztarZaras::Store() {
+    BtnRogzit->setFocus();
+    Closing.SetCountedBalance(ParseAmount(eZARTEGYENLEG->text()));
+    Closing.SetRemark(eMEGJ->toPlainText());
+    if (Closing.Close()) accept();
+}
+
+bool ExecuteClosing(const QString& cashDesk, QString* closingId, double* countedBalance) {
+    TFrmPenztarZaras dialog(DialogOwner());
+    dialog.PrepareClosing(cashDesk);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    if (closingId) *closingId = dialog.Closing.ClosingId();
+    if (countedBalance) *countedBalance = dialog.Closing.CountedBalance();
+    return true;
+}

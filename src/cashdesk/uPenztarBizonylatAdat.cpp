@@ -1,0 +1,268 @@
+#include "cashdesk/uPenztarBizonylatAdat.h"
+
+#include "app/uToolMessage.h"
+#include "cashdesk/uCashDesk.h"
+#include "db/uDbHelper.h"
+#include "db/uDmMain.h"
+#include "db/uDmPelbanor.h"
+#include "db/uToolDb.h"
+#include "db/uToolResultCache.h"
+#include "masterdata/uPartnerek.h"
+#include "toolkit/uToolClock.h"
+#include "toolkit/uToolDate.h"
+#include "toolkit/uToolString.h"
+
+#include <QScopeGuard>
+
+namespace {
+
+const QString kHeaderInsert = QStringLiteral(
+    "INSERT INTO TBPENZTARFEJ (PFID,DEV,SORSZ,MSORSZ,IRANY,KELT,MEGJ,PID,PNEVE1,BRUTTO,RBRUTTO,PZID,SZFID,SZMSORSZ,AKOD,CU,CD) "
+    "VALUES (:PFID,:DEV,:SORSZ,:MSORSZ,:IRANY,:KELT,:MEGJ,:PID,:PNEVE1,:BRUTTO,:RBRUTTO,NULL,:SZFID,:SZMSORSZ,4,:CU,CURRENT_TIMESTAMP)");
+const QString kLineInsert = QStringLiteral(
+    "  INSERT INTO TBPENZTARTETEL (PTID,PFID,JOGCIM,KOLTSEGHELY,MEGJ,BRUTTO,RBRUTTO,SZTID,TID,TNEVE1) "
+    "VALUES (:PTID,:PFID,:JOGCIM,:KOLTSEGHELY,:MEGJ,:BRUTTO,:RBRUTTO,:SZTID,:TID,:TNEVE1)");
+
+TMintaDm& Module() { return dmMain->DatabaseModule(); }
+
+TResultCache& SequenceKeys() {
+    static TResultCache cache;
+    return cache;
+}
+
+void ApplySign(TMemTable& table, int direction) {
+    table.SetValue(QStringLiteral("RBRUTTO"), SignedAmount(direction, table.Value(QStringLiteral("BRUTTO")).toDouble()));
+}
+
+bool Blank(const TMemTable& table, const QString& field) { return table.Value(field).toString().trimmed().isEmpty(); }
+
+} // namespace
+
+double SignedAmount(int direction, double amount) { return direction == 1 ? -amount : amount; }
+
+TPenztarBizonylat::TPenztarBizonylat() {
+    FF.AddField(QStringLiteral("PFID"), TFieldKind::String, 14);
+    FF.AddField(QStringLiteral("DEV"), TFieldKind::String, 40);
+    FF.AddField(QStringLiteral("SORSZ"), TFieldKind::Integer);
+    FF.AddField(QStringLiteral("MSORSZ"), TFieldKind::String, 40);
+    FF.AddField(QStringLiteral("IRANY"), TFieldKind::Integer);
+    FF.AddField(QStringLiteral("KELT"), TFieldKind::DateTime);
+    FF.AddField(QStringLiteral("MEGJ"), TFieldKind::Memo);
+    FF.AddField(QStringLiteral("PID"), TFieldKind::String, 14);
+    FF.AddField(QStringLiteral("PNEVE1"), TFieldKind::String, 90);
+    FF.AddField(QStringLiteral("BRUTTO"), TFieldKind::Float);
+    FF.AddField(QStringLiteral("RBRUTTO"), TFieldKind::Float);
+    FF.AddField(QStringLiteral("PZID"), TFieldKind::String, 14);
+    FF.AddField(QStringLiteral("SZFID"), TFieldKind::String, 14);
+    FF.AddField(QStringLiteral("SZMSORSZ"), TFieldKind::String, 40);
+    FF.AddField(QStringLiteral("AKOD"), TFieldKind::Integer);
+    FF.AddField(QStringLiteral("CU"), TFieldKind::String, 40);
+    FF.AddField(QStringLiteral("CD"), TFieldKind::DateTime);
+    FF.AddField(QStringLiteral("GONGYOL"), TFieldKind::Float);
+    FF.OnNewRecord = [this](TMemTable& header) {
+        header.SetValue(QStringLiteral("PFID"), Module().MakeId(QStringLiteral("P")));
+        header.SetValue(QStringLiteral("SORSZ"), 0);
+        header.SetValue(QStringLiteral("MSORSZ"), QStringLiteral("--"));
+        header.SetValue(QStringLiteral("KELT"), Today());
+        header.SetValue(QStringLiteral("DEV"), m_cashDesk);
+        header.SetValue(QStringLiteral("PID"), DefaultPartnerId());
+    };
+    FF.BeforePost = [](TMemTable& header) {
+        header.SetValue(QStringLiteral("CU"), dmMain->UserName());
+        header.SetValue(QStringLiteral("CD"), Now());
+        header.SetValue(QStringLiteral("AKOD"), 4);
+        ApplySign(header, int(header.Value(QStringLiteral("IRANY")).toLongLong()));
+    };
+
+    TT.AddField(QStringLiteral("PTID"), TFieldKind::String, 14);
+    TT.AddField(QStringLiteral("PFID"), TFieldKind::String, 14);
+    TT.AddField(QStringLiteral("JOGCIM"), TFieldKind::String, 40);
+    TT.AddField(QStringLiteral("KOLTSEGHELY"), TFieldKind::String, 40);
+    TT.AddField(QStringLiteral("MEGJ"), TFieldKind::Memo);
+    TT.AddField(QStringLiteral("BRUTTO"), TFieldKind::Float);
+    TT.AddField(QStringLiteral("RBRUTTO"), TFieldKind::Float);
+    TT.AddField(QStringLiteral("SZTID"), TFieldKind::String, 14);
+    TT.AddField(QStringLiteral("TID"), TFieldKind::String, 14);
+    TT.AddField(QStringLiteral("TNEVE1"), TFieldKind::String, 40);
+    TT.OnNewRecord = [this](TMemTable& lines) { InitLine(lines); };
+    TT.BeforePost = [this](TMemTable& lines) {
+        if (Blank(lines, QStringLiteral("JOGCIM"))) {
+            ShowError(QStringLiteral("Jogcím megadása kötelező!"));
+            throw EAbort();
+        }
+        if (Blank(lines, QStringLiteral("KOLTSEGHELY"))) {
+            ShowError(QStringLiteral("Költséghely megadása kötelező!"));
+            throw EAbort();
+        }
+        ApplySign(lines, Direction());
+    };
+}
+
+void TPenztarBizonylat::InitLine(TMemTable& lines) {
+    lines.SetValue(QStringLiteral("PTID"), Module().MakeId(QStringLiteral("P")));
+    lines.SetValue(QStringLiteral("PFID"), VoucherId());
+}
+
+void TPenztarBizonylat::PrepareNew(const QString& cashDesk, int direction) {
+    m_cashDesk = cashDesk;
+    EnsureOpen(&FF);
+    FF.Append();
+    FF.SetValue(QStringLiteral("IRANY"), direction);
+    EnsureOpen(&TT);
+    TT.Append();
+}
+
+void TPenztarBizonylat::PrepareReversal(const QString& voucherId) {
+    FF.DisableControls();
+    TT.DisableControls();
+    const auto enable = qScopeGuard([this] {
+        FF.EnableControls();
+        TT.EnableControls();
+    });
+    TDbHelper& helper = Module().GetDbHelper();
+    helper.LoadIntoTable(QStringLiteral("SELECT * FROM TBPENZTARFEJ WHERE PFID=") + Quote(voucherId), FF);
+    if (!FF.Active() || FF.IsEmpty()) return;
+    FF.Edit();
+    m_cashDesk = FF.Value(QStringLiteral("DEV")).toString();
+    FF.SetValue(QStringLiteral("PFID"), Module().MakeId(QStringLiteral("P")));
+    FF.SetValue(QStringLiteral("SORSZ"), 0);
+    FF.SetValue(QStringLiteral("MSORSZ"), QStringLiteral("-"));
+    FF.SetValue(QStringLiteral("IRANY"), Direction() == 1 ? 0 : 1);
+    helper.LoadIntoTable(QStringLiteral("SELECT * FROM TBPENZTARTETEL WHERE PFID=") + Quote(voucherId), TT);
+    EnsureOpen(&TT);
+    for (TT.First(); !TT.Eof(); TT.Next()) {
+        TT.Edit();
+        InitLine(TT);
+        TT.Post(); // the new direction turns every signed amount
+    }
+}
+
+void TPenztarBizonylat::NewLine() {
+    EnsureOpen(&TT);
+    if (TT.InEditState()) {
+        if (Blank(TT, QStringLiteral("JOGCIM"))) {
+            InitLine(TT);
+            return;
+        }
+        PostLine();
+    }
+    TT.Append();
+}
+
+void TPenztarBizonylat::PostLine() {
+    if (TT.InEditState()) TT.Post();
+}
+
+void TPenztarBizonylat::CancelLine() { TT.Cancel(); }
+
+void TPenztarBizonylat::DeleteLine() { RemoveCurrentRow(&TT); }
+
+void TPenztarBizonylat::EditLine() {
+    EnsureOpen(&TT);
+    EnsureEditMode(&TT);
+}
+
+void TPenztarBizonylat::SetLineValue(const QString& field, const QVariant& value) {
+    EditLine();
+    TT.SetValue(field, value);
+}
+
+void TPenztarBizonylat::SetHeaderValue(const QString& field, const QVariant& value) {
+    EnsureEditMode(&FF);
+    FF.SetValue(field, value);
+}
+
+bool TPenztarBizonylat::CheckDates() {
+    const QDate date = FF.Value(QStringLiteral("KELT")).toDateTime().date();
+    if (date > Today()) {
+        ShowError(QStringLiteral("Előre nem rögzíthet pénztárbizonylatot!"));
+        return false;
+    }
+    const QDate latest = LatestVoucherDate(FF.Value(QStringLiteral("DEV")).toString()).date();
+    if (latest.isValid() && date < latest) {
+        ShowError(QStringLiteral("Erre a dátumra már nem rögzíthet pénztárbizonylatot!\rLegkorábbra:") + FormatShortDate(latest) +
+                  QStringLiteral(" tud rögzíteni!"));
+        return false;
+    }
+    return true;
+}
+
+bool TPenztarBizonylat::FinishLineInProgress() {
+    if (!TT.Active() || !TT.InEditState()) return true;
+    if (Blank(TT, QStringLiteral("JOGCIM")) && Blank(TT, QStringLiteral("KOLTSEGHELY"))) {
+        DeleteLine(); // an untouched line is dropped
+        return true;
+    }
+    try {
+        TT.Post();
+    } catch (const EAbort&) {
+        return false; // the line's own message was shown
+    }
+    return true;
+}
+
+bool TPenztarBizonylat::Save() {
+    if (!FF.Active() || (FF.IsEmpty() && !FF.InEditState())) return false;
+    if (!CheckDates()) return false;
+    if (Blank(FF, QStringLiteral("PNEVE1"))) {
+        ShowError(QStringLiteral("Ügyfél nevét meg kell adnia!"));
+        return false;
+    }
+    if (!FinishLineInProgress()) return false;
+    if (!TT.Active() || TT.IsEmpty()) {
+        ShowError(QStringLiteral("Legalább egy tételsort meg kell adnia!"));
+        return false;
+    }
+    SumLines();
+    return StoreVoucher();
+}
+
+void TPenztarBizonylat::SumLines() {
+    const QString position = SavePosition(&TT, QStringLiteral("PTID"));
+    double sum = 0;
+    for (int row = 0; row < TT.RowCount(); ++row) sum += TT.RowValue(row, TT.FindField(QStringLiteral("BRUTTO"))).toDouble();
+    RestorePosition(&TT, QStringLiteral("PTID"), position);
+    SetHeaderValue(QStringLiteral("BRUTTO"), sum);
+}
+
+QString TPenztarBizonylat::VoucherSequenceKey(const QString& cashDesk) {
+    QString key = SequenceKeys().Lookup(cashDesk);
+    if (key.isEmpty()) {
+        key = cashDesk.left(3) + ZeroPad(1, 11);
+        SequenceKeys().Store(cashDesk, key);
+    }
+    return key;
+}
+
+bool TPenztarBizonylat::StoreVoucher() {
+    if (FF.InEditState()) FF.Post();
+    TT.DisableControls();
+    const auto enable = qScopeGuard([this] { TT.EnableControls(); });
+    TMintaDm& module = Module();
+    std::unique_ptr<TFbTransaction> transaction;
+    try {
+        transaction = module.GetDbHelper().NewTransaction();
+        if (!transaction) throw EError(QStringLiteral("Nincs kapcsolat az adatbázissal."));
+        qint64 number = 0;
+        QString formatted;
+        module.AssignSequenceNumber(*transaction, VoucherSequenceKey(m_cashDesk), m_cashDesk, VoucherId(), number, formatted);
+        FF.Edit();
+        FF.SetValue(QStringLiteral("SORSZ"), number);
+        FF.SetValue(QStringLiteral("MSORSZ"), formatted);
+        FF.Post();
+        module.ExecForRecordIn(transaction.get(), &FF, kHeaderInsert);
+        for (int row = 0; row < TT.RowCount(); ++row) {
+            TT.MoveTo(row);
+            module.ExecForRecordIn(transaction.get(), &TT, kLineInsert);
+        }
+        CommitAndFree(transaction);
+        return true;
+    } catch (const EError& error) {
+        RollbackQuietly(transaction);
+        ShowError(QStringLiteral("Hiba a bizonylat tárolásakor!\r") + error.Message());
+    } catch (const EAbort&) {
+        RollbackQuietly(transaction);
+        ShowError(QStringLiteral("Hiba a bizonylat tárolásakor!\rA bizonylat sorszáma nem osztható ki, kérem próbálja újra."));
+    }
+    return false;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// A cash voucher being made: its header and item lines, the checks before saving and the save
+// itself (number, header and lines in one transaction). Callable without a window.
+#include "platform/uMemTable.h"
+
+class TPenztarBizonylat {
+public:
+    TPenztarBizonylat();
+
+    // A new receipt (0) or payment (1) of the cash desk, with one empty line being inserted.
+    void PrepareNew(const QString& cashDesk, int direction);
+    // The reversal of a stored voucher: the opposite direction, the same lines, a new identifier.
+    void PrepareReversal(const QString& voucherId);
+
+    // Line editing, as the line panel's buttons do it.
+    void NewLine();    // "F2 Új tétel"
+    void PostLine();   // "Rögzít"
+    void CancelLine(); // "Mégsem"
+    void DeleteLine(); // "Töröl"
+    // The current line in edit mode (a new one when there is none), for the editors to write into.
+    void EditLine();
+    void SetLineValue(const QString& field, const QVariant& value);
+    void SetHeaderValue(const QString& field, const QVariant& value);
+
+    // The checks in their order, then the save; false (after the message) when refused or failed.
+    bool Save();
+    void SumLines();
+    static QString VoucherSequenceKey(const QString& cashDesk);
+
+    const QString& CashDesk() const { return m_cashDesk; }
+    int Direction() const { return int(FF.Value(QStringLiteral("IRANY")).toLongLong()); }
+    QString VoucherId() const { return FF.Value(QStringLiteral("PFID")).toString(); }
+
+    TMemTable FF; // the header, one row
+    TMemTable TT; // the item lines
+
+private:
+    bool CheckDates();
+    bool FinishLineInProgress();
+    bool StoreVoucher();
+    void InitLine(TMemTable& lines);
+    QString m_cashDesk;
+};
+
+// The signed amount: negative for a payment (direction 1), as typed otherwise.
+double SignedAmount(int direction, double amount);

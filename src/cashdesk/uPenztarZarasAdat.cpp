@@ -1,0 +1,136 @@
+#include "cashdesk/uPenztarZarasAdat.h"
+
+#include "app/uToolMessage.h"
+#include "cashdesk/uCashDesk.h"
+#include "db/uDbHelper.h"
+#include "db/uDmMain.h"
+#include "db/uDmPelbanor.h"
+#include "db/uToolDb.h"
+#include "framework/uFrmGconfirm.h"
+#include "toolkit/uToolClock.h"
+#include "toolkit/uToolString.h"
+
+#include <cmath>
+
+namespace {
+
+const QString kClosingInsert = QStringLiteral(
+    "INSERT INTO TBPENZTARZARAS (PZID,DEV,KELT,ELOZOPZID,ZARTEGYENLEG,SORSZ,MEGJ,CU,CD) "
+    "VALUES (:PZID,:DEV,:KELT,NULL,:ZARTEGYENLEG,:SORSZ,:MEGJ,:CU,CURRENT_TIMESTAMP)");
+constexpr double kTolerance = 0.005;
+
+TMintaDm& Module() { return dmMain->DatabaseModule(); }
+
+QString OpenPeriodSumSql(const QString& cashDesk) {
+    return QStringLiteral("SELECT SUM(RBRUTTO) FROM TBPENZTARFEJ WHERE DEV=") + Quote(cashDesk) +
+           QStringLiteral(" AND PZID IS NULL AND AKOD=4");
+}
+
+} // namespace
+
+TPenztarZaras::TPenztarZaras() : ConfirmOpening(ConfirmByDigit) {
+    MM.AddField(QStringLiteral("PZID"), TFieldKind::String, 14);
+    MM.AddField(QStringLiteral("DEV"), TFieldKind::String, 40);
+    MM.AddField(QStringLiteral("KELT"), TFieldKind::DateTime);
+    MM.AddField(QStringLiteral("ELOZOPZID"), TFieldKind::String, 14);
+    MM.AddField(QStringLiteral("ZARTEGYENLEG"), TFieldKind::Float);
+    MM.AddField(QStringLiteral("SORSZ"), TFieldKind::Integer);
+    MM.AddField(QStringLiteral("MEGJ"), TFieldKind::Memo);
+    MM.AddField(QStringLiteral("CU"), TFieldKind::String, 40);
+    MM.AddField(QStringLiteral("CD"), TFieldKind::DateTime);
+    MM.AddCalcField(QStringLiteral("SDEV"), TFieldKind::String, 40);
+    MM.OnCalcFields = [](TMemTable& table) {
+        table.SetValue(QStringLiteral("SDEV"), CashDeskName(table.Value(QStringLiteral("DEV")).toString()));
+    };
+}
+
+void TPenztarZaras::PrepareClosing(const QString& cashDesk) {
+    m_cashDesk = cashDesk;
+    EnsureOpen(&MM);
+    MM.Append();
+    MM.SetValue(QStringLiteral("DEV"), cashDesk);
+    MM.SetValue(QStringLiteral("PZID"), Module().MakeId(QStringLiteral("P")));
+}
+
+void TPenztarZaras::SetCountedBalance(const QVariant& balance) {
+    EnsureEditMode(&MM);
+    MM.SetValue(QStringLiteral("ZARTEGYENLEG"), balance.isValid() ? balance : QVariant(0.0));
+}
+
+void TPenztarZaras::SetRemark(const QString& remark) {
+    EnsureEditMode(&MM);
+    MM.SetValue(QStringLiteral("MEGJ"), remark);
+}
+
+bool TPenztarZaras::Close() {
+    EnsureEditMode(&MM);
+    MM.SetValue(QStringLiteral("KELT"), Today());
+    MM.SetValue(QStringLiteral("CU"), dmMain->UserName());
+    MM.SetValue(QStringLiteral("SORSZ"),
+                Module().GetDbHelper().ScalarInteger(QStringLiteral("SELECT MAX(SORSZ) FROM TBPENZTARZARAS WHERE DEV=") +
+                                                     Quote(m_cashDesk)) + 1);
+    if (!MM.Value(QStringLiteral("ZARTEGYENLEG")).isValid()) MM.SetValue(QStringLiteral("ZARTEGYENLEG"), 0.0);
+    if (CountedBalance() < 0) {
+        ShowError(QStringLiteral("Egyenleg nem lehet negatív!"));
+        return false;
+    }
+    const QString latest = LastClosingId(m_cashDesk);
+    return latest.isEmpty() ? CloseOpening() : CloseRegular(latest);
+}
+
+bool TPenztarZaras::CloseOpening() {
+    if (!ConfirmOpening(QStringLiteral("Ez a pénztár még nem volt használatban!\nBiztos,hogy a megadott egyenleggel kívánja feltölteni a pénztárat?")))
+        return false;
+    if (!LastClosingId(m_cashDesk).isEmpty()) return false; // another workstation opened it meanwhile
+    MM.Post();
+    Module().ExecForRecord(&MM, kClosingInsert);
+    return true;
+}
+
+bool TPenztarZaras::BalanceMatches(double keptBalance) {
+    if (std::fabs(keptBalance - CountedBalance()) <= kTolerance) return true;
+    ShowError(QStringLiteral("A megadott egyenleg nem egyezik a vezetett egyenleggel!\rKérem számolja meg ismét a pénzt!\r") +
+              FormatMoney(keptBalance));
+    return false;
+}
+
+bool TPenztarZaras::CloseRegular(const QString& latestClosingId) {
+    if (!BalanceMatches(RunningBalance(m_cashDesk))) return false;
+    if (LastClosingDate(m_cashDesk).date() > Today()) {
+        ShowError(QStringLiteral("Már van későbbi zárása ebben a pénztárban!Erre a napra nem végezhet zárást!"));
+        return false;
+    }
+    if (LatestVoucherDate(m_cashDesk).date() > Today()) {
+        ShowError(QStringLiteral("Már van későbbre bizonylat kiállítva!Erre a napra nem végezhet zárást!"));
+        return false;
+    }
+    // A snapshot: what is checked here is exactly what gets closed, even if another workstation
+    // commits a voucher meanwhile (that voucher stays open).
+    TDbHelper& helper = Module().GetDbHelper();
+    std::unique_ptr<TFbTransaction> transaction = helper.NewTransaction(TTransactionKind::Snapshot);
+    try {
+        if (!transaction) throw EError(QStringLiteral("Nincs kapcsolat az adatbázissal."));
+        const double kept = helper.ScalarIn(*transaction, QStringLiteral("SELECT ZARTEGYENLEG FROM TBPENZTARZARAS WHERE PZID=") +
+                                                              Quote(latestClosingId)).toDouble() +
+                            helper.ScalarIn(*transaction, OpenPeriodSumSql(m_cashDesk)).toDouble();
+        if (!BalanceMatches(kept)) {
+            RollbackAndFree(transaction);
+            return false;
+        }
+        if (MM.InEditState()) MM.Post();
+        Module().ExecForRecordIn(transaction.get(), &MM, kClosingInsert);
+        helper.ExecIn(transaction.get(), QStringLiteral("UPDATE TBPENZTARZARAS SET ELOZOPZID=") + Quote(ClosingId()) +
+                                             QStringLiteral(" WHERE PZID=") + Quote(latestClosingId));
+        helper.ExecIn(transaction.get(), QStringLiteral("UPDATE TBPENZTARFEJ SET PZID=") + Quote(ClosingId()) +
+                                             QStringLiteral(",AKOD=10 WHERE DEV=") + Quote(m_cashDesk) +
+                                             QStringLiteral(" AND AKOD=4 AND PZID IS NULL"));
+        CommitAndFree(transaction);
+        return true;
+    } catch (...) {
+        if (transaction) {
+            RollbackQuietly(transaction);
+            ShowError(QStringLiteral("Pénztár zárás sikertelen! Elenőrizze az egyenleget!"));
+        }
+        throw;
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+// Closing a cash desk: the opening closing sets the starting balance; a regular closing checks the
+// counted cash against the kept balance and closes every open voucher. Callable without a window.
+#include "platform/uMemTable.h"
+
+#include <functional>
+
+class TPenztarZaras {
+public:
+    TPenztarZaras();
+
+    void PrepareClosing(const QString& cashDesk);
+    void SetCountedBalance(const QVariant& balance); // an empty value counts as 0
+    void SetRemark(const QString& remark);
+    // "Lezár": true when the closing was recorded; false (after its message) when refused or failed.
+    bool Close();
+
+    QString ClosingId() const { return MM.Value(QStringLiteral("PZID")).toString(); }
+    double CountedBalance() const { return MM.Value(QStringLiteral("ZARTEGYENLEG")).toDouble(); }
+    const QString& CashDesk() const { return m_cashDesk; }
+
+    // Asks for the opening closing; the digit confirmation unless the caller sets another.
+    std::function<bool(const QString&)> ConfirmOpening;
+
+    TMemTable MM;
+
+private:
+    bool CloseOpening();
+    bool CloseRegular(const QString& latestClosingId);
+    bool BalanceMatches(double keptBalance);
+
+    QString m_cashDesk;
+};
