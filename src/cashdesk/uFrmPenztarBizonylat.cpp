@@ -297,8 +297,8 @@ bool TFrmPenztarBizonylat::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
         return true;
     }
     if (key == Qt::Key_F5) {
-        if (eJOGCIM->hasFocus()) eJOGCIMButton->click();
-        else if (eKOLTSEGHELY->hasFocus()) eKOLTSEGHELYButton->click();
+        if (KeyTarget() == eJOGCIM || eJOGCIM->hasFocus()) eJOGCIMButton->click();
+        else if (KeyTarget() == eKOLTSEGHELY || eKOLTSEGHELY->hasFocus()) eKOLTSEGHELYButton->click();
         else return false;
         return true;
     }

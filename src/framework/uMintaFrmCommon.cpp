@@ -90,7 +90,10 @@ bool TMintaFrmCommon::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
     if (static_cast<QWidget*>(watched)->window() != this) return false;
     const auto* key = static_cast<QKeyEvent*>(event);
-    return PreviewKey(key->key(), key->modifiers() & ~Qt::KeypadModifier);
+    m_keyTarget = static_cast<QWidget*>(watched);
+    const bool consumed = PreviewKey(key->key(), key->modifiers() & ~Qt::KeypadModifier);
+    m_keyTarget = nullptr;
+    return consumed;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -26,10 +26,13 @@ public:
 protected:
     // The window sees every key before its controls; true consumes the key.
     virtual bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    // The control the key being handled was sent to.
+    QWidget* KeyTarget() const { return m_keyTarget; }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     int m_helpTopic = 0;
+    QWidget* m_keyTarget = nullptr;
 };
 
 // A flat, coloured button of the button bars.

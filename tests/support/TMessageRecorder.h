@@ -2,6 +2,7 @@
 // Answers the program's message boxes in tests: records each box and replies from a queue
 // (Yes when the queue is empty).
 #include "app/uToolMessage.h"
+#include "support/QtPrinters.h"
 
 #include <QList>
 

@@ -1,0 +1,161 @@
+#include "CashDeskTestSupport.h"
+
+#include "app/uToolRegistry.h"
+#include "cashdesk/uCashDesk.h"
+#include "cashdesk/uFrmPenztarBizonylat.h"
+#include "cashdesk/uFrmPenztarBizonylatok.h"
+#include "cashdesk/uFrmPenztarIdoszak.h"
+#include "cashdesk/uFrmPenztarValasztas.h"
+#include "framework/uFrmGconfirm.h"
+#include "platform/uDataGrid.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+
+namespace {
+
+class BrowserTest : public CashDeskTest {
+protected:
+    void SetUp() override {
+        CashDeskTest::SetUp();
+        SetConfirmDigitSource([] { return 2; });
+        RegWriteString("HAZIPENZTAR", "LAST", "");
+    }
+    void TearDown() override {
+        SetConfirmDigitSource(nullptr);
+        CashDeskTest::TearDown();
+    }
+    // The pick list picks its focused row; the opening closing it demands gets the balance and the digit.
+    static void PickAndOpen(QWidget* list, const QString& balance) {
+        AnswerNextModal([balance](QWidget* closing) {
+            closing->findChild<QLineEdit*>("eZARTEGYENLEG")->setText(balance);
+            AnswerNextModal([](QWidget* confirm) { QTest::keyClick(confirm, Qt::Key_2); });
+            closing->findChild<QPushButton*>("BtnRogzit")->click();
+        });
+        QTest::keyClick(list->findChild<QTreeView*>(), Qt::Key_F7);
+    }
+    // Fills the open voucher dialog through its fields and keys, then saves it with F3.
+    static void FillVoucher(QWidget* dialog, const QString& customer, const QString& amount) {
+        TypeText(dialog->findChild<QLineEdit*>("ePNEVE1"), customer);
+        auto pick = [dialog](const char* field) {
+            auto* edit = dialog->findChild<QLineEdit*>(field);
+            edit->setFocus();
+            AnswerNextModal([](QWidget* list) { QTest::keyClick(list->findChild<QTreeView*>(), Qt::Key_F7); });
+            QTest::keyClick(edit, Qt::Key_F5);
+        };
+        pick("eJOGCIM");
+        pick("eKOLTSEGHELY");
+        auto* amountField = dialog->findChild<QLineEdit*>("eBRUTTO");
+        amountField->setFocus();
+        QTest::keyClicks(amountField, amount);
+        QTest::keyClick(dialog, Qt::Key_F3);
+    }
+    QStringList Column(TFrmPenztarBizonylatok& browser, const QString& field) {
+        QStringList texts;
+        for (int row : browser.RACS->DisplayRows()) texts << browser.RACS->CellText(row, *browser.RACS->Column(field));
+        return texts;
+    }
+};
+
+TEST_F(BrowserTest, WithoutACashDeskNothingIsRecorded) {
+    TFrmPenztarBizonylatok browser(nullptr, "x");
+    EXPECT_EQ(browser.FrameKey(), "HAZIPENZTAR");
+    browser.Refresh();
+    EXPECT_EQ(browser.ePenztar->text(), QString::fromUtf8("Kérem válasszon pénztárt!"));
+    browser.BtnBevetel->click();
+    EXPECT_EQ(LastMessage(), QString::fromUtf8("Előszőr válasszon pénztárat!"));
+    EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARFEJ"), 0);
+}
+
+TEST_F(BrowserTest, TheRoadOfOneReceipt) {
+    TFrmPenztarBizonylatok browser(nullptr, "HAZIPENZTAR");
+    browser.Refresh();
+    // A desk never used: choosing it demands the opening closing.
+    AnswerNextModal([](QWidget* list) { PickAndOpen(list, "500"); });
+    browser.ePenztarButton->click();
+    EXPECT_EQ(browser.CashDesk(), "HUF");
+    EXPECT_EQ(RegReadString("HAZIPENZTAR", "LAST", ""), "HUF");
+    EXPECT_DOUBLE_EQ(LastClosingBalance("HUF"), 500);
+
+    AnswerNextModal([](QWidget* dialog) { FillVoucher(dialog, QString::fromUtf8("Kovács János"), "500"); });
+    browser.BtnBevetel->click();
+    EXPECT_EQ(Column(browser, "MSORSZ"), QStringList({"HUF000001"}));
+    EXPECT_EQ(Column(browser, "GONGYOL"), QStringList({QString("1") + QLocale().groupSeparator() + "000,00"}));
+    EXPECT_EQ(browser.FF.Value("PNEVE1").toString(), QString::fromUtf8("Kovács János"));
+
+    // Stornó of the receipt, then the receipt again.
+    AnswerNextModal([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_F3); });
+    browser.BtnTorol->click();
+    EXPECT_EQ(Column(browser, "RBRUTTO"), QStringList({"500,00", "-500,00"}));
+    EXPECT_EQ(browser.FF.Value("MSORSZ").toString(), "HUF000002"); // positioned on the new voucher
+    AnswerNextModal([](QWidget* dialog) { FillVoucher(dialog, "Nagy Éva", "500"); });
+    browser.BtnBevetel->click();
+
+    // Closing: a mismatch is refused with the kept balance, a match closes and shows the closed period.
+    AnswerNextModal([this](QWidget* closing) {
+        auto* counted = closing->findChild<QLineEdit*>("eZARTEGYENLEG");
+        counted->setText("1000,01");
+        closing->findChild<QPushButton*>("BtnRogzit")->click();
+        EXPECT_TRUE(LastMessage().endsWith(QString("1") + QLocale().groupSeparator() + "000,00"));
+        counted->setText("1000,004");
+        closing->findChild<QPushButton*>("BtnRogzit")->click();
+    });
+    browser.BtnZaras->click();
+    EXPECT_FALSE(browser.ChosenPeriod().isEmpty());
+    EXPECT_EQ(browser.eIDOSZAK->text(), QString::fromUtf8("2009.05.10.-2009.05.10. egy:1") + QLocale().groupSeparator() + "000,00 HUF");
+    EXPECT_EQ(Column(browser, "GONGYOL").last(), QString("1") + QLocale().groupSeparator() + "000,00");
+    EXPECT_EQ(Column(browser, "MSORSZ").size(), 3);
+
+    program.Messages().Clear();
+    browser.BtnKiadas->click();
+    EXPECT_EQ(LastMessage(), QString::fromUtf8("Csak a nyilt időszakba rögzíthet bizonylatot! Zárt időszak már nem módosítható!\n"
+                                               "Válasszon nyitott időszakot!"));
+    browser.BtnZaras->click();
+    EXPECT_EQ(LastMessage(), QString::fromUtf8("Kérem,előszőr válassza ki a nyitott időszakot,hogy le tudja zárni!"));
+    EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARFEJ"), 3);
+}
+
+TEST_F(BrowserTest, ACashDeskShownWithoutClosingGetsItsOpeningFirst) {
+    RegWriteString("HAZIPENZTAR", "LAST", "HUF");
+    TFrmPenztarBizonylatok browser(nullptr, "HAZIPENZTAR");
+    browser.Refresh();
+    EXPECT_EQ(browser.ePenztar->text(), QString::fromUtf8("HUF pénztár"));
+    AnswerNextModal([](QWidget* closing) { closing->findChild<QPushButton*>("BtnMegsem")->click(); });
+    browser.BtnBevetel->click();
+    EXPECT_TRUE(LastClosingId("HUF").isEmpty()); // cancelled: the action ends silently
+    EXPECT_TRUE(program.Messages().Empty());
+}
+
+TEST_F(BrowserTest, PeriodListAndPickList) {
+    ASSERT_TRUE(Open("HUF", 1000));
+    Voucher("HUF", 1, {150});
+    Helper().Exec("INSERT INTO TBALAPDEV VALUES ('EUR', 'Euró')");
+    TFrmPenztarValasztas desks;
+    desks.Load("");
+    ASSERT_EQ(desks.MM.RowCount(), 2);
+    EXPECT_EQ(desks.MM.RowValue(0, desks.MM.FindField("SDEV")).toString(), QString::fromUtf8("EUR pénztár"));
+    EXPECT_EQ(desks.MM.RowValue(0, desks.MM.FindField("ZARAS")).toString(), QString::fromUtf8("nincs használva.."));
+    EXPECT_EQ(desks.MM.RowValue(0, desks.MM.FindField("ZEGYENLEG")).toString(), "--");
+    EXPECT_EQ(desks.MM.RowValue(1, desks.MM.FindField("ZARAS")).toString(), "2009.05.10.");
+
+    AnswerNextModal([](QWidget* closing) { closing->findChild<QPushButton*>("BtnMegsem")->click(); });
+    desks.Select(); // EUR without its opening closing
+    EXPECT_NE(desks.result(), QDialog::Accepted);
+    EXPECT_EQ(LastMessage(), QString::fromUtf8("Csak akkor választhajta ezt a pénztárat,ha előtte végez egy nyitó zárást!"));
+
+    Helper().Exec("UPDATE TBPENZTARZARAS SET SORSZ=12345");
+    TFrmPenztarIdoszak periods;
+    periods.Load("HUF");
+    ASSERT_EQ(periods.MM.RowCount(), 2);
+    EXPECT_EQ(periods.MM.RowValue(0, periods.MM.FindField("ZSORSZ")).toString(), "12345");
+    EXPECT_EQ(periods.MM.RowValue(1, periods.MM.FindField("ZSORSZ")).toString(), "nyilt");
+    EXPECT_EQ(periods.MM.RowValue(1, periods.MM.FindField("ZKELT")).toString(), QString::fromUtf8("lezárható"));
+    EXPECT_DOUBLE_EQ(periods.MM.RowValue(1, periods.MM.FindField("ZARTEGYENLEG")).toDouble(), RunningBalance("HUF"));
+    periods.MM.Last();
+    EXPECT_EQ(periods.SelectedValue(), ""); // the open period
+}
+
+} // namespace

@@ -1,0 +1,84 @@
+#include "CashDeskTestSupport.h"
+
+#include "cashdesk/uCashDesk.h"
+#include "framework/uFrmGconfirm.h"
+
+namespace {
+
+using ClosingTest = CashDeskTest;
+
+TEST_F(ClosingTest, OpeningClosingNeedsTheDigitAndMayBeEmpty) {
+    SetConfirmDigitSource([] { return 3; });
+    TPenztarZaras refused;
+    refused.ConfirmOpening = [](const QString& message) {
+        EXPECT_EQ(message, QString::fromUtf8("Ez a pénztár még nem volt használatban!\nBiztos,hogy a megadott egyenleggel "
+                                             "kívánja feltölteni a pénztárat?"));
+        return false;
+    };
+    refused.PrepareClosing("HUF");
+    EXPECT_FALSE(refused.Close());
+    EXPECT_TRUE(LastClosingId("HUF").isEmpty());
+    TPenztarZaras empty; // the counted balance left empty
+    empty.ConfirmOpening = [](const QString&) { return true; };
+    empty.PrepareClosing("HUF");
+    empty.SetCountedBalance(QVariant());
+    ASSERT_TRUE(empty.Close());
+    EXPECT_EQ(Helper().ScalarInteger("SELECT SORSZ FROM TBPENZTARZARAS"), 1);
+    EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARZARAS WHERE ZARTEGYENLEG=0 AND KELT='2009-05-10'"), 1);
+    EXPECT_DOUBLE_EQ(RunningBalance("HUF"), 0);
+    SetConfirmDigitSource(nullptr);
+}
+
+TEST_F(ClosingTest, ToleranceAndTheCountedValueStoredAsTyped) {
+    ASSERT_TRUE(Open("HUF", 1000));
+    EXPECT_FALSE(CloseWith("HUF", 1000.01));
+    EXPECT_EQ(LastMessage(), QString::fromUtf8("A megadott egyenleg nem egyezik a vezetett egyenleggel!\nKérem számolja meg "
+                                               "ismét a pénzt!\n1") + QLocale().groupSeparator() + "000,00");
+    EXPECT_FALSE(CloseWith("HUF", -0.01));
+    EXPECT_EQ(LastMessage(), QString::fromUtf8("Egyenleg nem lehet negatív!"));
+    QString closingId;
+    ASSERT_TRUE(CloseWith("HUF", 1000.004, &closingId));
+    EXPECT_DOUBLE_EQ(Helper().ScalarFloat("SELECT ZARTEGYENLEG FROM TBPENZTARZARAS WHERE PZID='" + closingId + "'"), 1000.004);
+    EXPECT_EQ(Helper().ScalarInteger("SELECT SORSZ FROM TBPENZTARZARAS WHERE PZID='" + closingId + "'"), 2);
+}
+
+TEST_F(ClosingTest, RegularClosingClosesTheOpenVouchersAndChainsTheClosings) {
+    ASSERT_TRUE(Open("HUF", 1000));
+    const QString first = LastClosingId("HUF");
+    Voucher("HUF", 0, {200});
+    Voucher("HUF", 1, {50});
+    EXPECT_DOUBLE_EQ(RunningBalance("HUF"), 1150);
+    QString second;
+    ASSERT_TRUE(CloseWith("HUF", 1150, &second));
+    EXPECT_EQ(Helper().ScalarString("SELECT ELOZOPZID FROM TBPENZTARZARAS WHERE PZID='" + first + "'"), second);
+    EXPECT_EQ(LastClosingId("HUF"), second);
+    EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARFEJ WHERE PZID='" + second + "' AND AKOD=10"), 2);
+    EXPECT_DOUBLE_EQ(RunningBalance("HUF"), 1150);
+    EXPECT_EQ(PreviousClosing(second).Value("PZID").toString(), first);
+    EXPECT_TRUE(PreviousClosing(first).IsEmpty());
+    // Again on the same day with nothing open: allowed, and it closes nothing.
+    Voucher("HUF", 0, {10});
+    QString third;
+    ASSERT_TRUE(CloseWith("HUF", 1160, &third));
+    EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARFEJ WHERE PZID='" + third + "'"), 1);
+    EXPECT_TRUE(CloseWith("HUF", 1160));
+}
+
+TEST_F(ClosingTest, AVoucherDatedLaterBlocksTheClosing) {
+    ASSERT_TRUE(Open("HUF", 0));
+    Voucher("HUF", 0, {10});
+    PinDay(QDate(2009, 5, 9)); // the clock went back
+    EXPECT_FALSE(CloseWith("HUF", 10));
+    EXPECT_EQ(LastMessage(), QString::fromUtf8("Már van későbbi zárása ebben a pénztárban!Erre a napra nem végezhet zárást!"));
+}
+
+TEST_F(ClosingTest, CashDeskOperationsOnAnUnusedDesk) {
+    EXPECT_EQ(CashDeskName("EUR"), QString::fromUtf8("EUR pénztár"));
+    EXPECT_DOUBLE_EQ(RunningBalance("HUF"), 0);
+    EXPECT_EQ(LastClosingId("HUF"), "");
+    EXPECT_FALSE(LastClosingDate("HUF").isValid());
+    EXPECT_FALSE(LatestVoucherDate("HUF").isValid());
+    EXPECT_TRUE(LastClosing("HUF").IsEmpty());
+}
+
+} // namespace

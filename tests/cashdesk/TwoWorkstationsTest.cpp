@@ -1,0 +1,101 @@
+#include "cashdesk/uCashDesk.h"
+#include "cashdesk/uPenztarZarasAdat.h"
+#include "db/uDbHelper.h"
+#include "db/uDbSchema.h"
+#include "db/uDmMain.h"
+#include "db/uDmPelbanor.h"
+#include "support/TFirebirdServer.h"
+#include "support/TMessageRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QSet>
+
+#include <cmath>
+
+namespace {
+
+class SharedCashBook : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.Error().isEmpty()) << server.Error().toStdString();
+        database = server.Folder() + "/BOOK.GDB";
+        CreateDatabase(server.ConnectionString("BOOK.GDB"), server.Login());
+        dataModule.ConnectTo(TDataBaseSettings{"PELBANORDB", "localhost", database, server.Login().user, server.Login().password});
+        Helper().Exec("INSERT INTO TBJOGCIM VALUES ('Bér')");
+        Helper().Exec("INSERT INTO TBKOLTSEGHELY VALUES ('Otthon')");
+        TPenztarZaras opening;
+        opening.ConfirmOpening = [](const QString&) { return true; };
+        opening.PrepareClosing("HUF");
+        opening.SetCountedBalance(1000.0);
+        ASSERT_TRUE(opening.Close());
+    }
+    TDbHelper& Helper() { return dataModule.DatabaseModule().GetDbHelper(); }
+    void Start(QProcess& workstation, const QStringList& job) {
+        workstation.start(CASHDESK_WORKER, QStringList{database, server.Login().user, server.Login().password, go} + job);
+        ASSERT_TRUE(workstation.waitForStarted());
+    }
+    QStringList Finish(QProcess& workstation) {
+        EXPECT_TRUE(workstation.waitForFinished(240000));
+        EXPECT_EQ(workstation.exitCode(), 0) << workstation.readAllStandardError().toStdString();
+        return QString::fromUtf8(workstation.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    }
+
+    TFirebirdServer server;
+    TMessageRecorder messages;
+    TdmMain dataModule;
+    QString database;
+    QString go = server.Folder() + "/go";
+};
+
+TEST_F(SharedCashBook, TwoWorkstationsSaveVouchersOfOneDeskAtOnce) {
+    const int perWorkstation = 25;
+    QProcess first, second;
+    Start(first, {"vouchers", QString::number(perWorkstation)});
+    Start(second, {"vouchers", QString::number(perWorkstation)});
+    QFile(go).open(QIODevice::WriteOnly);
+    QStringList numbers = Finish(first) + Finish(second);
+    EXPECT_EQ(numbers.size(), 2 * perWorkstation);
+    EXPECT_EQ(QSet<QString>(numbers.begin(), numbers.end()).size(), 2 * perWorkstation); // unique
+    EXPECT_EQ(Helper().ScalarInteger("SELECT MAX(SORSZ) FROM TBPENZTARFEJ"), 2 * perWorkstation); // no gap
+    // Every voucher whole: two lines, and its total is theirs.
+    EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARFEJ F WHERE (SELECT COUNT(*) FROM TBPENZTARTETEL T "
+                                     "WHERE T.PFID=F.PFID) <> 2 OR ABS(F.RBRUTTO - (SELECT SUM(T.RBRUTTO) FROM "
+                                     "TBPENZTARTETEL T WHERE T.PFID=F.PFID)) > 0.001"),
+              0);
+}
+
+TEST_F(SharedCashBook, AClosingWhileAnotherWorkstationCommitsVouchersLosesNothing) {
+    const QString done = server.Folder() + "/done";
+    QProcess saver, closer;
+    Start(saver, {"vouchers", "40"});
+    Start(closer, {"close", done});
+    QFile(go).open(QIODevice::WriteOnly);
+    const QStringList saved = Finish(saver);
+    QFile(done).open(QIODevice::WriteOnly);
+    const QStringList closings = Finish(closer);
+    EXPECT_EQ(saved.size(), 40);
+    EXPECT_GT(closings.size(), 0);
+
+    // Every closing's counted balance is the previous one plus exactly the vouchers it closed.
+    TMemTable chain;
+    Helper().LoadIntoTable("SELECT PZID, ZARTEGYENLEG FROM TBPENZTARZARAS WHERE DEV='HUF' ORDER BY SORSZ", chain);
+    double previous = 0;
+    for (chain.First(); !chain.Eof(); chain.Next()) {
+        const QString id = chain.Value("PZID").toString();
+        const double closed = Helper().ScalarFloat("SELECT SUM(RBRUTTO) FROM TBPENZTARFEJ WHERE PZID='" + id + "'");
+        const double counted = chain.Value("ZARTEGYENLEG").toDouble();
+        if (chain.CurrentRow() > 0) EXPECT_NEAR(counted, previous + closed, 0.005) << id.toStdString();
+        previous = counted;
+    }
+    // Nothing vanished: the kept balance is the opening plus every voucher ever saved.
+    const double all = Helper().ScalarFloat("SELECT SUM(RBRUTTO) FROM TBPENZTARFEJ");
+    EXPECT_NEAR(RunningBalance("HUF"), 1000 + all, 0.005);
+    EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARFEJ WHERE NOT ((AKOD=4 AND PZID IS NULL) OR "
+                                     "(AKOD=10 AND PZID IS NOT NULL))"),
+              0);
+}
+
+} // namespace

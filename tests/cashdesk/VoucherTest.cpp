@@ -1,0 +1,131 @@
+#include "CashDeskTestSupport.h"
+
+#include "cashdesk/uCashDesk.h"
+
+namespace {
+
+using VoucherTest = CashDeskTest;
+
+TEST_F(VoucherTest, ReceiptAndPaymentStoredWithSignsTotalsAndNumbers) {
+    ASSERT_TRUE(Open("HUF", 1000));
+    const QString receipt = Voucher("HUF", 0, {300, 200});
+    const QString payment = Voucher("HUF", 1, {100, 50});
+    ASSERT_FALSE(receipt.isEmpty());
+    ASSERT_FALSE(payment.isEmpty());
+    EXPECT_EQ(Helper().ScalarString("SELECT MSORSZ || '/' || SORSZ || '/' || AKOD || '/' || BRUTTO || '/' || RBRUTTO FROM "
+                                    "TBPENZTARFEJ WHERE PFID='" + receipt + "'"),
+              "HUF000001/1/4/500.0000000000000/500.0000000000000");
+    EXPECT_EQ(Helper().ScalarString("SELECT MSORSZ FROM TBPENZTARFEJ WHERE PFID='" + payment + "'"), "HUF000002");
+    EXPECT_DOUBLE_EQ(Helper().ScalarFloat("SELECT RBRUTTO FROM TBPENZTARFEJ WHERE PFID='" + payment + "'"), -150);
+    QStringList lines;
+    Helper().FillList(lines, "SELECT RBRUTTO FROM TBPENZTARTETEL WHERE PFID='" + payment + "' ORDER BY RBRUTTO", true, true);
+    EXPECT_EQ(lines.size(), 2);
+    EXPECT_DOUBLE_EQ(lines[0].toDouble(), -100);
+    EXPECT_DOUBLE_EQ(lines[1].toDouble(), -50);
+    EXPECT_EQ(Helper().ScalarString("SELECT PID FROM TBPENZTARFEJ WHERE PFID='" + receipt + "'"), "P*************");
+    EXPECT_TRUE(Helper().ScalarDateTime("SELECT CD FROM TBPENZTARFEJ WHERE PFID='" + receipt + "'").isValid());
+    EXPECT_DOUBLE_EQ(RunningBalance("HUF"), 1350);
+}
+
+TEST_F(VoucherTest, DateRules) {
+    ASSERT_TRUE(Open("HUF", 0));
+    EXPECT_TRUE(Voucher("HUF", 0, {1}, QDate(2009, 5, 11)).isEmpty());
+    EXPECT_EQ(LastMessage(), QString::fromUtf8("Előre nem rögzíthet pénztárbizonylatot!"));
+    EXPECT_FALSE(Voucher("HUF", 0, {1}, QDate(2009, 1, 1)).isEmpty()); // no voucher yet: any past date
+    EXPECT_FALSE(Voucher("HUF", 0, {1}, QDate(2009, 5, 10)).isEmpty());
+    EXPECT_TRUE(Voucher("HUF", 0, {1}, QDate(2009, 5, 9)).isEmpty());
+    EXPECT_EQ(LastMessage(), QString::fromUtf8("Erre a dátumra már nem rögzíthet pénztárbizonylatot!\nLegkorábbra:2009.05.10. tud rögzíteni!"));
+    EXPECT_FALSE(Voucher("HUF", 0, {1}, QDate(2009, 5, 10)).isEmpty()); // the latest date itself
+    PinDay(QDate(2009, 5, 12));
+    ASSERT_TRUE(CloseWith("HUF", 3));
+    EXPECT_TRUE(Voucher("HUF", 0, {1}, QDate(2009, 5, 9)).isEmpty()); // closed vouchers count
+}
+
+TEST_F(VoucherTest, LineChecks) {
+    ASSERT_TRUE(Open("HUF", 0));
+    TPenztarBizonylat empty;
+    empty.PrepareNew("HUF", 0);
+    empty.SetHeaderValue("PNEVE1", "Kovács");
+    EXPECT_FALSE(empty.Save()); // the untouched line is dropped first
+    EXPECT_EQ(LastMessage(), QString::fromUtf8("Legalább egy tételsort meg kell adnia!"));
+
+    TPenztarBizonylat noCostCentre;
+    noCostCentre.PrepareNew("HUF", 0);
+    noCostCentre.SetHeaderValue("PNEVE1", "Kovács");
+    noCostCentre.SetLineValue("JOGCIM", "Bér");
+    noCostCentre.SetLineValue("BRUTTO", 10.0);
+    EXPECT_FALSE(noCostCentre.Save());
+    EXPECT_EQ(LastMessage(), QString::fromUtf8("Költséghely megadása kötelező!"));
+    EXPECT_THROW(noCostCentre.NewLine(), EAbort); // the line can't be left like this either
+
+    TPenztarBizonylat noCustomer;
+    noCustomer.PrepareNew("HUF", 0);
+    noCustomer.SetHeaderValue("PNEVE1", "   ");
+    EXPECT_FALSE(noCustomer.Save());
+    EXPECT_EQ(LastMessage(), QString::fromUtf8("Ügyfél nevét meg kell adnia!"));
+    EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARFEJ"), 0);
+}
+
+TEST_F(VoucherTest, ReversalOfAReceiptIsAPaymentWithTheSameLines) {
+    ASSERT_TRUE(Open("HUF", 0));
+    TPenztarBizonylat receipt;
+    receipt.PrepareNew("HUF", 0);
+    receipt.SetHeaderValue("PNEVE1", "Kovács János");
+    receipt.SetHeaderValue("SZMSORSZ", "SZ-17");
+    receipt.SetHeaderValue("MEGJ", "előleg");
+    receipt.SetLineValue("JOGCIM", "Bér");
+    receipt.SetLineValue("KOLTSEGHELY", "Otthon");
+    receipt.SetLineValue("BRUTTO", 500.0);
+    ASSERT_TRUE(receipt.Save());
+
+    TPenztarBizonylat reversal;
+    reversal.PrepareReversal(receipt.VoucherId());
+    EXPECT_EQ(reversal.Direction(), 1);
+    EXPECT_EQ(reversal.FF.Value("MSORSZ").toString(), "-");
+    ASSERT_TRUE(reversal.Save());
+    EXPECT_NE(reversal.VoucherId(), receipt.VoucherId());
+    const QString where = " FROM TBPENZTARFEJ WHERE PFID='" + reversal.VoucherId() + "'";
+    EXPECT_EQ(Helper().ScalarString("SELECT MSORSZ || IRANY || PNEVE1 || SZMSORSZ || MEGJ" + where),
+              QString::fromUtf8("HUF0000021Kovács JánosSZ-17előleg"));
+    EXPECT_DOUBLE_EQ(Helper().ScalarFloat("SELECT RBRUTTO" + where), -500);
+    EXPECT_DOUBLE_EQ(Helper().ScalarFloat("SELECT RBRUTTO FROM TBPENZTARTETEL WHERE PFID='" + reversal.VoucherId() + "'"), -500);
+    EXPECT_DOUBLE_EQ(Helper().ScalarFloat("SELECT RBRUTTO FROM TBPENZTARFEJ WHERE PFID='" + receipt.VoucherId() + "'"), 500);
+    EXPECT_DOUBLE_EQ(RunningBalance("HUF"), 0);
+}
+
+TEST_F(VoucherTest, AFailedSaveRollsBackAndKeepsWhatWasTyped) {
+    ASSERT_TRUE(Open("HUF", 0));
+    program.Module().Connection().ExecuteImmediate("ALTER TABLE TBPENZTARTETEL ADD CONSTRAINT CK_TILTOTT CHECK (BRUTTO <> 13)");
+    TPenztarBizonylat voucher;
+    voucher.PrepareNew("HUF", 1);
+    voucher.SetHeaderValue("PNEVE1", "Kovács");
+    voucher.SetLineValue("JOGCIM", "Bér");
+    voucher.SetLineValue("KOLTSEGHELY", "Otthon");
+    voucher.SetLineValue("BRUTTO", 13.0);
+    EXPECT_FALSE(voucher.Save());
+    EXPECT_TRUE(LastMessage().startsWith(QString::fromUtf8("Hiba a bizonylat tárolásakor!\n"))) << LastMessage().toStdString();
+    EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARFEJ"), 0);
+    EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBALAPMOZGASSORSZ"), 0);
+    EXPECT_EQ(voucher.TT.RowCount(), 1);
+    EXPECT_EQ(voucher.FF.Value("PNEVE1").toString(), QString::fromUtf8("Kovács"));
+    voucher.TT.Edit();
+    voucher.TT.SetValue("BRUTTO", 14.0);
+    voucher.TT.Post();
+    EXPECT_TRUE(voucher.Save());
+    EXPECT_EQ(Helper().ScalarString("SELECT MSORSZ FROM TBPENZTARFEJ"), "HUF000001"); // the number was free again
+}
+
+TEST_F(VoucherTest, UnencodableTextIsRefusedAndNothingIsWritten) {
+    ASSERT_TRUE(Open("HUF", 0));
+    TPenztarBizonylat voucher;
+    voucher.PrepareNew("HUF", 0);
+    voucher.SetHeaderValue("PNEVE1", QString::fromUtf8("Kovács 😀"));
+    voucher.SetLineValue("JOGCIM", "Bér");
+    voucher.SetLineValue("KOLTSEGHELY", "Otthon");
+    voucher.SetLineValue("BRUTTO", 1.0);
+    EXPECT_FALSE(voucher.Save());
+    EXPECT_TRUE(LastMessage().contains(QString::fromUtf8("„😀”"))) << LastMessage().toStdString();
+    EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARFEJ"), 0);
+}
+
+} // namespace
