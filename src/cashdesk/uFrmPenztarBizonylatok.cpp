@@ -5,6 +5,7 @@
 #include "app/uToolWorking.h"
 #include "cashdesk/uCashDesk.h"
 #include "cashdesk/uFrmPenztarBizonylat.h"
+#include "cashdesk/uFrmPenztarElemzesek.h"
 #include "cashdesk/uFrmPenztarIdoszak.h"
 #include "cashdesk/uFrmPenztarValasztas.h"
 #include "cashdesk/uFrmPenztarZaras.h"
@@ -99,6 +100,7 @@ TFrmPenztarBizonylatok::TFrmPenztarBizonylatok(QWidget* owner, const QString&)
     Lapok = new QTabWidget(this);
     Lapok->setObjectName(QStringLiteral("Lapok"));
     BuildVoucherGrid();
+    Analysis = new TFrmPenztarElemzesek(*this, *Lapok);
     layout->addWidget(Lapok, 1);
     m_cashDesk = RegReadString(kRegistrySection, kRegistryValue, QString());
     LoadPrintSettings(m_cashDesk);
@@ -224,7 +226,7 @@ void TFrmPenztarBizonylatok::Refresh() {
         QStringLiteral("SELECT * FROM TBPENZTARFEJ WHERE DEV=") + Quote(m_cashDesk) + QStringLiteral(" AND ") + PeriodFilter() +
             QStringLiteral(" ORDER BY SORSZ"),
         FF);
-    CloseAnalysisTables();
+    Analysis->CloseTables();
     if (OnRefresh) OnRefresh(this, m_cashDesk, m_period);
 }
 
@@ -300,6 +302,8 @@ void TFrmPenztarBizonylatok::CloseCashDesk() {
     m_period = closingId;
     Refresh();
 }
+
+void TFrmPenztarBizonylatok::LoadItemLines(TMemTable& summary) { Analysis->LoadItemLines(&summary); }
 
 bool TFrmPenztarBizonylatok::HandleKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     if (key != Qt::Key_E || modifiers != Qt::ControlModifier) return false;

@@ -8,6 +8,7 @@ class QPushButton;
 class QTabWidget;
 class QToolButton;
 class TDataGrid;
+class TFrmPenztarElemzesek;
 
 class TFrmPenztarBizonylatok : public TMintaFrameBizonylat {
     Q_OBJECT
@@ -18,6 +19,7 @@ public:
 
     void Refresh() override;
     bool HandleKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
+    void LoadItemLines(TMemTable& summary) override;
 
     // The field buttons (F5) and the buttons of the button bar.
     void ChooseCashDesk(bool reload = true);
@@ -49,10 +51,9 @@ public:
     QPushButton* BtnFrissit;
     QTabWidget* Lapok;
     TDataGrid* RACS;
+    TFrmPenztarElemzesek* Analysis;
 
 protected:
-    // After a reload: the analysis views of the period start over.
-    virtual void CloseAnalysisTables() {}
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -1,0 +1,291 @@
+#include "cashdesk/uFrmPenztarElemzesek.h"
+
+#include "cashdesk/uFrmPenztarBizonylatok.h"
+#include "app/uToolMessage.h"
+#include "db/uDbHelper.h"
+#include "db/uDmMain.h"
+#include "db/uDmPelbanor.h"
+#include "db/uToolDb.h"
+#include "platform/uDataGrid.h"
+#include "toolkit/uToolDate.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QDateTimeAxis>
+#include <QLineSeries>
+#include <QScopeGuard>
+#include <QTabWidget>
+#include <QValueAxis>
+
+#include <algorithm>
+
+namespace {
+
+enum TTab { Vouchers, ItemLines, Daily, CostCentres, Titles, Customers, Balance };
+
+TDbHelper& Helper() { return dmMain->DatabaseModule().GetDbHelper(); }
+
+QIcon DirectionIconOf(const TDataGrid& vouchers, const QVariant& direction) { return vouchers.IconFor(direction); }
+
+TGridColumn& Amount(TDataGrid* grid, const QString& field, const QString& caption, int width) {
+    TGridColumn& column = grid->AddColumn(field, caption, width);
+    column.format = QStringLiteral(",0.00");
+    return column;
+}
+
+TDataGrid* ReadOnlyGrid(const QString& name, TMemTable& table, QWidget* parent) {
+    auto* grid = new TDataGrid(parent);
+    grid->setObjectName(name);
+    grid->SetTable(&table);
+    grid->SetFooterVisible(true);
+    return grid;
+}
+
+QChartView* ChartView(const QString& name) {
+    auto* view = new QChartView();
+    view->setObjectName(name);
+    view->setRenderHint(QPainter::Antialiasing);
+    return view;
+}
+
+} // namespace
+
+TFrmPenztarElemzesek::TFrmPenztarElemzesek(TFrmPenztarBizonylatok& browser, QTabWidget& tabs)
+    : QObject(&browser), m_browser(browser), m_tabs(tabs) {
+    BuildItemLines();
+    BuildDaily();
+    CostCentreChart = ChartView(QStringLiteral("CostCentreChart"));
+    m_tabs.addTab(CostCentreChart, QStringLiteral("Költséghely eloszlás"));
+    TitleChart = ChartView(QStringLiteral("TitleChart"));
+    m_tabs.addTab(TitleChart, QStringLiteral("Jogcím eloszlás"));
+    BuildCustomers();
+    BalanceChart = ChartView(QStringLiteral("BalanceChart"));
+    m_tabs.addTab(BalanceChart, QStringLiteral("Egyenleg változása"));
+    MM3.AddField(QStringLiteral("KOLTSEGHELY"), TFieldKind::String, 40);
+    MM3.AddField(QStringLiteral("BRUTTO"), TFieldKind::Float);
+    MM4.AddField(QStringLiteral("JOGCIM"), TFieldKind::String, 40);
+    MM4.AddField(QStringLiteral("BRUTTO"), TFieldKind::Float);
+    connect(&m_tabs, &QTabWidget::currentChanged, this, [this](int index) { RunGuarded([=] { TabShown(index); }); });
+}
+
+void TFrmPenztarElemzesek::BuildItemLines() {
+    MM1.AddField(QStringLiteral("PFID"), TFieldKind::String, 14);
+    MM1.AddField(QStringLiteral("SORSZ"), TFieldKind::Integer);
+    MM1.AddField(QStringLiteral("MSORSZ"), TFieldKind::String, 40);
+    MM1.AddField(QStringLiteral("IRANY"), TFieldKind::Integer);
+    MM1.AddField(QStringLiteral("KELT"), TFieldKind::DateTime);
+    MM1.AddField(QStringLiteral("SZMSORSZ"), TFieldKind::String, 40);
+    MM1.AddField(QStringLiteral("JOGCIM"), TFieldKind::String, 40);
+    MM1.AddField(QStringLiteral("KOLTSEGHELY"), TFieldKind::String, 40);
+    MM1.AddField(QStringLiteral("MEGJ"), TFieldKind::Memo);
+    MM1.AddField(QStringLiteral("RBRUTTO"), TFieldKind::Float);
+    MM1.AddField(QStringLiteral("BRUTTO"), TFieldKind::Float);
+    MM1.AddField(QStringLiteral("PNEVE1"), TFieldKind::String, 90);
+    MM1.BeforePost = [this](TMemTable& line) {
+        if (m_summary) AddToSummary(line);
+    };
+    ItemLinesGrid = ReadOnlyGrid(QStringLiteral("ItemLinesGrid"), MM1, &m_tabs);
+    ItemLinesGrid->AddColumn(QStringLiteral("IRANY"), QStringLiteral("Ir"), 21).icon = true;
+    ItemLinesGrid->AddColumn(QStringLiteral("MSORSZ"), QStringLiteral("Biz.sorsz."), 80).footer = TSummaryKind::Count;
+    ItemLinesGrid->AddColumn(QStringLiteral("KELT"), QStringLiteral("Biz.kelt"), 70).format = QStringLiteral("yyyy.mm.dd.");
+    ItemLinesGrid->AddColumn(QStringLiteral("SZMSORSZ"), QStringLiteral("Hiv.sorsz"), 70);
+    ItemLinesGrid->AddColumn(QStringLiteral("PNEVE1"), QStringLiteral("Ügyfél neve"), 150);
+    ItemLinesGrid->AddColumn(QStringLiteral("JOGCIM"), QStringLiteral("Jogcím"), 90);
+    ItemLinesGrid->AddColumn(QStringLiteral("KOLTSEGHELY"), QStringLiteral("Költséghely"), 90);
+    TGridColumn& amount = Amount(ItemLinesGrid, QStringLiteral("BRUTTO"), QStringLiteral("Összeg"), 90);
+    amount.bold = true;
+    amount.background = QColor(245, 245, 141);
+    amount.footer = TSummaryKind::Sum;
+    Amount(ItemLinesGrid, QStringLiteral("RBRUTTO"), QStringLiteral("Összeg(elöj.)"), 71);
+    ItemLinesGrid->AddColumn(QStringLiteral("MEGJ"), QStringLiteral("Megjegyzés"), 200);
+    ItemLinesGrid->SetRowsFitText(true);
+    ItemLinesGrid->SetIconProvider([this](const QVariant& direction) { return DirectionIconOf(*m_browser.RACS, direction); });
+    ItemLinesGrid->ApplyColumns();
+    m_tabs.addTab(ItemLinesGrid, QStringLiteral("Részletes-tételes pénzmozgás"));
+}
+
+void TFrmPenztarElemzesek::BuildDaily() {
+    MM2.AddField(QStringLiteral("KELT"), TFieldKind::DateTime);
+    MM2.AddField(QStringLiteral("DARAB"), TFieldKind::Integer);
+    MM2.AddField(QStringLiteral("BRUTTO"), TFieldKind::Float);
+    DailyGrid = ReadOnlyGrid(QStringLiteral("DailyGrid"), MM2, &m_tabs);
+    DailyGrid->AddColumn(QStringLiteral("KELT"), QStringLiteral("Munkanap"), 120).format = QStringLiteral("yyyy.mm.dd.");
+    Amount(DailyGrid, QStringLiteral("DARAB"), QStringLiteral("Pénzt.bizonylatok száma"), 132).footer = TSummaryKind::Sum;
+    Amount(DailyGrid, QStringLiteral("BRUTTO"), QStringLiteral("Összes pénzmozgás"), 120).footer = TSummaryKind::Average;
+    DailyGrid->ApplyColumns();
+    m_tabs.addTab(DailyGrid, QStringLiteral("Napi pénzmozgások"));
+}
+
+void TFrmPenztarElemzesek::BuildCustomers() {
+    CustomerGrid = ReadOnlyGrid(QStringLiteral("CustomerGrid"), m_browser.FF, &m_tabs);
+    CustomerGrid->SetFooterVisible(false);
+    CustomerGrid->AddColumn(QStringLiteral("PNEVE1"), QStringLiteral("Ügyfél neve"), 160).footer = TSummaryKind::Count;
+    CustomerGrid->AddColumn(QStringLiteral("MSORSZ"), QStringLiteral("Pénzt.biz.sorsz."), 80);
+    CustomerGrid->AddColumn(QStringLiteral("IRANY"), QStringLiteral("Ir"), 22).icon = true;
+    CustomerGrid->AddColumn(QStringLiteral("KELT"), QStringLiteral("Kelt."), 60).format = QStringLiteral("yyyy.mm.dd.");
+    CustomerGrid->AddColumn(QStringLiteral("SZMSORSZ"), QStringLiteral("Hiv.sorszáma"), 81);
+    Amount(CustomerGrid, QStringLiteral("BRUTTO"), QStringLiteral("Összeg"), 80);
+    Amount(CustomerGrid, QStringLiteral("RBRUTTO"), QStringLiteral("Összeg(előj)"), 85).footer = TSummaryKind::Sum;
+    CustomerGrid->AddColumn(QStringLiteral("DEV"), QStringLiteral("Dev"), 40);
+    CustomerGrid->SetIconProvider([this](const QVariant& direction) { return DirectionIconOf(*m_browser.RACS, direction); });
+    CustomerGrid->SetGroupField(QStringLiteral("PNEVE1"), true);
+    m_tabs.addTab(CustomerGrid, QStringLiteral("Ügyfelenkénti pénzmozgások"));
+}
+
+QString TFrmPenztarElemzesek::JoinedLines() const {
+    return QStringLiteral(" FROM  TBPENZTARFEJ INNER JOIN TBPENZTARTETEL ON (TBPENZTARFEJ.PFID=TBPENZTARTETEL.PFID AND "
+                          "TBPENZTARFEJ.DEV=") +
+           Quote(m_browser.CashDesk()) + QStringLiteral(" AND ") + m_browser.PeriodFilter();
+}
+
+void TFrmPenztarElemzesek::AddToSummary(TMemTable& line) {
+    const std::pair<QString, QString> pairs[] = {
+        {QStringLiteral("Jogcímek"), line.Value(QStringLiteral("JOGCIM")).toString()},
+        {QStringLiteral("Költséghelyek"), line.Value(QStringLiteral("KOLTSEGHELY")).toString()}};
+    const double amount = line.Value(QStringLiteral("RBRUTTO")).toDouble();
+    for (const auto& [group, key] : pairs) {
+        if (m_summary->Locate({QStringLiteral("CSOPORT"), QStringLiteral("KOD")}, {group, key}))
+            m_summary->Edit();
+        else {
+            m_summary->Append();
+            m_summary->SetValue(QStringLiteral("CSOPORT"), group);
+            m_summary->SetValue(QStringLiteral("KOD"), key);
+        }
+        m_summary->SetValue(QStringLiteral("ERTEK"), m_summary->Value(QStringLiteral("ERTEK")).toDouble() + amount);
+        m_summary->Post();
+    }
+}
+
+void TFrmPenztarElemzesek::LoadItemLines(TMemTable* summary) {
+    const QString current = HasRows(&m_browser.FF) ? m_browser.FF.Value(QStringLiteral("PFID")).toString() : QString();
+    if (m_browser.CashDesk().isEmpty()) {
+        if (HasRows(&MM1)) MM1.Locate(QStringLiteral("PFID"), current);
+        return;
+    }
+    m_summary = summary;
+    MM1.DisableControls();
+    const auto cleanUp = qScopeGuard([&] {
+        m_summary = nullptr;
+        if (HasRows(&MM1)) MM1.Locate(QStringLiteral("PFID"), current);
+        MM1.EnableControls();
+    });
+    Helper().LoadIntoTable(
+        QStringLiteral("SELECT TBPENZTARFEJ.SORSZ,TBPENZTARFEJ.MSORSZ,TBPENZTARFEJ.IRANY,TBPENZTARFEJ.KELT,TBPENZTARFEJ.SZMSORSZ,"
+                       "TBPENZTARTETEL.JOGCIM,TBPENZTARTETEL.KOLTSEGHELY,TBPENZTARTETEL.MEGJ,TBPENZTARTETEL.RBRUTTO,"
+                       "TBPENZTARTETEL.BRUTTO,TBPENZTARFEJ.PFID,TBPENZTARFEJ.PNEVE1") +
+            JoinedLines() + QStringLiteral(" )"),
+        MM1);
+}
+
+void TFrmPenztarElemzesek::LoadDailyMovements() {
+    MM2.DisableControls();
+    const auto enable = qScopeGuard([this] { MM2.EnableControls(); });
+    Helper().LoadIntoTable(QStringLiteral("SELECT TBPENZTARFEJ.KELT,COUNT(*) AS DARAB,SUM(RBRUTTO) AS BRUTTO FROM TBPENZTARFEJ "
+                                          "WHERE DEV=") +
+                               Quote(m_browser.CashDesk()) + QStringLiteral(" AND ") + m_browser.PeriodFilter() +
+                               QStringLiteral(" GROUP BY TBPENZTARFEJ.KELT ORDER BY 1"),
+                           MM2);
+    if (HasRows(&MM2) && HasRows(&m_browser.FF)) MM2.Locate(QStringLiteral("KELT"), m_browser.FF.Value(QStringLiteral("KELT")));
+}
+
+void TFrmPenztarElemzesek::LoadTotals(TMemTable& table, const QString& field) {
+    table.DisableControls();
+    const auto enable = qScopeGuard([&] { table.EnableControls(); });
+    Helper().LoadIntoTable(QStringLiteral("SELECT TBPENZTARTETEL.%1,SUM(TBPENZTARTETEL.RBRUTTO) AS BRUTTO").arg(field) +
+                               JoinedLines() + QStringLiteral(") ") + QStringLiteral(" GROUP BY TBPENZTARTETEL.%1 ORDER BY 1").arg(field),
+                           table);
+}
+
+void TFrmPenztarElemzesek::LoadCostCentreTotals() {
+    LoadTotals(MM3, QStringLiteral("KOLTSEGHELY"));
+    ShowColumnChart(CostCentreChart, MM3, QStringLiteral("KOLTSEGHELY"), QStringLiteral("Költséghelyek"));
+}
+
+void TFrmPenztarElemzesek::LoadTitleTotals() {
+    LoadTotals(MM4, QStringLiteral("JOGCIM"));
+    ShowColumnChart(TitleChart, MM4, QStringLiteral("JOGCIM"), QStringLiteral("Jogcímek"));
+}
+
+void TFrmPenztarElemzesek::ShowColumnChart(QChartView* view, const TMemTable& table, const QString& field, const QString& title) {
+    std::vector<std::pair<double, QString>> bars;
+    const int keyField = table.FindField(field);
+    const int valueField = table.FindField(QStringLiteral("BRUTTO"));
+    for (int row = 0; table.Active() && row < table.RowCount(); ++row)
+        bars.emplace_back(table.RowValue(row, valueField).toDouble(), table.RowValue(row, keyField).toString());
+    std::stable_sort(bars.begin(), bars.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto* set = new QBarSet(QStringLiteral("Pénzmozgás"));
+    QStringList categories;
+    for (const auto& [value, key] : bars) {
+        *set << value;
+        categories << key;
+    }
+    auto* series = new QBarSeries();
+    series->append(set);
+    auto* chart = new QChart();
+    chart->addSeries(series);
+    auto* axisX = new QBarCategoryAxis();
+    axisX->append(categories);
+    axisX->setTitleText(title);
+    chart->addAxis(axisX, Qt::AlignBottom);
+    series->attachAxis(axisX);
+    auto* axisY = new QValueAxis();
+    chart->addAxis(axisY, Qt::AlignLeft);
+    series->attachAxis(axisY);
+    chart->legend()->setAlignment(Qt::AlignRight);
+    view->setChart(chart);
+}
+
+void TFrmPenztarElemzesek::ShowBalanceChart() {
+    auto* series = new QLineSeries();
+    series->setName(QStringLiteral("Egyenleg"));
+    QPen pen = series->pen();
+    pen.setWidth(2);
+    series->setPen(pen);
+    series->setPointLabelsVisible(true);
+    series->setPointLabelsFormat(QStringLiteral("@yPoint"));
+    const TMemTable& vouchers = m_browser.FF;
+    const int dateField = vouchers.FindField(QStringLiteral("KELT"));
+    const int balanceField = vouchers.FindField(QStringLiteral("GONGYOL"));
+    for (int row = 0; vouchers.Active() && row < vouchers.RowCount(); ++row)
+        series->append(double(vouchers.RowValue(row, dateField).toDateTime().toMSecsSinceEpoch()),
+                       vouchers.RowValue(row, balanceField).toDouble());
+    auto* chart = new QChart();
+    chart->addSeries(series);
+    auto* axisX = new QDateTimeAxis();
+    axisX->setFormat(QStringLiteral("yyyy.MM.dd."));
+    chart->addAxis(axisX, Qt::AlignBottom);
+    series->attachAxis(axisX);
+    auto* axisY = new QValueAxis();
+    chart->addAxis(axisY, Qt::AlignLeft);
+    series->attachAxis(axisY);
+    chart->legend()->setAlignment(Qt::AlignRight);
+    BalanceChart->setChart(chart);
+}
+
+void TFrmPenztarElemzesek::CloseTables() {
+    for (TMemTable* table : {&MM1, &MM2, &MM3, &MM4}) table->Close();
+}
+
+void TFrmPenztarElemzesek::TabShown(int index) {
+    if (index == Balance) ShowBalanceChart();
+    if (!HasRows(&m_browser.FF)) return;
+    switch (index) {
+    case ItemLines:
+        if (!HasRows(&MM1)) LoadItemLines(nullptr);
+        break;
+    case Daily:
+        if (!HasRows(&MM2)) LoadDailyMovements();
+        break;
+    case CostCentres:
+        if (!HasRows(&MM3)) LoadCostCentreTotals();
+        break;
+    case Titles:
+        if (!HasRows(&MM4)) LoadTitleTotals();
+        break;
+    default:
+        break;
+    }
+}

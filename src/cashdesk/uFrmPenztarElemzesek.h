@@ -1,0 +1,52 @@
+#pragma once
+// The analysis tabs of the voucher browser: every item line, the daily totals, the cost-centre and
+// title distributions as column charts, the movements per customer and the balance as a line chart,
+// all over the cash desk and period the browser shows. The views with a query of their own load
+// when their tab is first shown after a reload.
+#include "platform/uMemTable.h"
+
+#include <QObject>
+
+class QChartView;
+class QTabWidget;
+class TDataGrid;
+class TFrmPenztarBizonylatok;
+
+class TFrmPenztarElemzesek : public QObject {
+    Q_OBJECT
+public:
+    TFrmPenztarElemzesek(TFrmPenztarBizonylatok& browser, QTabWidget& tabs);
+
+    // Fills MM1; with a summary table, also adds every line's signed amount to its title's and its
+    // cost centre's row there.
+    void LoadItemLines(TMemTable* summary);
+    void LoadDailyMovements();
+    void LoadCostCentreTotals();
+    void LoadTitleTotals();
+    // After every reload of the browser: the views start over.
+    void CloseTables();
+    // The tab at the index was shown: loads its table when empty and the voucher list is not.
+    void TabShown(int index);
+
+    TMemTable MM1, MM2, MM3, MM4;
+    TDataGrid* ItemLinesGrid;
+    TDataGrid* DailyGrid;
+    QChartView* CostCentreChart;
+    QChartView* TitleChart;
+    TDataGrid* CustomerGrid;
+    QChartView* BalanceChart;
+
+private:
+    void BuildItemLines();
+    void BuildDaily();
+    void BuildCustomers();
+    void AddToSummary(TMemTable& lines);
+    QString JoinedLines() const;
+    void LoadTotals(TMemTable& table, const QString& field);
+    void ShowColumnChart(QChartView* view, const TMemTable& table, const QString& field, const QString& title);
+    void ShowBalanceChart();
+
+    TFrmPenztarBizonylatok& m_browser;
+    QTabWidget& m_tabs;
+    TMemTable* m_summary = nullptr;
+};

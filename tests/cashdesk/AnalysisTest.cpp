@@ -1,0 +1,120 @@
+#include "CashDeskTestSupport.h"
+
+#include "cashdesk/uFrmPenztarBizonylatok.h"
+#include "cashdesk/uFrmPenztarElemzesek.h"
+#include "platform/uDataGrid.h"
+
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QTabWidget>
+
+namespace {
+
+class AnalysisTest : public CashDeskTest {
+protected:
+    void SetUp() override {
+        CashDeskTest::SetUp();
+        Helper().Exec("INSERT INTO TBJOGCIM VALUES ('Rezsi')");
+        Helper().Exec("INSERT INTO TBKOLTSEGHELY VALUES ('Autó')");
+        browser.SetCashDesk("HUF");
+    }
+    // One voucher with the given (title, cost centre, amount) lines.
+    void Record(int direction, const QString& customer, const QList<std::tuple<QString, QString, double>>& lines) {
+        TPenztarBizonylat voucher;
+        voucher.PrepareNew("HUF", direction);
+        voucher.SetHeaderValue("PNEVE1", customer);
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0) voucher.NewLine();
+            voucher.SetLineValue("JOGCIM", std::get<0>(lines[i]));
+            voucher.SetLineValue("KOLTSEGHELY", std::get<1>(lines[i]));
+            voucher.SetLineValue("BRUTTO", std::get<2>(lines[i]));
+        }
+        ASSERT_TRUE(voucher.Save());
+    }
+    TFrmPenztarBizonylatok browser{nullptr, "HAZIPENZTAR"};
+};
+
+TEST_F(AnalysisTest, SummaryRowsPerTitleAndCostCentreInTheOrderKeysOccur) {
+    ASSERT_TRUE(Open("HUF", 0));
+    Record(0, "Kovács", {{"Bér", "Otthon", 300}, {"Bér", "Otthon", 200}});
+    Record(1, "Nagy", {{"Rezsi", "Autó", 80}});
+    browser.Refresh();
+    TMemTable summary;
+    summary.AddField("CSOPORT", TFieldKind::String, 40);
+    summary.AddField("KOD", TFieldKind::String, 90);
+    summary.AddField("ERTEK", TFieldKind::Float);
+    summary.OnNewRecord = [](TMemTable& row) { row.SetValue("ERTEK", 0.0); };
+    summary.Open();
+    browser.LoadItemLines(summary);
+    QStringList rows;
+    for (int row = 0; row < summary.RowCount(); ++row)
+        rows << summary.RowValue(row, 1).toString() + ":" + summary.RowValue(row, 2).toString() + "=" +
+                    QString::number(summary.RowValue(row, 3).toDouble());
+    EXPECT_EQ(rows, QStringList({QString::fromUtf8("Jogcímek:Bér=500"), QString::fromUtf8("Költséghelyek:Otthon=500"),
+                                 QString::fromUtf8("Jogcímek:Rezsi=-80"), QString::fromUtf8("Költséghelyek:Autó=-80")}));
+    EXPECT_EQ(browser.Analysis->MM1.RowCount(), 3); // the item-line tab is filled already
+}
+
+TEST_F(AnalysisTest, TabsLoadLazilyAndOnlyWithVouchers) {
+    ASSERT_TRUE(Open("HUF", 0));
+    browser.Refresh();
+    for (int tab = 1; tab < browser.Lapok->count(); ++tab) browser.Lapok->setCurrentIndex(tab);
+    for (TMemTable* table : {&browser.Analysis->MM1, &browser.Analysis->MM2, &browser.Analysis->MM3, &browser.Analysis->MM4})
+        EXPECT_FALSE(table->Active()); // an empty voucher list loads nothing
+
+    Record(0, "Kovács", {{"Bér", "Otthon", 300}, {"Bér", "Otthon", 200}, {"Rezsi", "Autó", 10}});
+    Record(1, "Nagy", {{"Rezsi", "Autó", 80}});
+    browser.Refresh();
+    EXPECT_EQ(browser.Lapok->currentIndex(), 0);
+    browser.Lapok->setCurrentIndex(2);
+    ASSERT_EQ(browser.Analysis->MM2.RowCount(), 1);
+    EXPECT_EQ(browser.Analysis->MM2.Value("DARAB").toLongLong(), 2); // vouchers, not lines
+    EXPECT_EQ(browser.Analysis->DailyGrid->FooterText(*browser.Analysis->DailyGrid->Column("BRUTTO")),
+              QString::fromUtf8("Átlag 430,00")); // 510 in, 80 out
+    browser.Lapok->setCurrentIndex(3);
+    browser.Lapok->setCurrentIndex(4);
+    EXPECT_EQ(browser.Analysis->MM3.RowCount(), 2);
+    EXPECT_EQ(browser.Analysis->MM4.RowCount(), 2);
+
+    browser.Refresh(); // a reload empties them until their tab is shown again
+    for (TMemTable* table : {&browser.Analysis->MM2, &browser.Analysis->MM3, &browser.Analysis->MM4})
+        EXPECT_FALSE(table->Active());
+}
+
+TEST_F(AnalysisTest, ChartsShowTheSignedTotalsAscending) {
+    ASSERT_TRUE(Open("HUF", 0));
+    Record(0, "Kovács", {{"Bér", "Otthon", 300}});
+    Record(1, "Nagy", {{"Rezsi", "Autó", 80}});
+    Record(1, "Nagy", {{"Rezsi", "Otthon", 500}});
+    browser.Refresh();
+    browser.Lapok->setCurrentIndex(3);
+    auto* series = qobject_cast<QBarSeries*>(browser.Analysis->CostCentreChart->chart()->series().first());
+    ASSERT_TRUE(series);
+    QBarSet* set = series->barSets().first();
+    EXPECT_EQ(set->label(), QString::fromUtf8("Pénzmozgás"));
+    ASSERT_EQ(set->count(), 2);
+    EXPECT_DOUBLE_EQ(set->at(0), -200); // Otthon: 300 - 500
+    EXPECT_DOUBLE_EQ(set->at(1), -80);  // Autó
+    double total = 0;
+    for (int row = 0; row < browser.Analysis->MM3.RowCount(); ++row) total += browser.Analysis->MM3.RowValue(row, 2).toDouble();
+    EXPECT_DOUBLE_EQ(set->sum(), total);
+}
+
+TEST_F(AnalysisTest, CustomersAreGroupedByTheNameAsTyped) {
+    ASSERT_TRUE(Open("HUF", 0));
+    Record(0, "Kovács János", {{"Bér", "Otthon", 100}});
+    Record(0, "Kovacs Janos", {{"Bér", "Otthon", 50}});
+    Record(1, "Kovács János", {{"Bér", "Otthon", 30}});
+    browser.Refresh();
+    TDataGrid* grid = browser.Analysis->CustomerGrid;
+    QStringList groups;
+    for (const auto& line : grid->DisplayLines())
+        if (line.kind == TDataGrid::TDisplayLine::Group) groups << line.group;
+    EXPECT_EQ(groups, QStringList({"Kovacs Janos", QString::fromUtf8("Kovács János")}));
+    EXPECT_EQ(grid->GroupFooterText(QString::fromUtf8("Kovács János"), *grid->Column("RBRUTTO")), "70,00");
+    EXPECT_EQ(grid->GroupFooterText(QString::fromUtf8("Kovács János"), *grid->Column("PNEVE1")), "2,00");
+}
+
+} // namespace
