@@ -315,6 +315,7 @@ void TDataGrid::Rebuild() {
     const std::vector<TGridColumn> visible = VisibleColumns();
     m_model->Reset(visible);
     for (size_t section = 0; section < visible.size(); ++section) m_view->setColumnWidth(int(section), visible[section].width);
+    for (int group = 0; group < int(m_groups.size()); ++group) m_view->setFirstColumnSpanned(group, QModelIndex(), true);
     m_view->expandAll();
     m_syncing = false;
     FollowTableCurrent();
