@@ -11,13 +11,11 @@
 #include "db/uDmPelbanor.h"
 #include "toolkit/uToolClock.h"
 
-#include <benchmark/benchmark.h>
-#include <firebird/Interface.h>
+#include "BenchSupport.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
 
-#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -27,16 +25,6 @@ constexpr int kSaves = 1000;
 const char* const kSelect = "SELECT * FROM TBPENZTARFEJ WHERE DEV='HUF' AND PZID IS NULL ORDER BY SORSZ";
 
 double g_seconds[4] = {0, 0, 0, 0}; // bare fetch, refresh, bare insert, save
-
-class TTimer {
-public:
-    explicit TTimer(double& result) : m_result(result), m_start(std::chrono::steady_clock::now()) {}
-    ~TTimer() { m_result = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count(); }
-
-private:
-    double& m_result;
-    std::chrono::steady_clock::time_point m_start;
-};
 
 TMintaDm& Module() { return dmMain->DatabaseModule(); }
 
@@ -61,27 +49,10 @@ void GenerateOpenPeriod() {
 }
 
 void BareFetch(benchmark::State& state) {
-    using namespace Firebird;
-    ThrowStatusWrapper status(fb_get_master_interface()->getStatus());
-    IAttachment* attachment = Module().Connection().Handle();
     for (auto _ : state) {
         TTimer timer(g_seconds[0]);
-        static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
-                                            isc_tpb_nowait};
-        ITransaction* transaction = attachment->startTransaction(&status, sizeof tpb, tpb);
-        IStatement* statement = attachment->prepare(&status, transaction, 0, kSelect, 3, IStatement::PREPARE_PREFETCH_METADATA);
-        IMessageMetadata* metadata = statement->getOutputMetadata(&status);
-        std::vector<unsigned char> buffer(metadata->getMessageLength(&status));
-        IResultSet* cursor = statement->openCursor(&status, transaction, nullptr, nullptr, metadata, 0);
-        int rows = 0;
-        while (cursor->fetchNext(&status, buffer.data()) == IStatus::RESULT_OK) ++rows;
-        cursor->close(&status);
-        metadata->release();
-        statement->free(&status);
-        transaction->commit(&status);
-        benchmark::DoNotOptimize(rows);
+        benchmark::DoNotOptimize(BareFetchRows(Module().Connection().Handle(), kSelect));
     }
-    status.dispose();
 }
 
 void Refresh(benchmark::State& state) {

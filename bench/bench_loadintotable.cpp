@@ -5,13 +5,11 @@
 #include "db/uDmPelbanor.h"
 #include "platform/uMemTable.h"
 
-#include <benchmark/benchmark.h>
-#include <firebird/Interface.h>
+#include "BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
-#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -49,39 +47,11 @@ TBenchDatabase* g_database = nullptr;
 double g_bareSeconds = 0;
 double g_loadSeconds = 0;
 
-class TTimer {
-public:
-    explicit TTimer(double& result) : m_result(result), m_start(std::chrono::steady_clock::now()) {}
-    ~TTimer() { m_result = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count(); }
-
-private:
-    double& m_result;
-    std::chrono::steady_clock::time_point m_start;
-};
-
 void BareFetchLoop(benchmark::State& state) {
-    using namespace Firebird;
-    IMaster* master = fb_get_master_interface();
-    ThrowStatusWrapper status(master->getStatus());
-    IAttachment* attachment = g_database->module.Connection().Handle();
     for (auto _ : state) {
         TTimer timer(g_bareSeconds);
-        static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed,
-                                            isc_tpb_rec_version, isc_tpb_nowait};
-        ITransaction* transaction = attachment->startTransaction(&status, sizeof tpb, tpb);
-        IStatement* statement = attachment->prepare(&status, transaction, 0, kSelect, 3, IStatement::PREPARE_PREFETCH_METADATA);
-        IMessageMetadata* metadata = statement->getOutputMetadata(&status);
-        std::vector<unsigned char> buffer(metadata->getMessageLength(&status));
-        IResultSet* cursor = statement->openCursor(&status, transaction, nullptr, nullptr, metadata, 0);
-        int rows = 0;
-        while (cursor->fetchNext(&status, buffer.data()) == IStatus::RESULT_OK) ++rows;
-        cursor->close(&status);
-        metadata->release();
-        statement->free(&status);
-        transaction->commit(&status);
-        benchmark::DoNotOptimize(rows);
+        benchmark::DoNotOptimize(BareFetchRows(g_database->module.Connection().Handle(), kSelect));
     }
-    status.dispose();
 }
 
 void LoadIntoTable(benchmark::State& state) {

@@ -9,6 +9,7 @@
 #include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
 #include "framework/uMintaFrameCommon.h"
+#include "framework/uMintaFrmCommon.h"
 #include "masterdata/uDeviza.h"
 #include "masterdata/uFrmDEV.h"
 #include "masterdata/uFrmPenztarNevlista.h"
@@ -26,13 +27,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-void Paint(QWidget* widget, const QColor& colour) {
-    QPalette colours = widget->palette();
-    colours.setColor(QPalette::Window, colour);
-    widget->setPalette(colours);
-    widget->setAutoFillBackground(true);
-}
 
 QLabel* WhiteLabel(const QString& text, int pixelSize, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -87,7 +81,7 @@ void TFrmMain::BuildHeader() {
     PanelHeader = new QWidget(this);
     PanelHeader->setObjectName(QStringLiteral("PanelHeader"));
     PanelHeader->setFixedHeight(39);
-    Paint(PanelHeader, QColor(0, 128, 255));
+    PaintBackground(PanelHeader, QColor(0, 128, 255));
     auto* layout = new QHBoxLayout(PanelHeader);
     layout->setContentsMargins(8, 1, 0, 1);
     auto* titles = new QVBoxLayout();
@@ -117,7 +111,7 @@ void TFrmMain::BuildBody() {
     layout->addWidget(PanelHeader);
     BizonylatPanel = new QWidget(central);
     BizonylatPanel->setObjectName(QStringLiteral("BizonylatPanel"));
-    Paint(BizonylatPanel, QColor(192, 192, 192));
+    PaintBackground(BizonylatPanel, QColor(192, 192, 192));
     auto* body = new QHBoxLayout(BizonylatPanel);
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);

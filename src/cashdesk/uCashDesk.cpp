@@ -5,6 +5,7 @@
 #include "db/uDmPelbanor.h"
 #include "db/uToolDb.h"
 #include "db/uToolDbCache.h"
+#include "platform/uMemTable.h"
 
 namespace {
 TDbHelper& Helper() { return dmMain->DatabaseModule().GetDbHelper(); }
@@ -16,6 +17,21 @@ QString LatestClosingSql(const QString& column, const QString& code) {
 } // namespace
 
 QString CashDeskName(const QString& code) { return code + QStringLiteral(" pénztár"); }
+
+void AddVoucherHeaderFields(TMemTable& table) {
+    const struct {
+        const char* name;
+        TFieldKind kind;
+        int size;
+    } fields[] = {{"PFID", TFieldKind::String, 14},     {"DEV", TFieldKind::String, 40},    {"SORSZ", TFieldKind::Integer, 0},
+                  {"MSORSZ", TFieldKind::String, 40},   {"IRANY", TFieldKind::Integer, 0},  {"KELT", TFieldKind::DateTime, 0},
+                  {"MEGJ", TFieldKind::Memo, 0},        {"PID", TFieldKind::String, 14},    {"PNEVE1", TFieldKind::String, 90},
+                  {"BRUTTO", TFieldKind::Float, 0},     {"RBRUTTO", TFieldKind::Float, 0},  {"PZID", TFieldKind::String, 14},
+                  {"SZFID", TFieldKind::String, 14},    {"SZMSORSZ", TFieldKind::String, 40}, {"AKOD", TFieldKind::Integer, 0},
+                  {"CU", TFieldKind::String, 40},       {"CD", TFieldKind::DateTime, 0},    {"GONGYOL", TFieldKind::Float, 0}};
+    for (const auto& field : fields)
+        if (table.FindField(QString::fromLatin1(field.name)) < 0) table.AddField(QString::fromLatin1(field.name), field.kind, field.size);
+}
 
 double LastClosingBalance(const QString& code) { return Helper().ScalarFloat(LatestClosingSql(QStringLiteral("ZARTEGYENLEG"), code)); }
 

@@ -7,6 +7,9 @@
 class TMemTable;
 
 QString CashDeskName(const QString& code);
+// The fields of a voucher header (the columns of TBPENZTARFEJ) and its running balance GONGYOL;
+// fields the table has already are kept.
+void AddVoucherHeaderFields(TMemTable& table);
 double LastClosingBalance(const QString& code);
 QString LastClosingId(const QString& code);
 QDateTime LastClosingDate(const QString& code);

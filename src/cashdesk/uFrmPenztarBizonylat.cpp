@@ -30,12 +30,6 @@ QWidget* Panel(const QString& name, int height, QWidget* parent) {
     return panel;
 }
 
-void Colour(QWidget* panel, const QColor& colour) {
-    QPalette colours = panel->palette();
-    colours.setColor(QPalette::Window, colour);
-    panel->setPalette(colours);
-}
-
 QPlainTextEdit* Memo(const QString& name, QWidget* parent) {
     auto* memo = new QPlainTextEdit(parent);
     memo->setObjectName(name);
@@ -212,8 +206,8 @@ void TFrmPenztarBizonylat::PrepareReversal(const QString& voucherId) {
 void TFrmPenztarBizonylat::ShowDirection() {
     const bool payment = Voucher.Direction() == 1;
     setWindowTitle(windowTitle() + (payment ? QStringLiteral("(Kiadási bizonylat)") : QStringLiteral("(Bevételi bizonylat)")));
-    Colour(Panel1, payment ? QColor(255, 128, 128) : QColor(128, 191, 191));
-    Colour(Panel2, payment ? QColor(255, 176, 176) : QColor(173, 214, 214));
+    PaintBackground(Panel1, payment ? QColor(255, 128, 128) : QColor(128, 191, 191));
+    PaintBackground(Panel2, payment ? QColor(255, 176, 176) : QColor(173, 214, 214));
 }
 
 void TFrmPenztarBizonylat::ShowHeader() {

@@ -69,23 +69,7 @@ QIcon DirectionIcon(const QVariant& direction) {
 
 TFrmPenztarBizonylatok::TFrmPenztarBizonylatok(QWidget* owner, const QString&)
     : TMintaFrameBizonylat(owner, QString::fromLatin1(kKey)) {
-    FF.AddField(QStringLiteral("PFID"), TFieldKind::String, 14);
-    FF.AddField(QStringLiteral("DEV"), TFieldKind::String, 40);
-    FF.AddField(QStringLiteral("SORSZ"), TFieldKind::Integer);
-    FF.AddField(QStringLiteral("MSORSZ"), TFieldKind::String, 40);
-    FF.AddField(QStringLiteral("IRANY"), TFieldKind::Integer);
-    FF.AddField(QStringLiteral("KELT"), TFieldKind::DateTime);
-    FF.AddField(QStringLiteral("MEGJ"), TFieldKind::Memo);
-    FF.AddField(QStringLiteral("PID"), TFieldKind::String, 14);
-    FF.AddField(QStringLiteral("PNEVE1"), TFieldKind::String, 90);
-    FF.AddField(QStringLiteral("BRUTTO"), TFieldKind::Float);
-    FF.AddField(QStringLiteral("RBRUTTO"), TFieldKind::Float);
-    FF.AddField(QStringLiteral("PZID"), TFieldKind::String, 14);
-    FF.AddField(QStringLiteral("SZMSORSZ"), TFieldKind::String, 40);
-    FF.AddField(QStringLiteral("AKOD"), TFieldKind::Integer);
-    FF.AddField(QStringLiteral("CU"), TFieldKind::String, 40);
-    FF.AddField(QStringLiteral("CD"), TFieldKind::DateTime);
-    FF.AddField(QStringLiteral("GONGYOL"), TFieldKind::Float);
+    AddVoucherHeaderFields(FF);
     FF.BeforePost = [this](TMemTable& row) {
         m_runningTotal += row.Value(QStringLiteral("RBRUTTO")).toDouble();
         row.SetValue(QStringLiteral("GONGYOL"), double(m_runningTotal));

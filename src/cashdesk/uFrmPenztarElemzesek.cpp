@@ -44,6 +44,19 @@ TDataGrid* ReadOnlyGrid(const QString& name, TMemTable& table, QWidget* parent) 
     return grid;
 }
 
+// One series over the given category axis and a value axis, the legend on the right.
+void ShowChart(QChartView* view, QAbstractSeries* series, QAbstractAxis* axisX) {
+    auto* chart = new QChart();
+    chart->addSeries(series);
+    chart->addAxis(axisX, Qt::AlignBottom);
+    series->attachAxis(axisX);
+    auto* axisY = new QValueAxis();
+    chart->addAxis(axisY, Qt::AlignLeft);
+    series->attachAxis(axisY);
+    chart->legend()->setAlignment(Qt::AlignRight);
+    view->setChart(chart);
+}
+
 QChartView* ChartView(const QString& name) {
     auto* view = new QChartView();
     view->setObjectName(name);
@@ -224,18 +237,10 @@ void TFrmPenztarElemzesek::ShowColumnChart(QChartView* view, const TMemTable& ta
     }
     auto* series = new QBarSeries();
     series->append(set);
-    auto* chart = new QChart();
-    chart->addSeries(series);
     auto* axisX = new QBarCategoryAxis();
     axisX->append(categories);
     axisX->setTitleText(title);
-    chart->addAxis(axisX, Qt::AlignBottom);
-    series->attachAxis(axisX);
-    auto* axisY = new QValueAxis();
-    chart->addAxis(axisY, Qt::AlignLeft);
-    series->attachAxis(axisY);
-    chart->legend()->setAlignment(Qt::AlignRight);
-    view->setChart(chart);
+    ShowChart(view, series, axisX);
 }
 
 void TFrmPenztarElemzesek::ShowBalanceChart() {
@@ -252,17 +257,9 @@ void TFrmPenztarElemzesek::ShowBalanceChart() {
     for (int row = 0; vouchers.Active() && row < vouchers.RowCount(); ++row)
         series->append(double(vouchers.RowValue(row, dateField).toDateTime().toMSecsSinceEpoch()),
                        vouchers.RowValue(row, balanceField).toDouble());
-    auto* chart = new QChart();
-    chart->addSeries(series);
     auto* axisX = new QDateTimeAxis();
     axisX->setFormat(QStringLiteral("yyyy.MM.dd."));
-    chart->addAxis(axisX, Qt::AlignBottom);
-    series->attachAxis(axisX);
-    auto* axisY = new QValueAxis();
-    chart->addAxis(axisY, Qt::AlignLeft);
-    series->attachAxis(axisY);
-    chart->legend()->setAlignment(Qt::AlignRight);
-    BalanceChart->setChart(chart);
+    ShowChart(BalanceChart, series, axisX);
 }
 
 void TFrmPenztarElemzesek::CloseTables() {

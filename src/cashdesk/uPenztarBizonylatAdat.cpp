@@ -41,24 +41,7 @@ bool Blank(const TMemTable& table, const QString& field) { return table.Value(fi
 double SignedAmount(int direction, double amount) { return direction == 1 ? -amount : amount; }
 
 TPenztarBizonylat::TPenztarBizonylat() {
-    FF.AddField(QStringLiteral("PFID"), TFieldKind::String, 14);
-    FF.AddField(QStringLiteral("DEV"), TFieldKind::String, 40);
-    FF.AddField(QStringLiteral("SORSZ"), TFieldKind::Integer);
-    FF.AddField(QStringLiteral("MSORSZ"), TFieldKind::String, 40);
-    FF.AddField(QStringLiteral("IRANY"), TFieldKind::Integer);
-    FF.AddField(QStringLiteral("KELT"), TFieldKind::DateTime);
-    FF.AddField(QStringLiteral("MEGJ"), TFieldKind::Memo);
-    FF.AddField(QStringLiteral("PID"), TFieldKind::String, 14);
-    FF.AddField(QStringLiteral("PNEVE1"), TFieldKind::String, 90);
-    FF.AddField(QStringLiteral("BRUTTO"), TFieldKind::Float);
-    FF.AddField(QStringLiteral("RBRUTTO"), TFieldKind::Float);
-    FF.AddField(QStringLiteral("PZID"), TFieldKind::String, 14);
-    FF.AddField(QStringLiteral("SZFID"), TFieldKind::String, 14);
-    FF.AddField(QStringLiteral("SZMSORSZ"), TFieldKind::String, 40);
-    FF.AddField(QStringLiteral("AKOD"), TFieldKind::Integer);
-    FF.AddField(QStringLiteral("CU"), TFieldKind::String, 40);
-    FF.AddField(QStringLiteral("CD"), TFieldKind::DateTime);
-    FF.AddField(QStringLiteral("GONGYOL"), TFieldKind::Float);
+    AddVoucherHeaderFields(FF);
     FF.OnNewRecord = [this](TMemTable& header) {
         header.SetValue(QStringLiteral("PFID"), Module().MakeId(QStringLiteral("P")));
         header.SetValue(QStringLiteral("SORSZ"), 0);

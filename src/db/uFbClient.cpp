@@ -362,35 +362,29 @@ void TFbStatement::BuildInput(TFbTransaction& transaction, std::vector<unsigned 
             const unsigned described_type = described->getType(&status, i);
             types[i] = described_type;
             if (!value.isValid()) continue;
+            const auto retype = [&](unsigned type, unsigned length) {
+                types[i] = type;
+                builder->setType(&status, i, type);
+                builder->setLength(&status, i, length);
+                builder->setScale(&status, i, 0);
+            };
             switch (value.metaType().id()) {
             case QMetaType::LongLong:
             case QMetaType::Int:
-                types[i] = SQL_INT64;
-                builder->setType(&status, i, SQL_INT64);
-                builder->setLength(&status, i, sizeof(ISC_INT64));
-                builder->setScale(&status, i, 0);
+                retype(SQL_INT64, sizeof(ISC_INT64));
                 break;
             case QMetaType::Double:
-                types[i] = SQL_DOUBLE;
-                builder->setType(&status, i, SQL_DOUBLE);
-                builder->setLength(&status, i, sizeof(double));
-                builder->setScale(&status, i, 0);
+                retype(SQL_DOUBLE, sizeof(double));
                 break;
             case QMetaType::QDate:
             case QMetaType::QDateTime:
-                types[i] = SQL_TIMESTAMP;
-                builder->setType(&status, i, SQL_TIMESTAMP);
-                builder->setLength(&status, i, sizeof(ISC_TIMESTAMP));
-                builder->setScale(&status, i, 0);
+                retype(SQL_TIMESTAMP, sizeof(ISC_TIMESTAMP));
                 break;
             default:
                 if (described_type == SQL_BLOB) break;
-                types[i] = SQL_VARYING;
-                builder->setType(&status, i, SQL_VARYING);
+                retype(SQL_VARYING, unsigned(qMax<qsizetype>(1, texts[i].size())));
                 builder->setSubType(&status, i, 0);
-                builder->setLength(&status, i, unsigned(qMax<qsizetype>(1, texts[i].size())));
                 builder->setCharSet(&status, i, IsTextType(described_type) ? described->getCharSet(&status, i) : kWin1250);
-                builder->setScale(&status, i, 0);
             }
         }
         metadata = builder->getMetadata(&status);

@@ -19,27 +19,22 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-namespace {
-
-void Paint(QWidget* widget, const QColor& colour) {
+void PaintBackground(QWidget* widget, const QColor& colour) {
     QPalette colours = widget->palette();
     colours.setColor(QPalette::Window, colour);
     widget->setPalette(colours);
     widget->setAutoFillBackground(true);
 }
 
-QWidget* ButtonBar(QWidget* parent, int height) {
+QWidget* MakeButtonBar(QWidget* parent, int height) {
     auto* bar = new QWidget(parent);
     bar->setObjectName(QStringLiteral("PanelButton"));
     bar->setFixedHeight(height);
-    Paint(bar, QColor(207, 207, 207));
+    PaintBackground(bar, QColor(207, 207, 207));
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(8, 6, 8, 6);
-    layout->addStretch();
     return bar;
 }
-
-} // namespace
 
 QWidget* DialogOwner() { return MessageMainWindow(); }
 
@@ -67,7 +62,7 @@ void OnClick(QPushButton* button, QObject* context, std::function<void()> action
 // ---------------------------------------------------------------------------------------------
 
 TMintaFrmCommon::TMintaFrmCommon(QWidget* parent) : QDialog(parent) {
-    Paint(this, QColor(221, 221, 221));
+    PaintBackground(this, QColor(221, 221, 221));
     resize(696, 480);
     qApp->installEventFilter(this);
 }
@@ -105,9 +100,10 @@ TMintaFrmDialog::TMintaFrmDialog(QWidget* parent) : TMintaFrmCommon(parent) {
     layout->setSpacing(0);
     BodyPanel = new QWidget(this);
     BodyPanel->setObjectName(QStringLiteral("BodyPanel"));
-    Paint(BodyPanel, QColor(221, 221, 221));
+    PaintBackground(BodyPanel, QColor(221, 221, 221));
     layout->addWidget(BodyPanel, 1);
-    PanelButton = ButtonBar(this, 42);
+    PanelButton = MakeButtonBar(this, 42);
+    static_cast<QHBoxLayout*>(PanelButton->layout())->addStretch();
     layout->addWidget(PanelButton);
     BtnRogzit = MakeButton(QStringLiteral("BtnRogzit"), QStringLiteral("Rögzít"), PanelButton, QColor(64, 128, 128));
     BtnRogzit->setDefault(true);
@@ -132,7 +128,8 @@ TMintaFrmDetails::TMintaFrmDetails(QWidget* parent) : TMintaFrmCommon(parent) {
     RACS->setObjectName(QStringLiteral("RACS"));
     RACS->SetTable(&MM);
     layout->addWidget(RACS, 1);
-    QWidget* bar = ButtonBar(this, 41);
+    QWidget* bar = MakeButtonBar(this, 41);
+    static_cast<QHBoxLayout*>(bar->layout())->addStretch();
     layout->addWidget(bar);
     Btnkivalaszt = MakeButton(QStringLiteral("Btnkivalaszt"), QStringLiteral("F7 Kiválaszt"), bar, QColor(64, 128, 128));
     BtnBezar = MakeButton(QStringLiteral("BtnBezar"), QStringLiteral("F8 Bezár"), bar);

@@ -35,6 +35,10 @@ private:
     QWidget* m_keyTarget = nullptr;
 };
 
+// Fills the widget's background with the colour.
+void PaintBackground(QWidget* widget, const QColor& colour);
+// A button bar (grey, the buttons laid out from the left) of the given height.
+QWidget* MakeButtonBar(QWidget* parent, int height);
 // A flat, coloured button of the button bars.
 QPushButton* MakeButton(const QString& name, const QString& caption, QWidget* parent, const QColor& colour = QColor());
 // Connects a button to an action that runs under the default error handler.

@@ -12,21 +12,6 @@
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
-namespace {
-QWidget* ButtonBar(QWidget* parent) {
-    auto* bar = new QWidget(parent);
-    bar->setObjectName(QStringLiteral("PanelButton"));
-    bar->setFixedHeight(42);
-    QPalette colours = bar->palette();
-    colours.setColor(QPalette::Window, QColor(207, 207, 207));
-    bar->setPalette(colours);
-    bar->setAutoFillBackground(true);
-    auto* layout = new QHBoxLayout(bar);
-    layout->setContentsMargins(8, 6, 8, 6);
-    return bar;
-}
-} // namespace
-
 TMintaValaszto::TMintaValaszto(QWidget* parent) : TMintaFrmCommon(parent) {
     setWindowTitle(QStringLiteral("Választás..."));
     resize(387, 306);
@@ -38,7 +23,7 @@ TMintaValaszto::TMintaValaszto(QWidget* parent) : TMintaFrmCommon(parent) {
     RACS->setObjectName(QStringLiteral("RACS"));
     RACS->SetTable(&MM);
     layout->addWidget(RACS, 1);
-    QWidget* bar = ButtonBar(this);
+    QWidget* bar = MakeButtonBar(this, 42);
     layout->addWidget(bar);
     BtnUj = MakeButton(QStringLiteral("BtnUj"), QStringLiteral("F2 Új..."), bar);
     BtnUj->setToolTip(QStringLiteral("F2 - új felvitel, Ctrl + Del Aktuális adat törlése"));
@@ -138,16 +123,14 @@ bool TMintaValaszto::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
 TMintaValasztoUj::TMintaValasztoUj(QWidget* parent) : TMintaFrmCommon(parent) {
     setWindowTitle(QStringLiteral("Új adat felvitele"));
     resize(304, 155);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, QColor(254, 225, 137));
-    setPalette(colours);
+    PaintBackground(this, QColor(254, 225, 137));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     BasePanel = new QWidget(this);
     BasePanel->setObjectName(QStringLiteral("BasePanel"));
     layout->addWidget(BasePanel, 1);
-    QWidget* bar = ButtonBar(this);
+    QWidget* bar = MakeButtonBar(this, 42);
     layout->addWidget(bar);
     static_cast<QHBoxLayout*>(bar->layout())->addStretch();
     BtnRogzit = MakeButton(QStringLiteral("BtnRogzit"), QStringLiteral("F3 Rögzít"), bar, QColor(64, 128, 128));
