@@ -3,6 +3,10 @@
 #include "db/uDbUiHooks.h"
 #include "db/uFbClient.h"
 #include "platform/uMemTable.h"
+#include "toolkit/uToolCodepage.h"
+
+#include <QSaveFile>
+#include <QStringList>
 
 QString Quote(const QString& text) {
     QString quoted = text;
@@ -143,4 +147,24 @@ void RollbackQuietly(std::unique_ptr<TFbTransaction>& transaction) {
         RollbackAndFree(transaction);
     } catch (const EError&) {
     }
+}
+
+void WriteCsvFile(const QString& fileName, TMemTable& table, const QString& quote) {
+    EnsureOpen(&table);
+    std::vector<int> fields;
+    for (int field = 1; field < table.FieldCount(); ++field)
+        if (table.FieldDef(field).kind != TFieldKind::Memo) fields.push_back(field);
+    QStringList names;
+    for (int field : fields) names << table.FieldDef(field).name;
+    QString text = names.join(QLatin1Char(';')) + QStringLiteral("\r\n");
+    for (table.First(); !table.Eof(); table.Next()) {
+        QStringList values;
+        for (int field : fields)
+            values << quote + TMemTable::ValueText(table.FieldDef(field), table.Value(field)).trimmed().remove(QLatin1Char(';')) + quote;
+        text += values.join(QLatin1Char(';')) + QStringLiteral("\r\n");
+    }
+    const QByteArray bytes = EncodeWin1250(text);
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw EError(QStringLiteral("A fájl nem írható: %1").arg(fileName));
 }

@@ -36,6 +36,11 @@ void RestorePosition(TMemTable* table, const QString& fieldName, const QString& 
 QString RecordAsText(const TMemTable* table);
 void FreeTable(std::unique_ptr<TMemTable>& table);
 
+// The table as a semicolon-separated file in Windows-1250: the field names, then one line per row;
+// values trimmed, without ";", between `quote`; memo fields and the row number left out. The table
+// ends on its last row. Throws EError when the file cannot be written.
+void WriteCsvFile(const QString& fileName, TMemTable& table, const QString& quote);
+
 // Commit or roll back when running; the reference is cleared even when that fails.
 void CommitAndFree(std::unique_ptr<TFbTransaction>& transaction);
 void RollbackAndFree(std::unique_ptr<TFbTransaction>& transaction);

@@ -6,6 +6,7 @@
 #include <QAbstractItemModel>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QLocale>
 #include <QMetaMethod>
 #include <QPainter>
@@ -205,12 +206,23 @@ TDataGrid::TDataGrid(QWidget* parent) : QWidget(parent) {
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->installEventFilter(this);
+    m_cards = new QListWidget(this);
+    m_cards->setObjectName(QStringLiteral("Cards"));
+    m_cards->setViewMode(QListView::IconMode);
+    m_cards->setFlow(QListView::LeftToRight);
+    m_cards->setWrapping(true);
+    m_cards->setResizeMode(QListView::Adjust);
+    m_cards->setSpacing(6);
+    m_cards->setMovement(QListView::Static);
+    m_cards->hide();
+    connect(m_cards, &QListWidget::currentRowChanged, this, [this](int index) { SetFocusedIndex(index); });
     m_footer = new TGridFooter(this, m_model);
     m_footer->hide();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_view);
+    layout->addWidget(m_cards);
     layout->addWidget(m_footer);
     setFocusProxy(m_view);
     connect(m_view->header(), &QHeaderView::sectionResized, m_footer, qOverload<>(&QWidget::update));
@@ -291,6 +303,31 @@ void TDataGrid::SetRowsFitText(bool fit) {
     m_view->setUniformRowHeights(!fit);
 }
 
+void TDataGrid::SetCardView(bool cards) {
+    m_cardView = cards;
+    m_view->setVisible(!cards);
+    m_cards->setVisible(cards);
+    setFocusProxy(cards ? static_cast<QWidget*>(m_cards) : m_view);
+    RebuildCards();
+}
+
+QString TDataGrid::CardText(int tableRow) const {
+    QStringList lines;
+    for (const TGridColumn& column : m_model->Visible())
+        if (!column.icon) lines << column.caption + QStringLiteral(": ") + CellText(tableRow, column);
+    return lines.join(QLatin1Char('\n'));
+}
+
+void TDataGrid::RebuildCards() {
+    m_cards->clear();
+    if (!m_cardView) return;
+    for (int row : m_displayRows) {
+        auto* card = new QListWidgetItem(CardText(row), m_cards);
+        card->setTextAlignment(Qt::AlignLeft | Qt::AlignTop);
+        card->setSizeHint(QSize(220, (m_cards->fontMetrics().height() + 1) * (CardText(row).count(QLatin1Char('\n')) + 1) + 12));
+    }
+}
+
 void TDataGrid::Rebuild() {
     m_displayRows.clear();
     m_groups.clear();
@@ -319,6 +356,7 @@ void TDataGrid::Rebuild() {
     m_view->expandAll();
     m_syncing = false;
     FollowTableCurrent();
+    RebuildCards();
     m_footer->update();
 }
 

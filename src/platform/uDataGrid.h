@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+class QListWidget;
 class QTreeView;
 class TMemTable;
 class TGridModel;
@@ -63,10 +64,15 @@ public:
     void SetGridLines(bool visible);
     void SetFooterVisible(bool visible);
     void SetRowsFitText(bool fit);
+    // Shows every row as a card of "caption: value" lines instead of the table.
+    void SetCardView(bool cards);
+    bool CardView() const { return m_cardView; }
+    QString CardText(int tableRow) const;
     void SetIconProvider(TIconProvider provider) { m_iconProvider = std::move(provider); }
     QIcon IconFor(const QVariant& value) const { return m_iconProvider ? m_iconProvider(value) : QIcon(); }
 
     QTreeView* View() const { return m_view; }
+    QListWidget* Cards() const { return m_cards; }
 
     // Table rows in the order the grid shows them.
     const std::vector<int>& DisplayRows() const { return m_displayRows; }
@@ -102,7 +108,11 @@ private:
     TIconProvider m_iconProvider;
     std::vector<int> m_displayRows;
     std::vector<std::pair<QString, std::vector<int>>> m_groups;
+    void RebuildCards();
+
     QTreeView* m_view;
+    QListWidget* m_cards;
+    bool m_cardView = false;
     TGridModel* m_model;
     TGridFooter* m_footer;
     QString m_searchText;

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 namespace {
 
 TEST(ToolDb, QuotingAndLiterals) {
@@ -79,6 +82,29 @@ TEST(ToolDb, PositionBracketAndRecordText) {
     RestorePosition(&table, "NEV", "");
     EXPECT_EQ(table.CurrentRow(), 0);
     EXPECT_EQ(RecordAsText(&table), "<RecId=1>\r<NEV=alma>\r<DB=2>\r");
+}
+
+TEST(ToolDb, CsvFileInWindows1250WithoutSemicolonsAndMemos) {
+    TMemTable table;
+    table.AddField("PID", TFieldKind::String, 14);
+    table.AddField("PNEVE1", TFieldKind::String, 90);
+    table.AddField("MEGJ", TFieldKind::Memo);
+    table.AddField("VERZIO", TFieldKind::Integer);
+    table.Open();
+    for (const char* name : {" Kovács; Bt. ", "Nagy"}) {
+        table.Append();
+        table.SetValue("PID", "P1");
+        table.SetValue("PNEVE1", QString::fromUtf8(name));
+        table.SetValue("MEGJ", "x");
+        table.SetValue("VERZIO", 2);
+        table.Post();
+    }
+    QTemporaryDir folder;
+    WriteCsvFile(folder.filePath("p.csv"), table, "");
+    QFile file(folder.filePath("p.csv"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("PID;PNEVE1;VERZIO\r\nP1;Kov\xE1\x63s Bt.;2\r\nP1;Nagy;2\r\n"));
+    EXPECT_EQ(table.CurrentRow(), 1); // ends on the last row
 }
 
 TEST(ToolDb, ParametersFromTheRecordIncludingOldPrefix) {

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QListWidget>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QWheelEvent>
@@ -97,6 +98,17 @@ TEST_F(GroupedGridTest, ExportedFilesHoldEveryRow) {
     for (const char* caption : {"HUF pénztár", "EUR pénztár", "Rezsi", "Bér", "Otthon", "Megnevezés"})
         EXPECT_TRUE(sheet.contains(caption)) << caption;
     EXPECT_TRUE(sheet.contains("<v>1234567.891</v>")); // numbers stay numbers
+}
+
+TEST_F(GroupedGridTest, CardViewShowsEveryRowAsCaptionedLines) {
+    grid.SetCardView(true);
+    ASSERT_EQ(grid.Cards()->count(), 5);
+    EXPECT_EQ(grid.Cards()->item(0)->text(), QString::fromUtf8("Megnevezés: HUF pénztár\nÉrték: 1") + QLocale().groupSeparator() +
+                                                 "234" + QLocale().groupSeparator() + "567,89");
+    grid.Cards()->setCurrentRow(2);
+    EXPECT_EQ(table.Value("KOD").toString(), "Rezsi"); // the card's row is the table's current row
+    grid.SetCardView(false);
+    EXPECT_EQ(grid.Cards()->count(), 0);
 }
 
 TEST(ExportDataSet, NothingToExportIsSaid) {
