@@ -4,6 +4,7 @@
 #include "toolkit/uToolDate.h"
 
 #include <QAbstractItemModel>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -95,16 +96,10 @@ public:
     }
 
     QModelIndex IndexOfTableRow(int tableRow) const {
-        if (!Grouped()) {
-            const auto found = std::find(m_grid->m_displayRows.begin(), m_grid->m_displayRows.end(), tableRow);
-            return found == m_grid->m_displayRows.end() ? QModelIndex() : index(int(found - m_grid->m_displayRows.begin()), 0, {});
-        }
-        for (size_t group = 0; group < m_grid->m_groups.size(); ++group) {
-            const std::vector<int>& rows = m_grid->m_groups[group].second;
-            const auto found = std::find(rows.begin(), rows.end(), tableRow);
-            if (found != rows.end()) return index(int(found - rows.begin()), 0, index(int(group), 0, {}));
-        }
-        return QModelIndex();
+        if (tableRow < 0 || tableRow >= int(m_grid->m_places.size())) return QModelIndex();
+        const TDataGrid::TPlace& place = m_grid->m_places[size_t(tableRow)];
+        if (!Grouped()) return place.display < 0 ? QModelIndex() : index(place.display, 0, {});
+        return place.group < 0 ? QModelIndex() : index(place.inGroup, 0, index(place.group, 0, {}));
     }
 
     QVariant data(const QModelIndex& index, int role) const override {
@@ -239,10 +234,10 @@ void TDataGrid::SetTable(TMemTable* table) {
     if (m_table) disconnect(m_table, nullptr, this, nullptr);
     m_table = table;
     if (table) {
-        connect(table, &TMemTable::tableReset, this, &TDataGrid::Rebuild);
-        connect(table, &TMemTable::rowInserted, this, &TDataGrid::Rebuild);
-        connect(table, &TMemTable::rowRemoved, this, &TDataGrid::Rebuild);
-        connect(table, &TMemTable::rowChanged, this, &TDataGrid::Rebuild);
+        connect(table, &TMemTable::tableReset, this, [this] { Rebuild(); });
+        connect(table, &TMemTable::rowInserted, this, [this] { Rebuild(); });
+        connect(table, &TMemTable::rowRemoved, this, [this] { Rebuild(); });
+        connect(table, &TMemTable::rowChanged, this, [this] { Rebuild(); });
         connect(table, &TMemTable::currentChanged, this, &TDataGrid::FollowTableCurrent);
         connect(table, &QObject::destroyed, this, [this] { m_table = nullptr; });
     }
@@ -308,6 +303,7 @@ void TDataGrid::SetCardView(bool cards) {
     m_view->setVisible(!cards);
     m_cards->setVisible(cards);
     setFocusProxy(cards ? static_cast<QWidget*>(m_cards) : m_view);
+    EnsureCurrent();
     RebuildCards();
 }
 
@@ -320,7 +316,7 @@ QString TDataGrid::CardText(int tableRow) const {
 
 void TDataGrid::RebuildCards() {
     m_cards->clear();
-    if (!m_cardView) return;
+    if (!m_cardView || m_stale) return;
     for (int row : m_displayRows) {
         auto* card = new QListWidgetItem(CardText(row), m_cards);
         card->setTextAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -328,26 +324,53 @@ void TDataGrid::RebuildCards() {
     }
 }
 
-void TDataGrid::Rebuild() {
+const std::vector<int>& TDataGrid::DisplayRows() const {
+    EnsureCurrent();
+    return m_displayRows;
+}
+
+void TDataGrid::EnsureCurrent() const {
+    if (m_stale) const_cast<TDataGrid*>(this)->Rebuild(true);
+}
+
+void TDataGrid::showEvent(QShowEvent* event) {
+    EnsureCurrent();
+    QWidget::showEvent(event);
+}
+
+void TDataGrid::Rebuild(bool evenWhenHidden) {
+    // A hidden page (a tab not shown) waits with the work until it is shown; meanwhile it holds no rows.
+    m_stale = isHidden() && !evenWhenHidden;
     m_displayRows.clear();
     m_groups.clear();
-    const int rows = m_table && m_table->Active() ? m_table->RowCount() : 0;
+    const int rows = m_table && m_table->Active() && !m_stale ? m_table->RowCount() : 0;
     const int groupField = m_table && !m_groupField.isEmpty() ? m_table->FindField(m_groupField) : -1;
-    for (int row = 0; row < rows; ++row) {
-        if (groupField < 0) {
-            m_displayRows.push_back(row);
-            continue;
+    m_places.assign(size_t(rows), TPlace());
+    if (groupField < 0) {
+        for (int row = 0; row < rows; ++row) m_displayRows.push_back(row);
+    } else {
+        QHash<QString, size_t> groupOf;
+        for (int row = 0; row < rows; ++row) {
+            const QString group = m_table->RowValue(row, groupField).toString();
+            auto found = groupOf.constFind(group);
+            if (found == groupOf.cend()) {
+                found = groupOf.insert(group, m_groups.size());
+                m_groups.push_back({group, {}});
+            }
+            m_groups[*found].second.push_back(row);
         }
-        const QString group = m_table->RowValue(row, groupField).toString();
-        auto found = std::find_if(m_groups.begin(), m_groups.end(), [&](const auto& entry) { return entry.first == group; });
-        if (found == m_groups.end()) found = m_groups.insert(m_groups.end(), {group, {}});
-        found->second.push_back(row);
-    }
-    if (groupField >= 0) {
         std::stable_sort(m_groups.begin(), m_groups.end(),
                          [](const auto& a, const auto& b) { return QString::localeAwareCompare(a.first, b.first) < 0; });
-        for (const auto& [group, members] : m_groups) m_displayRows.insert(m_displayRows.end(), members.begin(), members.end());
+        for (size_t group = 0; group < m_groups.size(); ++group) {
+            const std::vector<int>& members = m_groups[group].second;
+            for (size_t position = 0; position < members.size(); ++position) {
+                m_places[size_t(members[position])].group = int(group);
+                m_places[size_t(members[position])].inGroup = int(position);
+            }
+            m_displayRows.insert(m_displayRows.end(), members.begin(), members.end());
+        }
     }
+    for (size_t display = 0; display < m_displayRows.size(); ++display) m_places[size_t(m_displayRows[display])].display = int(display);
     m_syncing = true;
     const std::vector<TGridColumn> visible = VisibleColumns();
     m_model->Reset(visible);
@@ -361,6 +384,7 @@ void TDataGrid::Rebuild() {
 }
 
 std::vector<TDataGrid::TDisplayLine> TDataGrid::DisplayLines() const {
+    EnsureCurrent();
     std::vector<TDisplayLine> lines;
     if (m_groupField.isEmpty()) {
         for (int row : m_displayRows) lines.push_back({TDisplayLine::Row, QString(), row});
@@ -375,10 +399,9 @@ std::vector<TDataGrid::TDisplayLine> TDataGrid::DisplayLines() const {
 }
 
 int TDataGrid::FocusedIndex() const {
+    EnsureCurrent();
     const int row = m_model->TableRow(m_view->currentIndex());
-    if (row < 0) return -1;
-    const auto found = std::find(m_displayRows.begin(), m_displayRows.end(), row);
-    return found == m_displayRows.end() ? -1 : int(found - m_displayRows.begin());
+    return row < 0 || row >= int(m_places.size()) ? -1 : m_places[size_t(row)].display;
 }
 
 void TDataGrid::SetFocusedIndex(int index) {
@@ -446,9 +469,10 @@ QString TDataGrid::Summary(const std::vector<int>& rows, const TGridColumn& colu
     return QString();
 }
 
-QString TDataGrid::FooterText(const TGridColumn& column) const { return Summary(m_displayRows, column); }
+QString TDataGrid::FooterText(const TGridColumn& column) const { return Summary(DisplayRows(), column); }
 
 QString TDataGrid::GroupFooterText(const QString& group, const TGridColumn& column) const {
+    EnsureCurrent();
     for (const auto& [name, members] : m_groups)
         if (name == group) return Summary(members, column);
     return QString();

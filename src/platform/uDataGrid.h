@@ -75,7 +75,7 @@ public:
     QListWidget* Cards() const { return m_cards; }
 
     // Table rows in the order the grid shows them.
-    const std::vector<int>& DisplayRows() const { return m_displayRows; }
+    const std::vector<int>& DisplayRows() const;
     std::vector<TDisplayLine> DisplayLines() const;
     int FocusedIndex() const; // position in DisplayRows; -1 when no row is focused
     void SetFocusedIndex(int index);
@@ -92,10 +92,13 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     friend class TGridModel;
-    void Rebuild();
+    void Rebuild(bool evenWhenHidden = false);
+    // A grid on a hidden page is rebuilt when it is shown or asked about its rows.
+    void EnsureCurrent() const;
     void FollowTableCurrent();
     void FollowViewCurrent();
     QString Summary(const std::vector<int>& rows, const TGridColumn& column) const;
@@ -108,6 +111,12 @@ private:
     TIconProvider m_iconProvider;
     std::vector<int> m_displayRows;
     std::vector<std::pair<QString, std::vector<int>>> m_groups;
+    struct TPlace {
+        int display = -1; // position in m_displayRows
+        int group = -1;   // group index when grouped
+        int inGroup = -1; // position inside the group
+    };
+    std::vector<TPlace> m_places; // per table row
     void RebuildCards();
 
     QTreeView* m_view;
@@ -117,4 +126,5 @@ private:
     TGridFooter* m_footer;
     QString m_searchText;
     bool m_syncing = false;
+    bool m_stale = false;
 };
