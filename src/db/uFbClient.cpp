@@ -80,6 +80,13 @@ QDate DecodeDate(ISC_DATE date) { return QDate::fromJulianDay(qint64(date) + kJu
 ISC_TIME EncodeTime(const QTime& time) { return ISC_TIME(time.msecsSinceStartOfDay()) * kTimeUnitsPerMs; }
 QTime DecodeTime(ISC_TIME time) { return QTime::fromMSecsSinceStartOfDay(int(time / kTimeUnitsPerMs)); }
 
+// A value of the output message, read from its (possibly unaligned) place.
+template <typename T> T Read(const unsigned char* data) {
+    T value;
+    std::memcpy(&value, data, sizeof value);
+    return value;
+}
+
 bool IsTextType(unsigned type) { return type == SQL_TEXT || type == SQL_VARYING; }
 
 TColumnKind KindOf(unsigned type) {
@@ -441,8 +448,7 @@ void TFbStatement::DecodeRow(TFbTransaction& transaction) {
         // Texts and dates recur from row to row (a desk, a day): a repeated value is not decoded again.
         switch (m_output->types[i]) {
         case SQL_VARYING: {
-            ISC_USHORT length;
-            std::memcpy(&length, data, sizeof length);
+            const auto length = Read<ISC_USHORT>(data);
             if (!SameAsBefore(i, data + sizeof length, length))
                 m_row[i] = DecodeWin1250(reinterpret_cast<const char*>(data + sizeof length), length);
             break;
@@ -453,43 +459,29 @@ void TFbStatement::DecodeRow(TFbTransaction& transaction) {
             if (!SameAsBefore(i, data, size_t(length))) m_row[i] = DecodeWin1250(reinterpret_cast<const char*>(data), length);
             break;
         }
-        case SQL_INT64: {
-            ISC_INT64 number;
-            std::memcpy(&number, data, sizeof number);
-            m_row[i] = qint64(number);
+        case SQL_INT64:
+            m_row[i] = qint64(Read<ISC_INT64>(data));
             break;
-        }
-        case SQL_DOUBLE: {
-            double number;
-            std::memcpy(&number, data, sizeof number);
-            m_row[i] = number;
+        case SQL_DOUBLE:
+            m_row[i] = Read<double>(data);
             break;
-        }
-        case SQL_TYPE_DATE: {
-            ISC_DATE date;
-            std::memcpy(&date, data, sizeof date);
-            if (!SameAsBefore(i, data, sizeof date)) m_row[i] = DecodeDate(date);
+        case SQL_TYPE_DATE:
+            if (!SameAsBefore(i, data, sizeof(ISC_DATE))) m_row[i] = DecodeDate(Read<ISC_DATE>(data));
             break;
-        }
-        case SQL_TYPE_TIME: {
-            ISC_TIME time;
-            std::memcpy(&time, data, sizeof time);
-            m_row[i] = DecodeTime(time);
+        case SQL_TYPE_TIME:
+            m_row[i] = DecodeTime(Read<ISC_TIME>(data));
             break;
-        }
-        case SQL_TIMESTAMP: {
-            ISC_TIMESTAMP stamp;
-            std::memcpy(&stamp, data, sizeof stamp);
-            if (!SameAsBefore(i, data, sizeof stamp))
+        case SQL_TIMESTAMP:
+            if (!SameAsBefore(i, data, sizeof(ISC_TIMESTAMP))) {
+                const auto stamp = Read<ISC_TIMESTAMP>(data);
                 m_row[i] = QDateTime(DecodeDate(stamp.timestamp_date), DecodeTime(stamp.timestamp_time));
+            }
             break;
-        }
         case SQL_BOOLEAN:
             m_row[i] = *data != 0;
             break;
         case SQL_BLOB: {
-            ISC_QUAD id;
-            std::memcpy(&id, data, sizeof id);
+            const auto id = Read<ISC_QUAD>(data);
             m_row[i] = DecodeWin1250(Client([&](TStatus& status) {
                 return ReadBlob(status, m_connection.Handle(), transaction.Handle(), id);
             }));
