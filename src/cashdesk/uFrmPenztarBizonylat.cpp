@@ -5,6 +5,7 @@
 #include "cashdesk/uFrmPenztarZaras.h"
 #include "masterdata/uFrmPenztarNevlista.h"
 #include "platform/uDataGrid.h"
+#include "toolkit/uToolString.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -1,28 +1,15 @@
 #include "cashdesk/uFrmPenztarZaras.h"
 
 #include "cashdesk/uCashDesk.h"
-#include "toolkit/uToolErrors.h"
+#include "toolkit/uToolString.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
-
-QVariant ParseAmount(const QString& text) {
-    QString compact = text.trimmed();
-    if (compact.isEmpty()) return QVariant();
-    compact.remove(QLocale().groupSeparator());
-    compact.remove(QLatin1Char(' '));
-    bool ok = false;
-    double value = QLocale().toDouble(compact, &ok);
-    if (!ok) value = QLocale::c().toDouble(QString(compact).replace(QLatin1Char(','), QLatin1Char('.')), &ok);
-    if (!ok) throw EError(QStringLiteral("Az összeg nem szám: „%1”").arg(text.trimmed()));
-    return value;
-}
 
 TFrmPenztarZaras::TFrmPenztarZaras(QWidget* parent) : TMintaFrmDialog(parent) {
     setWindowTitle(QStringLiteral("Pénztár zárás elvégzése"));

@@ -26,7 +26,3 @@ public:
 
 // Runs the closing dialog for the cash desk; true, the new closing and the counted balance when recorded.
 bool ExecuteClosing(const QString& cashDesk, QString* closingId = nullptr, double* countedBalance = nullptr);
-
-// A typed amount in the system's or the plain notation; an empty text is no value. Throws EError
-// with a Hungarian message for text that is not a number.
-QVariant ParseAmount(const QString& text);

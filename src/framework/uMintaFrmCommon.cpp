@@ -40,6 +40,19 @@ QWidget* DialogOwner() { return MessageMainWindow(); }
 
 void HideBusyAfterDetails() { HideBusy(); }
 
+QWidget* BuildGridWindow(QDialog* window, TMemTable& table, TDataGrid*& grid, int barHeight) {
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    grid = new TDataGrid(window);
+    grid->setObjectName(QStringLiteral("RACS"));
+    grid->SetTable(&table);
+    layout->addWidget(grid, 1);
+    QWidget* bar = MakeButtonBar(window, barHeight);
+    layout->addWidget(bar);
+    return bar;
+}
+
 QPushButton* MakeButton(const QString& name, const QString& caption, QWidget* parent, const QColor& colour) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
@@ -121,16 +134,8 @@ void TMintaFrmDialog::reject() {
 TMintaFrmDetails::TMintaFrmDetails(QWidget* parent) : TMintaFrmCommon(parent) {
     SetHelpTopic(107);
     setSizeGripEnabled(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    RACS = new TDataGrid(this);
-    RACS->setObjectName(QStringLiteral("RACS"));
-    RACS->SetTable(&MM);
-    layout->addWidget(RACS, 1);
-    QWidget* bar = MakeButtonBar(this, 41);
+    QWidget* bar = BuildGridWindow(this, MM, RACS, 41);
     static_cast<QHBoxLayout*>(bar->layout())->addStretch();
-    layout->addWidget(bar);
     Btnkivalaszt = MakeButton(QStringLiteral("Btnkivalaszt"), QStringLiteral("F7 Kiválaszt"), bar, QColor(64, 128, 128));
     BtnBezar = MakeButton(QStringLiteral("BtnBezar"), QStringLiteral("F8 Bezár"), bar);
     Btnkivalaszt->hide();

@@ -39,6 +39,8 @@ private:
 void PaintBackground(QWidget* widget, const QColor& colour);
 // A button bar (grey, the buttons laid out from the left) of the given height.
 QWidget* MakeButtonBar(QWidget* parent, int height);
+// The body of a list window: the grid RACS over the table, filling the window above a button bar.
+QWidget* BuildGridWindow(QDialog* window, TMemTable& table, TDataGrid*& grid, int barHeight);
 // A flat, coloured button of the button bars.
 QPushButton* MakeButton(const QString& name, const QString& caption, QWidget* parent, const QColor& colour = QColor());
 // Connects a button to an action that runs under the default error handler.

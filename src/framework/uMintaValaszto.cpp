@@ -16,15 +16,7 @@ TMintaValaszto::TMintaValaszto(QWidget* parent) : TMintaFrmCommon(parent) {
     setWindowTitle(QStringLiteral("Választás..."));
     resize(387, 306);
     SetHelpTopic(106);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    RACS = new TDataGrid(this);
-    RACS->setObjectName(QStringLiteral("RACS"));
-    RACS->SetTable(&MM);
-    layout->addWidget(RACS, 1);
-    QWidget* bar = MakeButtonBar(this, 42);
-    layout->addWidget(bar);
+    QWidget* bar = BuildGridWindow(this, MM, RACS, 42);
     BtnUj = MakeButton(QStringLiteral("BtnUj"), QStringLiteral("F2 Új..."), bar);
     BtnUj->setToolTip(QStringLiteral("F2 - új felvitel, Ctrl + Del Aktuális adat törlése"));
     BtnUj->hide();

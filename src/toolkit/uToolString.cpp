@@ -1,5 +1,7 @@
 #include "toolkit/uToolString.h"
 
+#include "toolkit/uToolErrors.h"
+
 #include <QLocale>
 
 QString Abbreviate(const QString& text, int maxLength) {
@@ -26,6 +28,18 @@ QString ZeroPad(qint64 value, int width) {
 }
 
 QString FormatMoney(double value) { return QLocale().toString(value, 'f', 2); }
+
+QVariant ParseAmount(const QString& text) {
+    QString compact = text.trimmed();
+    if (compact.isEmpty()) return QVariant();
+    compact.remove(QLocale().groupSeparator());
+    compact.remove(QLatin1Char(' '));
+    bool ok = false;
+    double value = QLocale().toDouble(compact, &ok);
+    if (!ok) value = QLocale::c().toDouble(QString(compact).replace(QLatin1Char(','), QLatin1Char('.')), &ok);
+    if (!ok) throw EError(QStringLiteral("Az összeg nem szám: „%1”").arg(text.trimmed()));
+    return value;
+}
 
 QString FormatDocNumber(const QString& pattern, qint64 counter, const QDate& date) {
     const QString year = ZeroPad(date.year(), 4);

@@ -34,7 +34,7 @@ protected:
     }
     TDbHelper& Helper() { return dataModule.DatabaseModule().GetDbHelper(); }
     void Start(QProcess& workstation, const QStringList& job) {
-        workstation.start(CASHDESK_WORKER, QStringList{database, server.Login().user, server.Login().password, go} + job);
+        workstation.start(WORKER, QStringList{database, server.Login().user, server.Login().password, go} + job);
         ASSERT_TRUE(workstation.waitForStarted());
     }
     QStringList Finish(QProcess& workstation) {

@@ -21,7 +21,7 @@ TEST(TwoWorkstations, ClaimNumbersOfOneDeskAtOnceUniqueAndWithoutGaps) {
     const int perWorkstation = 40;
     QProcess workstations[2];
     for (QProcess& workstation : workstations)
-        workstation.start(CLAIM_WORKER, {"localhost", database, server.Login().user, server.Login().password,
+        workstation.start(WORKER, {"localhost", database, server.Login().user, server.Login().password,
                                          QString::number(perWorkstation), go});
     for (QProcess& workstation : workstations) ASSERT_TRUE(workstation.waitForStarted());
     QFile(go).open(QIODevice::WriteOnly);

@@ -1,5 +1,6 @@
 #include "toolkit/uToolClock.h"
 #include "toolkit/uToolDate.h"
+#include "toolkit/uToolErrors.h"
 #include "toolkit/uToolString.h"
 
 #include <gtest/gtest.h>
@@ -112,4 +113,14 @@ TEST(Strings, DocumentNumbers) {
     };
     for (const Case& c : cases) EXPECT_EQ(FormatDocNumber(c.pattern, c.counter, in2009), c.want) << c.pattern;
     EXPECT_EQ(FormatDocNumber(QString(45, 'A') + "0000", 1, in2009), QString(40, 'A'));
+}
+
+TEST(Strings, TypedAmounts) {
+    const QString group = QLocale().groupSeparator();
+    EXPECT_FALSE(ParseAmount("  ").isValid());
+    EXPECT_DOUBLE_EQ(ParseAmount("1000,004").toDouble(), 1000.004);
+    EXPECT_DOUBLE_EQ(ParseAmount("1" + group + "234,5").toDouble(), 1234.5);
+    EXPECT_DOUBLE_EQ(ParseAmount("12.25").toDouble(), 12.25);
+    EXPECT_DOUBLE_EQ(ParseAmount("-7").toDouble(), -7);
+    EXPECT_THROW(ParseAmount("tíz"), EError);
 }
