@@ -9,12 +9,17 @@
 
 namespace {
 TDbHelper& Helper() { return dmMain->DatabaseModule().GetDbHelper(); }
+} // namespace
 
 QString LatestClosingSql(const QString& column, const QString& code) {
     return QStringLiteral("SELECT %1 fROM TBPENZTARZARAS WHERE DEV=").arg(column) + Quote(code) +
            QStringLiteral(" AND ELOZOPZID IS NULL");
 }
-} // namespace
+
+QString OpenPeriodSumSql(const QString& code) {
+    return QStringLiteral("SELECT SUM(RBRUTTO) FROM TBPENZTARFEJ WHERE DEV=") + Quote(code) +
+           QStringLiteral(" AND PZID IS NULL AND AKOD=4");
+}
 
 QString CashDeskName(const QString& code) { return code + QStringLiteral(" pénztár"); }
 
@@ -44,8 +49,7 @@ QDateTime LastClosingDate(const QString& code) {
 
 double RunningBalance(const QString& code) {
     const double closing = LastClosingBalance(code);
-    return closing + Helper().ScalarFloat(QStringLiteral("SELECT SUM(RBRUTTO) FROM TBPENZTARFEJ WHERE DEV=") + Quote(code) +
-                                          QStringLiteral(" AND PZID IS NULL AND AKOD=4"));
+    return closing + Helper().ScalarFloat(OpenPeriodSumSql(code));
 }
 
 TMemTable& ClosingById(const QString& closingId) {
@@ -59,6 +63,10 @@ TMemTable& PreviousClosing(const QString& closingId) {
 
 TMemTable& LastClosing(const QString& code) { return ClosingById(LastClosingId(code)); }
 
+QString LatestVoucherDateSql(const QString& code) {
+    return QStringLiteral("SELECT MAX(KELT) FROM TBPENZTARFEJ WHERE DEV=") + Quote(code);
+}
+
 QDateTime LatestVoucherDate(const QString& code) {
-    return Helper().ScalarDateTime(QStringLiteral("SELECT MAX(KELT) FROM TBPENZTARFEJ WHERE DEV=") + Quote(code));
+    return Helper().ScalarDateTime(LatestVoucherDateSql(code));
 }

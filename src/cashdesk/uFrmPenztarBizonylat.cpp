@@ -5,6 +5,7 @@
 #include "cashdesk/uFrmPenztarZaras.h"
 #include "masterdata/uFrmPenztarNevlista.h"
 #include "platform/uDataGrid.h"
+#include "toolkit/uToolErrors.h"
 #include "toolkit/uToolString.h"
 
 #include <QCheckBox>
@@ -94,6 +95,14 @@ TFrmPenztarBizonylat::TFrmPenztarBizonylat(QWidget* parent) : TMintaFrmDialog(pa
     RACS->SetRowsFitText(true);
     RACS->View()->setFocusPolicy(Qt::NoFocus);
     RACS->SetTable(&Voucher.TT);
+    RACS->BeforeRowChange = [this] {
+        try {
+            TakeTypedAmount();
+        } catch (const EError& error) {
+            ShowError(error.Message());
+            throw EAbort();
+        }
+    };
     body->addWidget(RACS, 1);
     BtnRogzit->setText(QStringLiteral("F3 Rögzít"));
     BtnRogzit->setDefault(false);
@@ -186,7 +195,13 @@ void TFrmPenztarBizonylat::BuildLinePanel() {
 void TFrmPenztarBizonylat::TakeTypedAmount() {
     if (m_showing || !eBRUTTO->isModified()) return;
     eBRUTTO->setModified(false);
-    Voucher.SetLineValue(QStringLiteral("BRUTTO"), ParseAmount(eBRUTTO->text()));
+    try {
+        Voucher.SetLineValue(QStringLiteral("BRUTTO"), ParseAmount(eBRUTTO->text()));
+    } catch (const EError& error) {
+        eBRUTTO->setModified(true); // still to be taken once corrected
+        eBRUTTO->setFocus();
+        throw EError(QStringLiteral("Összeg (>0): ") + error.Message());
+    }
 }
 
 void TFrmPenztarBizonylat::PrepareNew(const QString& cashDesk, int direction) {
@@ -228,7 +243,7 @@ void TFrmPenztarBizonylat::ShowLine() {
     eJOGCIM->setText(has ? lines.Value(QStringLiteral("JOGCIM")).toString() : QString());
     eKOLTSEGHELY->setText(has ? lines.Value(QStringLiteral("KOLTSEGHELY")).toString() : QString());
     const QVariant amount = has ? lines.Value(QStringLiteral("BRUTTO")) : QVariant();
-    eBRUTTO->setText(amount.isValid() ? QLocale().toString(amount.toDouble(), 'f', 2) : QString());
+    eBRUTTO->setText(amount.isValid() ? FormatAmountForEdit(amount.toDouble()) : QString());
     eBRUTTO->setModified(false);
     eTMEGJ->setPlainText(has ? lines.Value(QStringLiteral("MEGJ")).toString() : QString());
     m_showing = false;

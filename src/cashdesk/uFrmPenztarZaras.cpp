@@ -1,6 +1,7 @@
 #include "cashdesk/uFrmPenztarZaras.h"
 
 #include "cashdesk/uCashDesk.h"
+#include "toolkit/uToolErrors.h"
 #include "toolkit/uToolString.h"
 
 #include <QCheckBox>
@@ -48,9 +49,21 @@ void TFrmPenztarZaras::PrepareClosing(const QString& cashDesk) {
     eDEV->setText(cashDesk);
 }
 
+namespace {
+// The counted cash is stored as typed; a tenth of a cent is still within the tolerance.
+constexpr int kCountedDecimals = 3;
+} // namespace
+
 void TFrmPenztarZaras::Store() {
     BtnRogzit->setFocus();
-    Closing.SetCountedBalance(ParseAmount(eZARTEGYENLEG->text()));
+    QVariant counted;
+    try {
+        counted = ParseAmount(eZARTEGYENLEG->text(), kCountedDecimals);
+    } catch (const EError& error) {
+        eZARTEGYENLEG->setFocus();
+        throw EError(QStringLiteral("Jelenlegi egyenleg: ") + error.Message());
+    }
+    Closing.SetCountedBalance(counted);
     Closing.SetRemark(eMEGJ->toPlainText());
     if (Closing.Close()) accept();
 }

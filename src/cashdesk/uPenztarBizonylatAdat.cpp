@@ -14,6 +14,8 @@
 
 #include <QScopeGuard>
 
+#include <cmath>
+
 namespace {
 
 const QString kHeaderInsert = QStringLiteral(
@@ -35,6 +37,18 @@ void ApplySign(TMemTable& table, int direction) {
 }
 
 bool Blank(const TMemTable& table, const QString& field) { return table.Value(field).toString().trimmed().isEmpty(); }
+
+bool StorableAmount(double amount) { return std::isfinite(amount) && std::fabs(amount) < kAmountLimit; }
+
+QString AmountLimitText() { return FormatMoney(kAmountLimit - 0.01); }
+
+QString TooEarlyMessage(const QDate& latest) {
+    return QStringLiteral("Erre a dátumra már nem rögzíthet pénztárbizonylatot!\rLegkorábbra:") + FormatShortDate(latest) +
+           QStringLiteral(" tud rögzíteni!");
+}
+
+// A failure that was told to the user already; the save is rolled back without another message.
+class ERefusedSave : public EAbort {};
 
 } // namespace
 
@@ -77,6 +91,13 @@ TPenztarBizonylat::TPenztarBizonylat() {
             ShowError(QStringLiteral("Költséghely megadása kötelező!"));
             throw EAbort();
         }
+        // Kept to whole cents, so what is stored is what is shown and printed.
+        const double amount = RoundToCents(lines.Value(QStringLiteral("BRUTTO")).toDouble());
+        if (!StorableAmount(amount)) {
+            ShowError(QStringLiteral("Az összeg (>0) csak véges szám lehet, legfeljebb ") + AmountLimitText() + QLatin1Char('!'));
+            throw EAbort();
+        }
+        lines.SetValue(QStringLiteral("BRUTTO"), amount);
         ApplySign(lines, Direction());
     };
 }
@@ -163,8 +184,7 @@ bool TPenztarBizonylat::CheckDates() {
     }
     const QDate latest = LatestVoucherDate(FF.Value(QStringLiteral("DEV")).toString()).date();
     if (latest.isValid() && date < latest) {
-        ShowError(QStringLiteral("Erre a dátumra már nem rögzíthet pénztárbizonylatot!\rLegkorábbra:") + FormatShortDate(latest) +
-                  QStringLiteral(" tud rögzíteni!"));
+        ShowError(TooEarlyMessage(latest));
         return false;
     }
     return true;
@@ -197,6 +217,10 @@ bool TPenztarBizonylat::Save() {
         return false;
     }
     SumLines();
+    if (!StorableAmount(FF.Value(QStringLiteral("BRUTTO")).toDouble())) {
+        ShowError(QStringLiteral("A bizonylat végösszege csak véges szám lehet, legfeljebb ") + AmountLimitText() + QLatin1Char('!'));
+        return false;
+    }
     return StoreVoucher();
 }
 
@@ -205,7 +229,7 @@ void TPenztarBizonylat::SumLines() {
     double sum = 0;
     for (int row = 0; row < TT.RowCount(); ++row) sum += TT.RowValue(row, TT.FindField(QStringLiteral("BRUTTO"))).toDouble();
     RestorePosition(&TT, QStringLiteral("PTID"), position);
-    SetHeaderValue(QStringLiteral("BRUTTO"), sum);
+    SetHeaderValue(QStringLiteral("BRUTTO"), RoundToCents(sum));
 }
 
 QString TPenztarBizonylat::VoucherSequenceKey(const QString& cashDesk) {
@@ -215,6 +239,17 @@ QString TPenztarBizonylat::VoucherSequenceKey(const QString& cashDesk) {
         SequenceKeys().Store(cashDesk, key);
     }
     return key;
+}
+
+// Claimers of one desk's numbers are serialised by the claim, so the latest date read after it
+// includes every voucher numbered before this one, also those another workstation just committed.
+void TPenztarBizonylat::CheckDateAfterClaim(TFbTransaction& transaction) {
+    const QVariant latest = Module().GetDbHelper().ScalarIn(transaction, LatestVoucherDateSql(m_cashDesk));
+    const QDate latestDate = latest.toDateTime().date();
+    if (latestDate.isValid() && FF.Value(QStringLiteral("KELT")).toDateTime().date() < latestDate) {
+        ShowError(TooEarlyMessage(latestDate));
+        throw ERefusedSave();
+    }
 }
 
 bool TPenztarBizonylat::StoreVoucher() {
@@ -229,6 +264,7 @@ bool TPenztarBizonylat::StoreVoucher() {
         qint64 number = 0;
         QString formatted;
         module.AssignSequenceNumber(*transaction, VoucherSequenceKey(m_cashDesk), m_cashDesk, VoucherId(), number, formatted);
+        CheckDateAfterClaim(*transaction);
         FF.Edit();
         FF.SetValue(QStringLiteral("SORSZ"), number);
         FF.SetValue(QStringLiteral("MSORSZ"), formatted);
@@ -243,6 +279,8 @@ bool TPenztarBizonylat::StoreVoucher() {
     } catch (const EError& error) {
         RollbackQuietly(transaction);
         ShowError(QStringLiteral("Hiba a bizonylat tárolásakor!\r") + error.Message());
+    } catch (const ERefusedSave&) {
+        RollbackQuietly(transaction);
     } catch (const EAbort&) {
         RollbackQuietly(transaction);
         ShowError(QStringLiteral("Hiba a bizonylat tárolásakor!\rA bizonylat sorszáma nem osztható ki, kérem próbálja újra."));

@@ -3,6 +3,8 @@
 // itself (number, header and lines in one transaction). Callable without a window.
 #include "platform/uMemTable.h"
 
+class TFbTransaction;
+
 class TPenztarBizonylat {
 public:
     TPenztarBizonylat();
@@ -38,6 +40,7 @@ private:
     bool CheckDates();
     bool FinishLineInProgress();
     bool StoreVoucher();
+    void CheckDateAfterClaim(TFbTransaction& transaction);
     void InitLine(TMemTable& lines);
     QString m_cashDesk;
 };

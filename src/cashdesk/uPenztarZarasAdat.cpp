@@ -21,9 +21,12 @@ constexpr double kTolerance = 0.005;
 
 TMintaDm& Module() { return dmMain->DatabaseModule(); }
 
-QString OpenPeriodSumSql(const QString& cashDesk) {
-    return QStringLiteral("SELECT SUM(RBRUTTO) FROM TBPENZTARFEJ WHERE DEV=") + Quote(cashDesk) +
-           QStringLiteral(" AND PZID IS NULL AND AKOD=4");
+QString NextClosingNumberSql(const QString& cashDesk) {
+    return QStringLiteral("SELECT MAX(SORSZ) FROM TBPENZTARZARAS WHERE DEV=") + Quote(cashDesk);
+}
+
+EDbError ClosedMeanwhile() {
+    return EDbError(QStringLiteral("Közben egy másik munkaállomás lezárta ezt a pénztárat."), TDbFailure::Conflict);
 }
 
 } // namespace
@@ -66,9 +69,7 @@ bool TPenztarZaras::Close() {
     EnsureEditMode(&MM);
     MM.SetValue(QStringLiteral("KELT"), Today());
     MM.SetValue(QStringLiteral("CU"), dmMain->UserName());
-    MM.SetValue(QStringLiteral("SORSZ"),
-                Module().GetDbHelper().ScalarInteger(QStringLiteral("SELECT MAX(SORSZ) FROM TBPENZTARZARAS WHERE DEV=") +
-                                                     Quote(m_cashDesk)) + 1);
+    MM.SetValue(QStringLiteral("SORSZ"), Module().GetDbHelper().ScalarInteger(NextClosingNumberSql(m_cashDesk)) + 1);
     if (!MM.Value(QStringLiteral("ZARTEGYENLEG")).isValid()) MM.SetValue(QStringLiteral("ZARTEGYENLEG"), 0.0);
     if (CountedBalance() < 0) {
         ShowError(QStringLiteral("Egyenleg nem lehet negatív!"));
@@ -105,22 +106,29 @@ bool TPenztarZaras::CloseRegular(const QString& latestClosingId) {
         return false;
     }
     // A snapshot: what is checked here is exactly what gets closed, even if another workstation
-    // commits a voucher meanwhile (that voucher stays open).
+    // commits a voucher meanwhile (that voucher stays open). The latest closing is read again inside
+    // it and is moved down the chain only while it is still the latest, so two workstations closing
+    // at once cannot fork the chain.
     TDbHelper& helper = Module().GetDbHelper();
     std::unique_ptr<TFbTransaction> transaction = helper.NewTransaction(TTransactionKind::Snapshot);
     try {
         if (!transaction) throw EError(QStringLiteral("Nincs kapcsolat az adatbázissal."));
-        const double kept = helper.ScalarIn(*transaction, QStringLiteral("SELECT ZARTEGYENLEG FROM TBPENZTARZARAS WHERE PZID=") +
-                                                              Quote(latestClosingId)).toDouble() +
+        if (helper.ScalarIn(*transaction, LatestClosingSql(QStringLiteral("PZID"), m_cashDesk)).toString() != latestClosingId)
+            throw ClosedMeanwhile();
+        const double kept = helper.ScalarIn(*transaction, LatestClosingSql(QStringLiteral("ZARTEGYENLEG"), m_cashDesk)).toDouble() +
                             helper.ScalarIn(*transaction, OpenPeriodSumSql(m_cashDesk)).toDouble();
         if (!BalanceMatches(kept)) {
             RollbackAndFree(transaction);
             return false;
         }
-        if (MM.InEditState()) MM.Post();
+        EnsureEditMode(&MM);
+        MM.SetValue(QStringLiteral("SORSZ"), helper.ScalarIn(*transaction, NextClosingNumberSql(m_cashDesk)).toLongLong() + 1);
+        MM.Post();
         Module().ExecForRecordIn(transaction.get(), &MM, kClosingInsert);
-        helper.ExecIn(transaction.get(), QStringLiteral("UPDATE TBPENZTARZARAS SET ELOZOPZID=") + Quote(ClosingId()) +
-                                             QStringLiteral(" WHERE PZID=") + Quote(latestClosingId));
+        if (helper.ExecCountIn(*transaction, QStringLiteral("UPDATE TBPENZTARZARAS SET ELOZOPZID=") + Quote(ClosingId()) +
+                                                 QStringLiteral(" WHERE PZID=") + Quote(latestClosingId) +
+                                                 QStringLiteral(" AND ELOZOPZID IS NULL")) != 1)
+            throw ClosedMeanwhile();
         helper.ExecIn(transaction.get(), QStringLiteral("UPDATE TBPENZTARFEJ SET PZID=") + Quote(ClosingId()) +
                                              QStringLiteral(",AKOD=10 WHERE DEV=") + Quote(m_cashDesk) +
                                              QStringLiteral(" AND AKOD=4 AND PZID IS NULL"));

@@ -69,20 +69,22 @@ std::unique_ptr<TDbQuery> TDbHelper::OpenQuery(const QString& sql) {
         statement->Open(*transaction);
         return std::make_unique<TDbQuery>(std::move(transaction), std::move(statement));
     } catch (const EError& error) {
-        ReportSqlFailure(error.Message(), sql);
+        ReportSqlFailure(error, sql);
         return nullptr;
     }
 }
 
 void TDbHelper::CloseQuery(std::unique_ptr<TDbQuery>& query) {
     if (!query) return;
+    const std::unique_ptr<TDbQuery> closing = std::move(query);
+    const auto hideBusy = qScopeGuard([&] {
+        if (closing->showedBusy && DbUiHooks().hideBusy) DbUiHooks().hideBusy();
+    });
     try {
-        query->Finish();
+        closing->Finish();
     } catch (const EError& error) {
-        ReportSqlFailure(error.Message(), query->Sql());
+        ReportSqlFailure(error, closing->Sql());
     }
-    if (query->showedBusy && DbUiHooks().hideBusy) DbUiHooks().hideBusy();
-    query.reset();
 }
 
 void TDbHelper::LoadIntoTable(const QString& sql, TMemTable& table) {
@@ -108,7 +110,7 @@ std::unique_ptr<TMemTable> TDbHelper::QueryToTable(const QString& sql) {
     try {
         FillTable(*query, *table);
     } catch (const EError& error) {
-        ReportSqlFailure(error.Message(), sql);
+        ReportSqlFailure(error, sql);
         table.reset();
     } catch (const EAbort&) {
         table.reset();
@@ -137,7 +139,7 @@ QVariant TDbHelper::Scalar(const QString& sql, const TParamPairs& params) {
         transaction.Commit();
         return value;
     } catch (const EError& error) {
-        ReportSqlFailure(error.Message(), sql);
+        ReportSqlFailure(error, sql);
         return QVariant();
     }
 }
@@ -166,7 +168,7 @@ void TDbHelper::Exec(const QString& sql) {
         statement.Execute(transaction);
         transaction.Commit();
     } catch (const EError& error) {
-        ReportSqlFailure(error.Message(), sql);
+        ReportSqlFailure(error, sql);
     }
 }
 
@@ -201,7 +203,7 @@ void TDbHelper::ExecIn(TFbTransaction* transaction, const QString& sql) {
         TFbStatement statement(m_module.Connection(), sql);
         statement.Execute(*transaction);
     } catch (const EError& error) {
-        ReportSqlFailure(error.Message(), sql);
+        ReportSqlFailure(error, sql);
         throw EAbort();
     }
 }
@@ -216,7 +218,7 @@ void TDbHelper::FillList(QStringList& list, const QString& sql, bool trim, bool 
             list << (trim ? text.trimmed() : text);
         });
     } catch (const EError& error) {
-        ReportSqlFailure(error.Message(), sql);
+        ReportSqlFailure(error, sql);
     }
     CloseQuery(query);
 }
@@ -229,13 +231,19 @@ QVariant TDbHelper::ScalarIn(TFbTransaction& transaction, const QString& sql) {
     return value;
 }
 
+qint64 TDbHelper::ExecCountIn(TFbTransaction& transaction, const QString& sql) {
+    TFbStatement statement(m_module.Connection(), sql);
+    statement.Execute(transaction);
+    return statement.AffectedRows();
+}
+
 std::unique_ptr<TFbTransaction> TDbHelper::NewTransaction(TTransactionKind kind) {
     if (!Connected()) return nullptr;
     auto transaction = std::make_unique<TFbTransaction>(m_module.Connection(), kind);
     try {
         transaction->Start();
     } catch (const EError& error) {
-        ReportSqlFailure(error.Message(), QString());
+        ReportSqlFailure(error, QString());
         return nullptr;
     }
     return transaction;

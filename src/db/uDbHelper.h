@@ -49,6 +49,9 @@ public:
     std::unique_ptr<TFbTransaction> NewTransaction(TTransactionKind kind = TTransactionKind::ReadCommitted);
     // The first column of the first row read inside the caller's transaction; a failure is passed on.
     QVariant ScalarIn(TFbTransaction& transaction, const QString& sql);
+    // Runs a statement inside the caller's transaction and returns the rows it changed; a failure is
+    // passed on.
+    qint64 ExecCountIn(TFbTransaction& transaction, const QString& sql);
 
 private:
     QVariant Scalar(const QString& sql, const TParamPairs& params = {});

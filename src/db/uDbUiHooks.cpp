@@ -1,6 +1,7 @@
 #include "db/uDbUiHooks.h"
 
 #include "app/uToolMessage.h"
+#include "db/uFbClient.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -26,7 +27,9 @@ bool DebuggerAttached() {
     return false;
 }
 
-void ReportSqlFailure(const QString& error, const QString& sql) {
-    std::fprintf(stderr, "SQL hiba: %s\n%s\n", error.toUtf8().constData(), sql.toUtf8().constData());
-    if (DebuggerAttached()) ShowError(error + QLatin1Char('\r') + sql);
+void ReportSqlFailure(const EError& error, const QString& sql) {
+    std::fprintf(stderr, "SQL hiba: %s\n%s\n", error.Message().toUtf8().constData(), sql.toUtf8().constData());
+    const auto* dbError = dynamic_cast<const EDbError*>(&error);
+    if (dbError && dbError->Failure() == TDbFailure::LostConnection) throw *dbError;
+    if (DebuggerAttached()) ShowError(error.Message() + QLatin1Char('\r') + sql);
 }

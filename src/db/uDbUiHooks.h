@@ -17,7 +17,9 @@ struct TDbUiHooks {
 
 TDbUiHooks& DbUiHooks();
 
+class EError;
+
 // A swallowed database failure: always written to stderr; shown with the SQL only while a debugger
-// is attached.
-void ReportSqlFailure(const QString& error, const QString& sql);
+// is attached. A lost connection is never swallowed: it is passed on so that the user hears of it.
+void ReportSqlFailure(const EError& error, const QString& sql);
 bool DebuggerAttached();

@@ -28,13 +28,47 @@ IProvider* Provider() {
     return provider;
 }
 
-QString StatusText(IStatus* status) {
+QString EngineText(IStatus* status) {
     char buffer[4096];
     Master()->getUtilInterface()->formatStatus(buffer, sizeof buffer, status);
     const QByteArray bytes(buffer);
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8.decode(bytes);
     return utf8.hasError() ? DecodeWin1250(bytes) : text;
+}
+
+bool HasCode(IStatus* status, std::initializer_list<ISC_STATUS> codes) {
+    const ISC_STATUS* vector = status->getErrors();
+    for (int i = 0; vector[i] != isc_arg_end; i += 2) {
+        if (vector[i] != isc_arg_gds) continue;
+        for (ISC_STATUS code : codes)
+            if (vector[i + 1] == code) return true;
+    }
+    return false;
+}
+
+// The common failures get a Hungarian sentence first; the engine's own text follows as detail.
+EDbError FailureOf(IStatus* status) {
+    const QString engine = EngineText(status);
+    const auto failure = [&engine](const char* sentence, TDbFailure kind = TDbFailure::Other) {
+        return EDbError(QString::fromUtf8(sentence) + QLatin1Char('\r') + engine, kind);
+    };
+    if (HasCode(status, {isc_network_error, isc_net_read_err, isc_net_write_err, isc_lost_db_connection, isc_conn_lost,
+                         isc_att_shutdown, isc_shutdown}))
+        return failure("Megszakadt a kapcsolat az adatbázissal, a művelet nem történt meg. A következő művelet újra "
+                       "kapcsolódik.",
+                       TDbFailure::LostConnection);
+    if (HasCode(status, {isc_lock_conflict, isc_update_conflict, isc_deadlock}))
+        return failure("Egy másik munkaállomás éppen ugyanezt az adatot módosítja. Kérem próbálja újra!",
+                       TDbFailure::Conflict);
+    if (HasCode(status, {isc_unique_key_violation, isc_no_dup}))
+        return failure("Ilyen adat már szerepel az adatbázisban.", TDbFailure::Conflict);
+    if (HasCode(status, {isc_arith_except, isc_string_truncation}))
+        return failure("Az érték túl nagy vagy túl hosszú ahhoz, hogy az adatbázis tárolja.");
+    if (engine.contains(QStringLiteral("already opened"), Qt::CaseInsensitive))
+        return failure("Az adatbázist egy másik program már megnyitotta. Több munkaállomás egy Firebird kiszolgálón "
+                       "keresztül használhatja közösen (Settings.ini, [SYSTEM] SERVER_PELBANORDB).");
+    return EDbError(engine);
 }
 
 // A status that throws on error and is given back when it goes out of scope.
@@ -44,13 +78,16 @@ public:
     ~TStatus() { dispose(); }
 };
 
-// Runs a call of the client library and turns its failure into EDbError.
-template <typename Call> auto Client(Call&& call) {
+// Runs a call of the client library and turns its failure into EDbError; a lost connection marks
+// the connection it happened on.
+template <typename Call> auto Client(Call&& call, TFbConnection* connection = nullptr) {
     TStatus status;
     try {
         return call(status);
     } catch (const FbException& error) {
-        throw EDbError(StatusText(error.getStatus()));
+        EDbError failure = FailureOf(error.getStatus());
+        if (connection && failure.Failure() == TDbFailure::LostConnection) connection->MarkLost();
+        throw failure;
     }
 }
 
@@ -152,8 +189,16 @@ TFbConnection::~TFbConnection() {
     }
 }
 
+void TFbConnection::ReleaseLost() {
+    if (!m_lost) return;
+    if (m_attachment) m_attachment->release(); // nothing to detach from: the server is gone
+    m_attachment = nullptr;
+    m_lost = false;
+}
+
 void TFbConnection::Attach(const QString& connectionString, const TFbLogin& login) {
     if (Connected()) return;
+    ReleaseLost();
     m_attachment = Client([&](TStatus& status) {
         const std::vector<unsigned char> dpb = BuildDpb(status, login, false);
         return Provider()->attachDatabase(&status, connectionString.toUtf8().constData(), unsigned(dpb.size()),
@@ -171,6 +216,7 @@ void TFbConnection::Create(const QString& connectionString, const TFbLogin& logi
 }
 
 void TFbConnection::Detach() {
+    ReleaseLost();
     if (!m_attachment) return;
     Client([&](TStatus& status) { m_attachment->detach(&status); });
     m_attachment = nullptr;
@@ -198,7 +244,7 @@ void TFbConnection::ExecuteImmediate(const QString& sql) {
     Client([&](TStatus& status) {
         Handle()->execute(&status, transaction.Handle(), unsigned(bytes.size()), bytes.constData(), 3, nullptr,
                           nullptr, nullptr, nullptr);
-    });
+    }, this);
     transaction.Commit();
 }
 
@@ -230,18 +276,18 @@ void TFbTransaction::Start() {
             break;
         }
         return m_connection.Handle()->startTransaction(&status, 0, nullptr);
-    });
+    }, &m_connection);
 }
 
 void TFbTransaction::Commit() {
     if (!Active()) return;
-    Client([&](TStatus& status) { m_transaction->commit(&status); });
+    Client([&](TStatus& status) { m_transaction->commit(&status); }, &m_connection);
     m_transaction = nullptr;
 }
 
 void TFbTransaction::Rollback() {
     if (!Active()) return;
-    Client([&](TStatus& status) { m_transaction->rollback(&status); });
+    Client([&](TStatus& status) { m_transaction->rollback(&status); }, &m_connection);
     m_transaction = nullptr;
 }
 
@@ -299,7 +345,7 @@ void TFbStatement::Prepare(TFbTransaction& transaction) {
     m_statement = Client([&](TStatus& status) {
         return m_connection.Handle()->prepare(&status, transaction.Handle(), unsigned(bytes.size()),
                                               bytes.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
-    });
+    }, &m_connection);
     DescribeOutput();
 }
 
@@ -337,7 +383,7 @@ void TFbStatement::DescribeOutput() {
             m_columns[i].kind = KindOf(m_output->types.back());
             if (m_columns[i].kind != TColumnKind::Text) m_columns[i].length = 0;
         }
-    });
+    }, &m_connection);
     m_row.assign(m_columns.size(), QVariant());
     m_output->lastRaw.assign(m_columns.size(), std::string());
 }
@@ -434,7 +480,7 @@ void TFbStatement::BuildInput(TFbTransaction& transaction, std::vector<unsigned 
             }
             }
         }
-    });
+    }, &m_connection);
 }
 
 void TFbStatement::DecodeRow(TFbTransaction& transaction) {
@@ -484,7 +530,7 @@ void TFbStatement::DecodeRow(TFbTransaction& transaction) {
             const auto id = Read<ISC_QUAD>(data);
             m_row[i] = DecodeWin1250(Client([&](TStatus& status) {
                 return ReadBlob(status, m_connection.Handle(), transaction.Handle(), id);
-            }));
+            }, &m_connection));
             break;
         }
         default:
@@ -506,13 +552,18 @@ void TFbStatement::Execute(TFbTransaction& transaction) {
             m_statement->execute(&status, transaction.Handle(), inputMetadata, input.empty() ? nullptr : input.data(),
                                  hasOutput ? m_output->metadata : nullptr,
                                  hasOutput ? m_output->buffer.data() : nullptr);
-        });
+        }, &m_connection);
     } catch (...) {
         if (inputMetadata) inputMetadata->release();
         throw;
     }
     if (inputMetadata) inputMetadata->release();
     if (hasOutput) DecodeRow(transaction);
+}
+
+qint64 TFbStatement::AffectedRows() {
+    if (!m_statement) return 0;
+    return qint64(Client([&](TStatus& status) { return m_statement->getAffectedRecords(&status); }, &m_connection));
 }
 
 void TFbStatement::Open(TFbTransaction& transaction) {
@@ -526,7 +577,7 @@ void TFbStatement::Open(TFbTransaction& transaction) {
         m_cursor = Client([&](TStatus& status) {
             return m_statement->openCursor(&status, transaction.Handle(), inputMetadata,
                                            input.empty() ? nullptr : input.data(), m_output->metadata, 0);
-        });
+        }, &m_connection);
     } catch (...) {
         if (inputMetadata) inputMetadata->release();
         throw;
@@ -538,7 +589,7 @@ void TFbStatement::Open(TFbTransaction& transaction) {
 bool TFbStatement::Fetch() {
     if (!m_cursor) return false;
     const int result =
-        Client([&](TStatus& status) { return m_cursor->fetchNext(&status, m_output->buffer.data()); });
+        Client([&](TStatus& status) { return m_cursor->fetchNext(&status, m_output->buffer.data()); }, &m_connection);
     if (result != IStatus::RESULT_OK) return false;
     DecodeRow(*m_cursorTransaction);
     return true;
@@ -550,7 +601,7 @@ void TFbStatement::Close() {
     m_cursor = nullptr;
     m_cursorTransaction = nullptr;
     try {
-        Client([&](TStatus& status) { cursor->close(&status); });
+        Client([&](TStatus& status) { cursor->close(&status); }, &m_connection);
     } catch (...) {
         cursor->release();
         throw;

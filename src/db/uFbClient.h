@@ -18,9 +18,21 @@ class IResultSet;
 class IMessageMetadata;
 } // namespace Firebird
 
+// What kind of failure the client reported, for the callers that act on it.
+enum class TDbFailure {
+    Other,
+    Conflict,       // another transaction holds or already stored the same data (lock, update, unique key)
+    LostConnection, // the server or the network went away; the attachment is dead
+};
+
 class EDbError : public EError {
 public:
-    using EError::EError;
+    explicit EDbError(const QString& message, TDbFailure failure = TDbFailure::Other)
+        : EError(message), m_failure(failure) {}
+    TDbFailure Failure() const { return m_failure; }
+
+private:
+    TDbFailure m_failure;
 };
 
 struct TFbLogin {
@@ -39,15 +51,21 @@ public:
     // Creates a new database with the WIN1250 default character set and stays attached to it.
     void Create(const QString& connectionString, const TFbLogin& login);
     void Detach();
+    // After a lost connection the attachment is dead: Connected() turns false and the next Attach
+    // starts afresh.
+    void MarkLost() { m_lost = true; }
     // Removes the attached database file; the connection is closed afterwards. Never throws.
     void DropDatabase();
-    bool Connected() const { return m_attachment != nullptr; }
+    bool Connected() const { return m_attachment != nullptr && !m_lost; }
     Firebird::IAttachment* Handle() const;
     // Runs one statement as it stands (no named parameters) in a transaction of its own; for DDL.
     void ExecuteImmediate(const QString& sql);
 
 private:
+    void ReleaseLost();
+
     Firebird::IAttachment* m_attachment = nullptr;
+    bool m_lost = false;
 };
 
 enum class TTransactionKind {
@@ -100,6 +118,8 @@ public:
 
     // Runs a statement that returns no rows (an EXECUTE PROCEDURE's outputs are then the current row).
     void Execute(TFbTransaction& transaction);
+    // Rows the last Execute inserted, updated or deleted.
+    qint64 AffectedRows();
     // Opens the rows of a query; Fetch moves to the next one.
     void Open(TFbTransaction& transaction);
     bool Fetch();

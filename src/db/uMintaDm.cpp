@@ -20,6 +20,7 @@
 
 namespace {
 constexpr int kSequenceSlot = 2000; // the business-year slot every number lives in
+constexpr int kClaimAttempts = 5;
 
 QString LastBackupInfo(const QString& alias) {
     return IniReadString(QStringLiteral("SYSTEM"), QStringLiteral("LASTBACKUP") + alias, QString());
@@ -57,9 +58,15 @@ void TMintaDm::Connect() {
     try {
         m_connection.Attach(connectionString, TFbLogin{m_settings.User, m_settings.Password});
     } catch (const EError& error) {
+        // Once the program runs, a server that went away ends the action, not the program.
+        if (m_wasConnected)
+            throw EDbError(QStringLiteral("Megszakadt a kapcsolat az adatbázissal, és az újrakapcsolódás nem sikerült. "
+                                          "Kérem próbálja újra később!\r") + error.Message(),
+                           TDbFailure::LostConnection);
         ReportConnectionFailure(error.Message());
         return;
     }
+    m_wasConnected = true;
     try {
         RegWriteString(QStringLiteral("RECENT"), m_settings.Alias, connectionString);
     } catch (const EError& error) {
@@ -95,8 +102,8 @@ QString TMintaDm::MakeId(const QString& kind) {
         const QString id = call.Value(0).toString();
         transaction.Commit();
         return id;
-    } catch (const EError& error) {
-        throw EMakeIdError(error.Message(), StandbyId());
+    } catch (const EDbError& error) {
+        throw EMakeIdError(error, StandbyId());
     }
 }
 
@@ -108,30 +115,28 @@ bool TMintaDm::AssignSequenceNumber(TFbTransaction& transaction, const QString& 
                                                     "VALUES (:MTID,:GAZDEV,:SORSZ,:BID,:MSORSZ)"));
     const QString highestSql = QStringLiteral("SELECT MAX(SORSZ) FROM TBALAPMOZGASSORSZ WHERE MTID=") +
                                Quote(sequenceKey) + QStringLiteral(" AND GAZDEV=") + QString::number(kSequenceSlot);
-    qint64 candidate = 0;
-    QString formatted;
-    int attempts = 0;
-    while (attempts < 10) {
-        candidate = GetDbHelper().ScalarInteger(highestSql) + 1;
-        formatted = FormatDocNumber(pattern, candidate, Today());
-        ++attempts;
+    // The caller's transaction reads committed data, so the highest number seen is that of other
+    // workstations' committed claims; one still in flight collides at once and the read is repeated.
+    for (int attempt = 0; attempt < kClaimAttempts; ++attempt) {
+        const qint64 candidate = GetDbHelper().ScalarIn(transaction, highestSql).toLongLong() + 1;
+        if (candidate <= 0) break;
+        const QString formatted = FormatDocNumber(pattern, candidate, Today());
+        claim.SetParam(QStringLiteral("MTID"), sequenceKey);
+        claim.SetParam(QStringLiteral("GAZDEV"), qint64(kSequenceSlot));
+        claim.SetParam(QStringLiteral("SORSZ"), candidate);
+        claim.SetParam(QStringLiteral("BID"), ownerId);
+        claim.SetParam(QStringLiteral("MSORSZ"), formatted);
         try {
-            transaction.Start();
-            claim.SetParam(QStringLiteral("MTID"), sequenceKey);
-            claim.SetParam(QStringLiteral("GAZDEV"), qint64(kSequenceSlot));
-            claim.SetParam(QStringLiteral("SORSZ"), candidate);
-            claim.SetParam(QStringLiteral("BID"), ownerId);
-            claim.SetParam(QStringLiteral("MSORSZ"), formatted);
             claim.Execute(transaction);
-            attempts = 11;
-        } catch (const EError&) {
-            ++attempts; // someone else holds this number: read the highest again
+        } catch (const EDbError& error) {
+            if (error.Failure() == TDbFailure::LostConnection) throw; // not a collision: say what happened
+            continue; // someone else holds this number
         }
+        number = candidate;
+        formattedNumber = formatted;
+        return true;
     }
-    if (attempts == 10 || candidate == 0) throw EAbort();
-    number = candidate;
-    formattedNumber = formatted;
-    return true;
+    throw EAbort();
 }
 
 bool TMintaDm::ExecForRecord(TMemTable* source, const QString& sql) {

@@ -24,7 +24,7 @@ struct TDataBaseSettings {
 // MakeId failed; the stand-by identifier it made travels with the error.
 class EMakeIdError : public EDbError {
 public:
-    EMakeIdError(const QString& message, const QString& standbyId) : EDbError(message), m_standbyId(standbyId) {}
+    EMakeIdError(const EDbError& cause, const QString& standbyId) : EDbError(cause), m_standbyId(standbyId) {}
     const QString& StandbyId() const { return m_standbyId; }
 
 private:
@@ -73,6 +73,7 @@ private:
 
     TDataBaseSettings m_settings;
     TFbConnection m_connection;
+    bool m_wasConnected = false;
     QString m_versionText; // engine version; nothing fills it
     std::unique_ptr<TResultCache> m_moduleCache;
     std::unique_ptr<TDbMemTableCache> m_recordCache;

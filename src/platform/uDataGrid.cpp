@@ -417,6 +417,7 @@ void TDataGrid::FollowViewCurrent() {
     if (row < 0 || row == m_table->CurrentRow()) return;
     m_syncing = true;
     try {
+        if (BeforeRowChange) BeforeRowChange();
         m_table->MoveTo(row); // may post a row being edited, which its handler may refuse
     } catch (const std::exception&) {
         m_syncing = false;

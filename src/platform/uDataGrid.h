@@ -71,6 +71,10 @@ public:
     void SetIconProvider(TIconProvider provider) { m_iconProvider = std::move(provider); }
     QIcon IconFor(const QVariant& value) const { return m_iconProvider ? m_iconProvider(value) : QIcon(); }
 
+    // Runs before a click or key moves the table to another row; an exception keeps the row (an
+    // editor beside the grid hands over what was typed into it here).
+    std::function<void()> BeforeRowChange;
+
     QTreeView* View() const { return m_view; }
     QListWidget* Cards() const { return m_cards; }
 

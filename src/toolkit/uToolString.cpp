@@ -4,6 +4,8 @@
 
 #include <QLocale>
 
+#include <cmath>
+
 QString Abbreviate(const QString& text, int maxLength) {
     if (text.size() <= maxLength) return text;
     return (text.left(qMax(0, maxLength - 2)) + QStringLiteral("..")).left(qMax(0, maxLength));
@@ -29,16 +31,61 @@ QString ZeroPad(qint64 value, int width) {
 
 QString FormatMoney(double value) { return QLocale().toString(value, 'f', 2); }
 
-QVariant ParseAmount(const QString& text) {
-    QString compact = text.trimmed();
-    if (compact.isEmpty()) return QVariant();
-    compact.remove(QLocale().groupSeparator());
-    compact.remove(QLatin1Char(' '));
-    bool ok = false;
-    double value = QLocale().toDouble(compact, &ok);
-    if (!ok) value = QLocale::c().toDouble(QString(compact).replace(QLatin1Char(','), QLatin1Char('.')), &ok);
-    if (!ok) throw EError(QStringLiteral("Az összeg nem szám: „%1”").arg(text.trimmed()));
+namespace {
+
+bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+bool IsGroupBlank(QChar c) { return c == QLatin1Char(' ') || c == QChar(0x00A0) || c == QChar(0x202F); }
+
+// The whole-number part: plain digits, or groups of three after the first, each after one blank.
+bool ReadWholePart(const QString& text, qsizetype& at, QString& digits) {
+    const qsizetype start = at;
+    while (at < text.size() && IsDigit(text.at(at))) digits += text.at(at++);
+    if (at == start) return false;
+    if (at - start > 3) return true; // no grouping after a run of more than three digits
+    while (at < text.size() && IsGroupBlank(text.at(at))) {
+        qsizetype next = at + 1;
+        int count = 0;
+        while (next < text.size() && IsDigit(text.at(next))) ++next, ++count;
+        if (count != 3) return false;
+        digits += text.mid(at + 1, 3);
+        at = next;
+    }
+    return true;
+}
+
+} // namespace
+
+QVariant ParseAmount(const QString& text, int decimals) {
+    const QString typed = text.trimmed();
+    if (typed.isEmpty()) return QVariant();
+    const auto refuse = [&typed] { return EError(QStringLiteral("Az összeg nem szám: „%1”").arg(typed)); };
+    qsizetype at = 0;
+    QString number;
+    if (typed.at(0) == QLatin1Char('-') || typed.at(0) == QLatin1Char('+')) number += typed.at(at++);
+    if (!ReadWholePart(typed, at, number)) throw refuse();
+    if (at < typed.size() && (typed.at(at) == QLatin1Char(',') || typed.at(at) == QLatin1Char('.'))) {
+        const qsizetype fraction = ++at;
+        while (at < typed.size() && IsDigit(typed.at(at))) ++at;
+        if (at == fraction || at - fraction > decimals) throw refuse();
+        number += QLatin1Char('.') + typed.mid(fraction, at - fraction);
+    }
+    if (at != typed.size()) throw refuse();
+    const double value = number.toDouble();
+    if (!(std::fabs(value) < kAmountLimit))
+        throw EError(QStringLiteral("Az összeg túl nagy: „%1” (legfeljebb %2)").arg(typed, FormatMoney(kAmountLimit - 0.01)));
     return value;
+}
+
+QString FormatAmountForEdit(double value) {
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(RoundToCents(value), 'f', 2);
+}
+
+double RoundToCents(double value) {
+    const double rounded = std::round(value * 100.0) / 100.0;
+    return rounded == 0.0 ? 0.0 : rounded;
 }
 
 QString FormatDocNumber(const QString& pattern, qint64 counter, const QDate& date) {

@@ -12,8 +12,16 @@ QString RightPart(const QString& text, int n);
 QString ZeroPad(qint64 value, int width);
 // ",0.00": grouped thousands and two decimals with the system's separators.
 QString FormatMoney(double value);
-// A typed amount in the system's or the plain notation; an empty text is no value. Throws EError
-// with a Hungarian message for text that is not a number.
-QVariant ParseAmount(const QString& text);
+// Amounts are kept below this bound: the amount in words ends there.
+constexpr double kAmountLimit = 1e12;
+// A typed amount, read the same way in every locale: digits, blanks only between complete groups of
+// three, "," or "." as the decimal mark followed by at most `decimals` digits, an optional leading
+// sign. An empty text is no value. Throws EError with a Hungarian message for anything else and for
+// an amount not below kAmountLimit.
+QVariant ParseAmount(const QString& text, int decimals = 2);
+// An amount as an editor shows it for typing over: the locale's decimal mark, no grouping.
+QString FormatAmountForEdit(double value);
+// An amount rounded to whole cents; -0 becomes 0.
+double RoundToCents(double value);
 // A document number from a template such as "HUF000000" or "YYYY/0000".
 QString FormatDocNumber(const QString& pattern, qint64 counter, const QDate& date);

@@ -159,3 +159,40 @@ TEST_F(BrowserTest, PeriodListAndPickList) {
 }
 
 } // namespace
+
+// What is typed into the amount field belongs to the line it was typed for, however the user moves on.
+TEST_F(BrowserTest, ATypedAmountIsKeptWhenTheMouseMovesToAnotherLine) {
+    ASSERT_TRUE(Open("HUF", 0));
+    TFrmPenztarBizonylat dialog;
+    dialog.PrepareNew("HUF", 0);
+    for (double amount : {100.0, 200.0}) {
+        if (amount > 100) dialog.NewLine();
+        dialog.Voucher.SetLineValue("JOGCIM", "Bér");
+        dialog.Voucher.SetLineValue("KOLTSEGHELY", "Otthon");
+        dialog.Voucher.SetLineValue("BRUTTO", amount);
+    }
+    dialog.PostLine();
+    dialog.show();
+    QTreeView* grid = dialog.RACS->View();
+    const auto clickLine = [grid](int row) {
+        const QRect cell = grid->visualRect(grid->model()->index(row, 0));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    };
+    clickLine(0);
+    ASSERT_EQ(dialog.Voucher.TT.CurrentRow(), 0);
+    dialog.eBRUTTO->setFocus();
+    dialog.eBRUTTO->selectAll();
+    QTest::keyClicks(dialog.eBRUTTO, "777");
+    clickLine(1);
+    EXPECT_EQ(dialog.Voucher.TT.CurrentRow(), 1);
+    EXPECT_DOUBLE_EQ(dialog.Voucher.TT.RowValue(0, dialog.Voucher.TT.FindField("BRUTTO")).toDouble(), 777);
+    EXPECT_EQ(dialog.eBRUTTO->text(), "200,00");
+
+    // Text that is no amount keeps the line and says which field is wrong.
+    dialog.eBRUTTO->selectAll();
+    QTest::keyClicks(dialog.eBRUTTO, "12,5x");
+    clickLine(0);
+    EXPECT_EQ(dialog.Voucher.TT.CurrentRow(), 1);
+    EXPECT_TRUE(LastMessage().startsWith(QString::fromUtf8("Összeg (>0): Az összeg nem szám"))) << LastMessage().toStdString();
+    EXPECT_DOUBLE_EQ(dialog.Voucher.TT.RowValue(1, dialog.Voucher.TT.FindField("BRUTTO")).toDouble(), 200);
+}

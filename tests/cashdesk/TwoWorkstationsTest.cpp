@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSet>
+#include <QThread>
 
 #include <cmath>
 
@@ -96,6 +97,26 @@ TEST_F(SharedCashBook, AClosingWhileAnotherWorkstationCommitsVouchersLosesNothin
     EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARFEJ WHERE NOT ((AKOD=4 AND PZID IS NULL) OR "
                                      "(AKOD=10 AND PZID IS NOT NULL))"),
               0);
+}
+
+TEST_F(SharedCashBook, TwoWorkstationsClosingAnEmptyPeriodAtOnceKeepOneChain) {
+    const QString done = server.Folder() + "/done";
+    QProcess first, second;
+    Start(first, {"close", done});
+    Start(second, {"close", done});
+    QFile(go).open(QIODevice::WriteOnly);
+    QThread::sleep(4);
+    QFile(done).open(QIODevice::WriteOnly);
+    const QStringList closings = Finish(first) + Finish(second);
+    EXPECT_GT(closings.size(), 1);
+
+    const auto count = [this](const char* sql) { return Helper().ScalarInteger(sql); };
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TBPENZTARZARAS WHERE DEV='HUF' AND ELOZOPZID IS NULL"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TBPENZTARZARAS"), closings.size() + 1);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT SORSZ) FROM TBPENZTARZARAS"), closings.size() + 1);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT ELOZOPZID) FROM TBPENZTARZARAS"), closings.size());
+    EXPECT_EQ(count("SELECT MAX(SORSZ) FROM TBPENZTARZARAS"), closings.size() + 1);
+    EXPECT_NEAR(RunningBalance("HUF"), 1000, 0.005);
 }
 
 } // namespace

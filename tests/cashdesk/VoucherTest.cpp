@@ -1,6 +1,10 @@
 #include "CashDeskTestSupport.h"
 
 #include "cashdesk/uCashDesk.h"
+#include "toolkit/uToolString.h"
+
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -39,6 +43,26 @@ TEST_F(VoucherTest, DateRules) {
     PinDay(QDate(2009, 5, 12));
     ASSERT_TRUE(CloseWith("HUF", 3));
     EXPECT_TRUE(Voucher("HUF", 0, {1}, QDate(2009, 5, 9)).isEmpty()); // closed vouchers count
+}
+
+// An amount that is not finite or not below 10^12 never reaches the book; a stored amount is whole cents.
+TEST_F(VoucherTest, AmountsAreFiniteBoundedAndKeptToCents) {
+    ASSERT_TRUE(Open("HUF", 0));
+    const double inf = std::numeric_limits<double>::infinity();
+    const QList<QList<double>> refused = {{inf}, {-inf}, {std::nan("")}, {1e12}, {-1e12}, {6e11, 6e11}};
+    for (const QList<double>& amounts : refused) {
+        EXPECT_TRUE(Voucher("HUF", 0, amounts).isEmpty()) << amounts.first();
+        EXPECT_TRUE(LastMessage().contains(QString::fromUtf8("csak véges szám lehet, legfeljebb ") + FormatMoney(999999999999.99)))
+            << LastMessage().toStdString();
+    }
+    EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARFEJ"), 0);
+    EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARTETEL"), 0);
+
+    const QString voucher = Voucher("HUF", 1, {12.3456, 0.1, 0.2});
+    ASSERT_FALSE(voucher.isEmpty());
+    EXPECT_EQ(Helper().ScalarFloat("SELECT RBRUTTO FROM TBPENZTARFEJ WHERE PFID='" + voucher + "'"), -12.65);
+    EXPECT_EQ(Helper().ScalarFloat("SELECT MIN(BRUTTO) FROM TBPENZTARTETEL WHERE PFID='" + voucher + "' AND BRUTTO > 1"), 12.35);
+    EXPECT_EQ(Helper().ScalarFloat(OpenPeriodSumSql("HUF")), -12.65);
 }
 
 TEST_F(VoucherTest, LineChecks) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QLocale>
 
 namespace {
@@ -115,12 +117,40 @@ TEST(Strings, DocumentNumbers) {
     EXPECT_EQ(FormatDocNumber(QString(45, 'A') + "0000", 1, in2009), QString(40, 'A'));
 }
 
-TEST(Strings, TypedAmounts) {
-    const QString group = QLocale().groupSeparator();
-    EXPECT_FALSE(ParseAmount("  ").isValid());
-    EXPECT_DOUBLE_EQ(ParseAmount("1000,004").toDouble(), 1000.004);
-    EXPECT_DOUBLE_EQ(ParseAmount("1" + group + "234,5").toDouble(), 1234.5);
-    EXPECT_DOUBLE_EQ(ParseAmount("12.25").toDouble(), 12.25);
-    EXPECT_DOUBLE_EQ(ParseAmount("-7").toDouble(), -7);
-    EXPECT_THROW(ParseAmount("tíz"), EError);
+// An amount reads the same under every locale; what could be read two ways is refused.
+TEST(Strings, TypedAmountsReadOneWayInEveryLocale) {
+    const QString nbsp = QString(QChar(0x00A0)), narrow = QString(QChar(0x202F));
+    struct Case {
+        QString text;
+        int decimals;
+        QVariant want; // invalid: refused (or, for an empty text, no value)
+    } cases[] = {
+        {"  ", 2, QVariant()},        {"12,5", 2, 12.5},           {"12,50", 2, 12.5},
+        {"12.5", 2, 12.5},            {"1000", 2, 1000.0},         {"1 000", 2, 1000.0},
+        {"1" + nbsp + "234,56", 2, 1234.56}, {"1" + narrow + "234" + narrow + "567", 2, 1234567.0},
+        {"-7", 2, -7.0},              {"+7", 2, 7.0},              {"1000,004", 3, 1000.004},
+        {"999999999999,99", 2, 999999999999.99},
+    };
+    const char* refused[] = {"1.000", "1.000,50", "1,000.50", "12,505", "1 00", "12 3456", "1  000", "tíz", "inf",
+                             "nan", "1e15", "-", ",5", "12,", "0x10", "1000000000000", "--5", "5-", "١٢"};
+    for (const QLocale& locale : {QLocale(QLocale::Hungarian, QLocale::Hungary), QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates)}) {
+        QLocale::setDefault(locale);
+        for (const Case& c : cases) {
+            if (!c.want.isValid()) {
+                EXPECT_FALSE(ParseAmount(c.text, c.decimals).isValid());
+                continue;
+            }
+            EXPECT_DOUBLE_EQ(ParseAmount(c.text, c.decimals).toDouble(), c.want.toDouble()) << c.text.toStdString();
+        }
+        for (const char* text : refused) EXPECT_THROW(ParseAmount(QString::fromUtf8(text)), EError) << text << " " << locale.name().toStdString();
+        // What the editor shows reads back as the same amount.
+        EXPECT_DOUBLE_EQ(ParseAmount(FormatAmountForEdit(1234567.891)).toDouble(), 1234567.89);
+    }
+    QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
+}
+
+TEST(Strings, RoundToCents) {
+    EXPECT_DOUBLE_EQ(RoundToCents(10.005000001), 10.01);
+    EXPECT_DOUBLE_EQ(RoundToCents(-0.001), 0.0);
+    EXPECT_FALSE(std::signbit(RoundToCents(-0.001)));
 }
