@@ -3,6 +3,7 @@
 #include "app/uFrmSplash.h"
 #include "app/uToolMessage.h"
 #include "app/uToolPath.h"
+#include "app/uToolSignals.h"
 #include "app/uToolWorking.h"
 #include "cashdesk/uCashDesk.h"
 #include "db/uDbUiHooks.h"
@@ -234,8 +235,9 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
 }
 
 int RunMainWindow(TFrmMain::TBrowserFactory browserFactory) {
+    // The display name stays unset: Qt would append it to every window's caption.
     QApplication::setApplicationName(QStringLiteral("Pelbanor"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Pelbanor"));
+    InstallTerminationHandlers();
     ShowSplash();
     TdmMain dataModule;
     TFrmMain mainWindow(std::move(browserFactory));

@@ -60,6 +60,22 @@ int ImportCitiesJob(const QString& fileName) {
     return 0;
 }
 
+QString Usage() {
+    return QStringLiteral("Használat:\n"
+                          "  pelbanor                          a program indítása\n"
+                          "  pelbanor --create-database FÁJL [--demo]\n"
+                          "                                    új adatbázis (bemutató adatokkal)\n"
+                          "  pelbanor --import-cities FÁJL     a postai irányítószám-lista betöltése");
+}
+
+// Options of our own begin with "--"; single-dash ones belong to Qt (-platform, -style …).
+bool HasUnknownOption(const QStringList& arguments) {
+    static const QStringList known{kCreateDatabase, kImportCities, QStringLiteral("--demo")};
+    for (const QString& argument : arguments.mid(1))
+        if (argument.startsWith(QStringLiteral("--")) && !known.contains(argument)) return true;
+    return false;
+}
+
 } // namespace
 
 QStringList ArgumentsOf(int argc, char* argv[]) {
@@ -69,15 +85,20 @@ QStringList ArgumentsOf(int argc, char* argv[]) {
 }
 
 bool IsCommandLineJob(const QStringList& arguments) {
-    return arguments.contains(kCreateDatabase) || arguments.contains(kImportCities);
+    return arguments.contains(kCreateDatabase) || arguments.contains(kImportCities) || HasUnknownOption(arguments);
 }
 
 int RunCommandLine(const QStringList& arguments) {
+    if (HasUnknownOption(arguments)) {
+        const bool help = arguments.contains(QStringLiteral("--help"));
+        Say((help ? QString() : QStringLiteral("Ismeretlen kapcsoló.\n")) + Usage());
+        return help ? 0 : 2;
+    }
     for (const QString& job : {kCreateDatabase, kImportCities}) {
         const qsizetype at = arguments.indexOf(job);
         if (at < 0) continue;
         if (at + 1 >= arguments.size()) {
-            Say(QStringLiteral("Használat: pelbanor %1 FÁJL").arg(job));
+            Say(Usage());
             return 2;
         }
         return job == kCreateDatabase ? CreateDatabaseJob(arguments.at(at + 1), arguments.contains(QStringLiteral("--demo")))

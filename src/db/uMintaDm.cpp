@@ -4,6 +4,7 @@
 #include "app/uToolMessage.h"
 #include "app/uToolPath.h"
 #include "app/uToolRegistry.h"
+#include "app/uToolSignals.h"
 #include "db/uDbHelper.h"
 #include "db/uDbUiHooks.h"
 #include "db/uToolDb.h"
@@ -67,6 +68,7 @@ void TMintaDm::Connect() {
         return;
     }
     m_wasConnected = true;
+    RestoreTerminationHandlers();
     try {
         RegWriteString(QStringLiteral("RECENT"), m_settings.Alias, connectionString);
     } catch (const EError& error) {

@@ -1,4 +1,5 @@
 #include "cashdesk/uCashDesk.h"
+#include "cashdesk/uPenztarBizonylatAdat.h"
 #include "cashdesk/uPenztarZarasAdat.h"
 #include "db/uDbHelper.h"
 #include "db/uDbSchema.h"
@@ -117,6 +118,32 @@ TEST_F(SharedCashBook, TwoWorkstationsClosingAnEmptyPeriodAtOnceKeepOneChain) {
     EXPECT_EQ(count("SELECT COUNT(DISTINCT ELOZOPZID) FROM TBPENZTARZARAS"), closings.size());
     EXPECT_EQ(count("SELECT MAX(SORSZ) FROM TBPENZTARZARAS"), closings.size() + 1);
     EXPECT_NEAR(RunningBalance("HUF"), 1000, 0.005);
+}
+
+// A server that goes away under a running workstation: the next action says so, the one after it
+// reconnects, and nothing is left half-written.
+TEST_F(SharedCashBook, AfterTheServerRestartsTheNextActionReconnects) {
+    auto save = [](double amount) {
+        TPenztarBizonylat voucher;
+        voucher.PrepareNew("HUF", 0);
+        voucher.SetHeaderValue("PNEVE1", QString::fromUtf8("Kovács"));
+        voucher.SetLineValue("JOGCIM", QString::fromUtf8("Bér"));
+        voucher.SetLineValue("KOLTSEGHELY", "Otthon");
+        voucher.SetLineValue("BRUTTO", amount);
+        return voucher.Save();
+    };
+    ASSERT_TRUE(save(100));
+    if (!server.Restart()) GTEST_SKIP() << "the server was not started by this test";
+    try {
+        RunningBalance("HUF");
+        ADD_FAILURE() << "the lost connection went unnoticed";
+    } catch (const EDbError& error) {
+        EXPECT_EQ(error.Failure(), TDbFailure::LostConnection);
+        EXPECT_TRUE(error.Message().startsWith(QString::fromUtf8("Megszakadt a kapcsolat az adatbázissal"))) << error.Message().toStdString();
+    }
+    EXPECT_TRUE(save(200)) << (messages.Empty() ? std::string() : messages.Last().text.toStdString());
+    EXPECT_NEAR(RunningBalance("HUF"), 1300, 0.005);
+    EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARTETEL"), 2);
 }
 
 } // namespace

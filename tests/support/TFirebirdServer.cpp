@@ -67,6 +67,26 @@ QString TFirebirdServer::ConnectionString(const QString& fileName) const {
     return QStringLiteral("localhost:") + m_folder.filePath(fileName);
 }
 
+bool TFirebirdServer::Restart() {
+    if (m_serverPid <= 1) return false;
+    ::kill(pid_t(m_serverPid), SIGKILL);
+    for (int i = 0; i < 100 && QFile::exists(QStringLiteral("/proc/%1/exe").arg(m_serverPid)); ++i) QThread::msleep(50);
+    for (int i = 0; i < 200; ++i) {
+        const qint64 pid = ServerPid();
+        if (pid > 0 && pid != m_serverPid && Listening()) {
+            m_serverPid = pid;
+            return true;
+        }
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+qint64 TFirebirdServer::ServerPid() const {
+    QFile pid(m_folder.filePath(QStringLiteral("firebird.pid")));
+    return pid.open(QIODevice::ReadOnly) ? pid.readAll().trimmed().toLongLong() : 0;
+}
+
 bool TFirebirdServer::Start() {
     const QString pidFile = m_folder.filePath(QStringLiteral("firebird.pid"));
     if (QProcess::execute(QString::fromLatin1(kGuard), {"-daemon", "-forever", "-pidfile", pidFile}) != 0) {
@@ -77,8 +97,7 @@ bool TFirebirdServer::Start() {
         m_error = QStringLiteral("the Firebird server does not listen on 127.0.0.1:%1").arg(kPort);
         return false;
     }
-    QFile pid(pidFile);
-    if (pid.open(QIODevice::ReadOnly)) m_serverPid = pid.readAll().trimmed().toLongLong();
+    m_serverPid = ServerPid();
     m_guardPid = ParentOf(m_serverPid);
     return true;
 }

@@ -18,10 +18,14 @@ public:
     QString Folder() const { return m_folder.path(); }
     // "localhost:<folder>/<name>"
     QString ConnectionString(const QString& fileName) const;
+    // Kills the server process as a crash would; the guard starts it again. False when this object
+    // did not start the server (then it is not ours to kill) or it did not come back.
+    bool Restart();
 
 private:
     bool Start();
     void Stop();
+    qint64 ServerPid() const;
 
     QTemporaryDir m_folder;
     QString m_error;
