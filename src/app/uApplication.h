@@ -3,6 +3,10 @@
 // exception leaves the event loop; the standard dialogs speak Hungarian.
 #include <QApplication>
 
+// The locale numbers and dates follow: the system's, or Hungarian when none is set (C/POSIX), as the
+// rest of the interface is Hungarian.
+QLocale ProgramLocale(const QLocale& system);
+
 class TPelbanorApplication : public QApplication {
 public:
     TPelbanorApplication(int& argc, char** argv);

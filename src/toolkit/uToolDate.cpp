@@ -51,6 +51,7 @@ QString FormatShortDate(const QDate& date) {
 QString FormatShortDate(const QDateTime& moment) { return FormatShortDate(moment.date()); }
 
 QString FormatDateTimeText(const QDateTime& moment) {
+    if (!moment.isValid()) return FormatShortDate(QDate()); // the zero date-time, as a zero date
     // The system's time separator: whatever the locale's short time format puts before the minutes.
     const QString timeFormat = QLocale().timeFormat(QLocale::ShortFormat);
     QString separator = QStringLiteral(":");

@@ -1,3 +1,4 @@
+#include "app/uApplication.h"
 #include "app/uToolIni.h"
 #include "app/uToolPath.h"
 #include "app/uToolRegistry.h"
@@ -8,6 +9,12 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+TEST(Locale, HungarianWhenTheSystemSetsNoneOtherwiseTheSystems) {
+    EXPECT_EQ(ProgramLocale(QLocale::c()).language(), QLocale::Hungarian);
+    EXPECT_EQ(ProgramLocale(QLocale(QLocale::English, QLocale::UnitedStates)).name(), "en_US");
+    EXPECT_EQ(ProgramLocale(QLocale(QLocale::German, QLocale::Germany)).name(), "de_DE");
+}
 
 TEST(Paths, JoinPath) {
     struct Case {

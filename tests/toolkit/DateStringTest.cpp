@@ -57,6 +57,8 @@ TEST(DateFormats, ShortDateAndDateTime) {
     EXPECT_EQ(FormatShortDate(QDate()), "-");
     EXPECT_EQ(FormatShortDate(QDateTime()), "-");
     EXPECT_EQ(FormatDateTimeText(QDateTime(D(2009, 3, 1), QTime(7, 5))), "2009.03.01. 07:05");
+    EXPECT_EQ(FormatDateTimeText(QDateTime()), "-");
+    EXPECT_EQ(FormatDateTimeText(QDateTime(QDate(), QTime(7, 5))), "-");
 }
 
 TEST(Clock, PinnedTodayAndNow) {
