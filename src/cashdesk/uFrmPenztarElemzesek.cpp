@@ -8,6 +8,7 @@
 #include "db/uToolDb.h"
 #include "platform/uDataGrid.h"
 #include "toolkit/uToolDate.h"
+#include "toolkit/uToolString.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -44,23 +45,63 @@ TDataGrid* ReadOnlyGrid(const QString& name, TMemTable& table, QWidget* parent) 
     return grid;
 }
 
-// One series over the given category axis and a value axis, the legend on the right.
-void ShowChart(QChartView* view, QAbstractSeries* series, QAbstractAxis* axisX) {
+// A chart in the program's number format: grouped, two decimals, never e-notation.
+QChart* NewChart() {
     auto* chart = new QChart();
+    chart->setLocalizeNumbers(true);
+    chart->setLocale(QLocale());
+    chart->legend()->setAlignment(Qt::AlignRight);
+    return chart;
+}
+
+// The view takes the chart and lets go of the one it showed (which the view does not delete).
+void Replace(QChartView* view, QChart* chart) {
+    QChart* previous = view->chart();
+    view->setChart(chart);
+    delete previous;
+}
+
+// One series over the given category axis and a value axis. Without data the chart stays empty:
+// an axis over no categories or no dates is worse than none.
+void ShowChart(QChartView* view, QAbstractSeries* series, QAbstractAxis* axisX) {
+    QChart* chart = NewChart();
     chart->addSeries(series);
     chart->addAxis(axisX, Qt::AlignBottom);
     series->attachAxis(axisX);
     auto* axisY = new QValueAxis();
+    axisY->setLabelFormat(QStringLiteral("%.2f"));
     chart->addAxis(axisY, Qt::AlignLeft);
     series->attachAxis(axisY);
-    chart->legend()->setAlignment(Qt::AlignRight);
-    view->setChart(chart);
+    Replace(view, chart);
 }
 
-QChartView* ChartView(const QString& name) {
-    auto* view = new QChartView();
+// A line chart whose point labels are money: drawn here, since the chart's own labels fall back to
+// e-notation for large values.
+class TMoneyLineChartView : public QChartView {
+public:
+    using QChartView::QChartView;
+
+protected:
+    void drawForeground(QPainter* painter, const QRectF& rect) override {
+        QChartView::drawForeground(painter, rect);
+        if (!chart() || chart()->series().isEmpty()) return;
+        auto* line = static_cast<QLineSeries*>(chart()->series().first());
+        painter->save();
+        painter->setPen(line->color());
+        const QFontMetrics metrics(painter->font());
+        for (const QPointF& point : line->points()) {
+            const QString label = FormatMoney(point.y());
+            const QPointF at = chart()->mapToPosition(point, line);
+            painter->drawText(QPointF(at.x() - metrics.horizontalAdvance(label) / 2.0, at.y() - 6), label);
+        }
+        painter->restore();
+    }
+};
+
+QChartView* ChartView(const QString& name, QChartView* view = new QChartView()) {
     view->setObjectName(name);
     view->setRenderHint(QPainter::Antialiasing);
+    Replace(view, NewChart());
     return view;
 }
 
@@ -75,13 +116,13 @@ TFrmPenztarElemzesek::TFrmPenztarElemzesek(TFrmPenztarBizonylatok& browser, QTab
     TitleChart = ChartView(QStringLiteral("TitleChart"));
     m_tabs.addTab(TitleChart, QStringLiteral("Jogcím eloszlás"));
     BuildCustomers();
-    BalanceChart = ChartView(QStringLiteral("BalanceChart"));
+    BalanceChart = ChartView(QStringLiteral("BalanceChart"), new TMoneyLineChartView());
     m_tabs.addTab(BalanceChart, QStringLiteral("Egyenleg változása"));
     MM3.AddField(QStringLiteral("KOLTSEGHELY"), TFieldKind::String, 40);
     MM3.AddField(QStringLiteral("BRUTTO"), TFieldKind::Float);
     MM4.AddField(QStringLiteral("JOGCIM"), TFieldKind::String, 40);
     MM4.AddField(QStringLiteral("BRUTTO"), TFieldKind::Float);
-    connect(&m_tabs, &QTabWidget::currentChanged, this, [this](int index) { RunGuarded([=] { TabShown(index); }); });
+    connect(&m_tabs, &QTabWidget::currentChanged, this, [this](int index) { RunGuarded([this, index] { TabShown(index); }); });
 }
 
 void TFrmPenztarElemzesek::BuildItemLines() {
@@ -223,6 +264,10 @@ void TFrmPenztarElemzesek::LoadTitleTotals() {
 }
 
 void TFrmPenztarElemzesek::ShowColumnChart(QChartView* view, const TMemTable& table, const QString& field, const QString& title) {
+    if (!HasRows(&table)) {
+        Replace(view, NewChart());
+        return;
+    }
     std::vector<std::pair<double, QString>> bars;
     const int keyField = table.FindField(field);
     const int valueField = table.FindField(QStringLiteral("BRUTTO"));
@@ -244,13 +289,15 @@ void TFrmPenztarElemzesek::ShowColumnChart(QChartView* view, const TMemTable& ta
 }
 
 void TFrmPenztarElemzesek::ShowBalanceChart() {
+    if (!HasRows(&m_browser.FF)) {
+        Replace(BalanceChart, NewChart());
+        return;
+    }
     auto* series = new QLineSeries();
     series->setName(QStringLiteral("Egyenleg"));
     QPen pen = series->pen();
     pen.setWidth(2);
     series->setPen(pen);
-    series->setPointLabelsVisible(true);
-    series->setPointLabelsFormat(QStringLiteral("@yPoint"));
     const TMemTable& vouchers = m_browser.FF;
     const int dateField = vouchers.FindField(QStringLiteral("KELT"));
     const int balanceField = vouchers.FindField(QStringLiteral("GONGYOL"));
@@ -264,6 +311,7 @@ void TFrmPenztarElemzesek::ShowBalanceChart() {
 
 void TFrmPenztarElemzesek::CloseTables() {
     for (TMemTable* table : {&MM1, &MM2, &MM3, &MM4}) table->Close();
+    for (QChartView* chart : {CostCentreChart, TitleChart, BalanceChart}) Replace(chart, NewChart());
 }
 
 void TFrmPenztarElemzesek::TabShown(int index) {

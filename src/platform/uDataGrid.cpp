@@ -108,6 +108,8 @@ public:
         if (Grouped() && index.internalId() == 0) return GroupData(index, role);
         const int row = TableRow(index);
         if (row < 0) return GroupFooterData(index, column, role);
+        // While the table's display updates are stopped it may hold fewer rows than the grid shows.
+        if (!m_grid->m_table || row >= m_grid->m_table->RowCount()) return QVariant();
         switch (role) {
         case Qt::DisplayRole:
             return column.icon ? QVariant() : QVariant(m_grid->CellText(row, column));
@@ -376,8 +378,9 @@ void TDataGrid::Rebuild(bool evenWhenHidden) {
     m_model->Reset(visible);
     for (size_t section = 0; section < visible.size(); ++section) m_view->setColumnWidth(int(section), visible[section].width);
     for (int group = 0; group < int(m_groups.size()); ++group) m_view->setFirstColumnSpanned(group, QModelIndex(), true);
-    m_view->expandAll();
+    if (!m_groups.empty()) m_view->expandAll();
     m_syncing = false;
+    ComputeSummaries();
     FollowTableCurrent();
     RebuildCards();
     m_footer->update();
@@ -445,9 +448,11 @@ QString TDataGrid::Summary(const std::vector<int>& rows, const TGridColumn& colu
     const int field = m_table ? m_table->FindField(column.field) : -1;
     if (field < 0 || column.footer == TSummaryKind::None) return QString();
     const QString format = column.footerFormat.isEmpty() ? QStringLiteral(",0.00") : column.footerFormat;
+    if (column.footer == TSummaryKind::Count) return FormatDisplayValue(double(rows.size()), format);
     double sum = 0, max = 0;
     int values = 0;
     for (int row : rows) {
+        if (row >= m_table->RowCount()) continue; // the table moved on while its display updates were stopped
         const QVariant value = m_table->RowValue(row, field);
         if (!value.isValid()) continue;
         const double number = value.toDouble();
@@ -458,25 +463,45 @@ QString TDataGrid::Summary(const std::vector<int>& rows, const TGridColumn& colu
     switch (column.footer) {
     case TSummaryKind::Sum:
         return FormatDisplayValue(sum, format);
-    case TSummaryKind::Count:
-        return FormatDisplayValue(double(rows.size()), format);
     case TSummaryKind::Max:
         return values ? QStringLiteral("Max ") + FormatDisplayValue(max, format) : QString();
     case TSummaryKind::Average:
         return values ? QStringLiteral("Átlag ") + FormatDisplayValue(sum / values, format) : QString();
+    case TSummaryKind::Count:
     case TSummaryKind::None:
         break;
     }
     return QString();
 }
 
-QString TDataGrid::FooterText(const TGridColumn& column) const { return Summary(DisplayRows(), column); }
+void TDataGrid::ComputeSummaries() {
+    m_footerTexts.clear();
+    m_groupFooterTexts.clear();
+    for (const TGridColumn& column : m_model->Visible()) {
+        if (column.footer == TSummaryKind::None) continue;
+        m_footerTexts.emplace_back(column.field, Summary(m_displayRows, column));
+        if (!m_groupFooters) continue;
+        for (const auto& [group, members] : m_groups) m_groupFooterTexts[group].emplace_back(column.field, Summary(members, column));
+    }
+}
+
+namespace {
+QString TextOfField(const std::vector<std::pair<QString, QString>>& texts, const QString& field) {
+    for (const auto& [name, text] : texts)
+        if (name.compare(field, Qt::CaseInsensitive) == 0) return text;
+    return QString();
+}
+} // namespace
+
+QString TDataGrid::FooterText(const TGridColumn& column) const {
+    EnsureCurrent();
+    return TextOfField(m_footerTexts, column.field);
+}
 
 QString TDataGrid::GroupFooterText(const QString& group, const TGridColumn& column) const {
     EnsureCurrent();
-    for (const auto& [name, members] : m_groups)
-        if (name == group) return Summary(members, column);
-    return QString();
+    const auto found = m_groupFooterTexts.constFind(group);
+    return found == m_groupFooterTexts.cend() ? QString() : TextOfField(*found, column.field);
 }
 
 int TDataGrid::FocusedColumn() const { return qMax(0, m_view->currentIndex().column()); }

@@ -3,6 +3,7 @@
 // formatted columns, footer summaries, grouping (groups always expanded, optionally a footer per
 // group), an icon column, rows that grow to fit their text and incremental search.
 #include <QColor>
+#include <QHash>
 #include <QIcon>
 #include <QWidget>
 
@@ -106,6 +107,8 @@ private:
     void FollowTableCurrent();
     void FollowViewCurrent();
     QString Summary(const std::vector<int>& rows, const TGridColumn& column) const;
+    // Footer and group-footer texts, worked out once per rebuild rather than on every repaint.
+    void ComputeSummaries();
     int FocusedColumn() const;
 
     TMemTable* m_table = nullptr;
@@ -121,6 +124,8 @@ private:
         int inGroup = -1; // position inside the group
     };
     std::vector<TPlace> m_places; // per table row
+    std::vector<std::pair<QString, QString>> m_footerTexts;                  // field, text
+    QHash<QString, std::vector<std::pair<QString, QString>>> m_groupFooterTexts; // group → field, text
     void RebuildCards();
 
     QTreeView* m_view;

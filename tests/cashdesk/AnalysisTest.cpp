@@ -9,6 +9,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QTabWidget>
+#include <QValueAxis>
 
 namespace {
 
@@ -115,6 +116,36 @@ TEST_F(AnalysisTest, CustomersAreGroupedByTheNameAsTyped) {
     EXPECT_EQ(groups, QStringList({"Kovacs Janos", QString::fromUtf8("Kovács János")}));
     EXPECT_EQ(grid->GroupFooterText(QString::fromUtf8("Kovács János"), *grid->Column("RBRUTTO")), "70,00");
     EXPECT_EQ(grid->GroupFooterText(QString::fromUtf8("Kovács János"), *grid->Column("PNEVE1")), "2,00");
+}
+
+// Charts follow every reload: a desk or period without vouchers shows empty charts, painted without
+// an error, and values are written in the program's number format.
+TEST_F(AnalysisTest, ChartsAreEmptiedByEveryReloadAndUseTheMoneyFormat) {
+    ASSERT_TRUE(Open("HUF", 0));
+    Record(0, "Kovács", {{"Bér", "Otthon", 1373680}});
+    browser.Refresh();
+    browser.show();
+    QChartView* charts[] = {browser.Analysis->CostCentreChart, browser.Analysis->TitleChart, browser.Analysis->BalanceChart};
+    for (int tab : {3, 4, 6}) browser.Lapok->setCurrentIndex(tab);
+    for (QChartView* chart : charts) {
+        ASSERT_EQ(chart->chart()->series().size(), 1);
+        EXPECT_TRUE(chart->chart()->localizeNumbers());
+        auto* values = qobject_cast<QValueAxis*>(chart->chart()->axes(Qt::Vertical).first());
+        ASSERT_TRUE(values);
+        EXPECT_EQ(values->labelFormat(), "%.2f");
+    }
+
+    browser.SetCashDesk("EUR"); // no vouchers there
+    browser.Refresh();
+    for (int tab : {3, 4, 6}) {
+        browser.Lapok->setCurrentIndex(tab);
+        browser.Lapok->currentWidget()->grab();
+    }
+    for (QChartView* chart : charts) {
+        EXPECT_TRUE(chart->chart()->series().isEmpty());
+        EXPECT_TRUE(chart->chart()->axes().isEmpty()); // no axis over nothing (no 1970.01.01.)
+    }
+    EXPECT_TRUE(program.Messages().Empty()) << LastMessage().toStdString();
 }
 
 } // namespace

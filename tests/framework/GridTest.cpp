@@ -64,13 +64,20 @@ TEST_F(GroupedGridTest, GroupsAscendRowsKeepTheirOrder) {
 }
 
 TEST_F(GroupedGridTest, FooterSummaries) {
-    TGridColumn column = grid.Columns()[1];
+    TGridColumn& column = *grid.Column(grid.Columns()[1].field);
+    const auto footerOf = [&](TSummaryKind kind, const QString& group = QString()) {
+        column.footer = kind;
+        grid.ApplyColumns();
+        return group.isEmpty() ? grid.FooterText(column) : grid.GroupFooterText(group, column);
+    };
+    EXPECT_EQ(footerOf(TSummaryKind::Count), "5,00");
+    EXPECT_TRUE(footerOf(TSummaryKind::Max).startsWith("Max 1"));
+    EXPECT_EQ(footerOf(TSummaryKind::Average, "Jogcímek"), QString::fromUtf8("Átlag 149") + QLocale().groupSeparator() + "249,75");
+    // A change of the table shows in the footer at once.
     column.footer = TSummaryKind::Count;
-    EXPECT_EQ(grid.FooterText(column), "5,00");
-    column.footer = TSummaryKind::Max;
-    EXPECT_TRUE(grid.FooterText(column).startsWith("Max 1"));
-    column.footer = TSummaryKind::Average;
-    EXPECT_EQ(grid.GroupFooterText("Jogcímek", column), QString::fromUtf8("Átlag 149") + QLocale().groupSeparator() + "249,75");
+    grid.ApplyColumns();
+    AddSummaryRow(table, "Jogcímek", "Kamat", 1);
+    EXPECT_EQ(grid.FooterText(column), "6,00");
 }
 
 TEST_F(GroupedGridTest, ExportedFilesHoldEveryRow) {
