@@ -9,6 +9,7 @@
 #include "db/uToolResultCache.h"
 #include "masterdata/uPartnerek.h"
 #include "toolkit/uToolClock.h"
+#include "toolkit/uToolCodepage.h"
 #include "toolkit/uToolDate.h"
 #include "toolkit/uToolString.h"
 
@@ -216,12 +217,27 @@ bool TPenztarBizonylat::Save() {
         ShowError(QStringLiteral("Legalább egy tételsort meg kell adnia!"));
         return false;
     }
+    if (!CheckCodePage()) return false;
     SumLines();
     if (!StorableAmount(FF.Value(QStringLiteral("BRUTTO")).toDouble())) {
         ShowError(QStringLiteral("A bizonylat végösszege csak véges szám lehet, legfeljebb ") + AmountLimitText() + QLatin1Char('!'));
         return false;
     }
     return StoreVoucher();
+}
+
+bool TPenztarBizonylat::CheckCodePage() {
+    QList<QPair<QString, QString>> fields{
+        {QStringLiteral("Ügyfél neve"), FF.Value(QStringLiteral("PNEVE1")).toString()},
+        {QStringLiteral("Hivatkozás sorszáma"), FF.Value(QStringLiteral("SZMSORSZ")).toString()},
+        {QStringLiteral("Megjegyzés"), FF.Value(QStringLiteral("MEGJ")).toString()}};
+    const int remark = TT.FindField(QStringLiteral("MEGJ"));
+    for (int row = 0; row < TT.RowCount(); ++row)
+        fields.append({QStringLiteral("Megjegyzés (%1. tétel)").arg(row + 1), TT.RowValue(row, remark).toString()});
+    const QString report = CodePageReport(fields);
+    if (report.isEmpty()) return true;
+    ShowError(report);
+    return false;
 }
 
 void TPenztarBizonylat::SumLines() {

@@ -39,6 +39,8 @@ public:
 private:
     bool CheckDates();
     bool FinishLineInProgress();
+    // Every text the code page cannot hold, named by its field, in one message.
+    bool CheckCodePage();
     bool StoreVoucher();
     void CheckDateAfterClaim(TFbTransaction& transaction);
     void InitLine(TMemTable& lines);

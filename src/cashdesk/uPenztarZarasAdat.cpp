@@ -8,6 +8,7 @@
 #include "db/uToolDb.h"
 #include "framework/uFrmGconfirm.h"
 #include "toolkit/uToolClock.h"
+#include "toolkit/uToolCodepage.h"
 #include "toolkit/uToolString.h"
 
 #include <cmath>
@@ -73,6 +74,11 @@ bool TPenztarZaras::Close() {
     if (!MM.Value(QStringLiteral("ZARTEGYENLEG")).isValid()) MM.SetValue(QStringLiteral("ZARTEGYENLEG"), 0.0);
     if (CountedBalance() < 0) {
         ShowError(QStringLiteral("Egyenleg nem lehet negatív!"));
+        return false;
+    }
+    const QString report = CodePageReport({{QStringLiteral("Megjegyzés"), MM.Value(QStringLiteral("MEGJ")).toString()}});
+    if (!report.isEmpty()) {
+        ShowError(report);
         return false;
     }
     const QString latest = LastClosingId(m_cashDesk);

@@ -1,6 +1,7 @@
 #include "framework/uFrmInputStr.h"
 
 #include "app/uToolMessage.h"
+#include "toolkit/uToolCodepage.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +40,11 @@ void TFrmInputStr_::Setup(const QString& value, const QString& label, bool upper
 void TFrmInputStr_::Store() {
     if (Value().isEmpty()) {
         ShowError(QStringLiteral("Kérem adja meg egy értéket!"), this);
+        return;
+    }
+    const QString report = CodePageReport({{cxLabel1->text(), Value()}});
+    if (!report.isEmpty()) {
+        ShowError(report, this); // the text stays for correcting
         return;
     }
     accept();

@@ -3,6 +3,7 @@
 #include "toolkit/uToolErrors.h"
 
 #include <QHash>
+#include <QStringList>
 #include <QStringDecoder>
 
 #include <array>
@@ -53,6 +54,33 @@ QByteArray EncodeWin1250(const QString& text) {
         out[i] = *found;
     }
     return bytes;
+}
+
+QString UnencodableCharacters(const QString& text) {
+    const TCodePage& table = CodePage();
+    QString found;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text.at(i).unicode();
+        if (unit < 0x80 || table.fromUnicode.contains(unit)) continue;
+        const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size();
+        const QString character = text.mid(i, pair ? 2 : 1);
+        if (pair) ++i;
+        if (!found.contains(character)) found += character;
+    }
+    return found;
+}
+
+QString CodePageReport(const QList<QPair<QString, QString>>& fields) {
+    QStringList problems;
+    for (const auto& [caption, text] : fields) {
+        const QString characters = UnencodableCharacters(text);
+        if (characters.isEmpty()) continue;
+        const QString name = caption.endsWith(QLatin1Char(':')) ? caption.chopped(1) : caption; // a label's own colon
+        problems << name + QStringLiteral(": „") + characters + QStringLiteral("”");
+    }
+    if (problems.isEmpty()) return QString();
+    return QStringLiteral("Ezek a karakterek nem tárolhatók (a program Windows-1250 kódlapot használ), kérem javítsa őket:\r") +
+           problems.join(QLatin1Char('\r'));
 }
 
 QString DecodeWin1250(const QByteArray& bytes) { return DecodeWin1250(bytes.constData(), bytes.size()); }

@@ -144,11 +144,16 @@ TEST_F(VoucherTest, UnencodableTextIsRefusedAndNothingIsWritten) {
     TPenztarBizonylat voucher;
     voucher.PrepareNew("HUF", 0);
     voucher.SetHeaderValue("PNEVE1", QString::fromUtf8("Kovács 😀"));
-    voucher.SetLineValue("JOGCIM", "Bér");
-    voucher.SetLineValue("KOLTSEGHELY", "Otthon");
-    voucher.SetLineValue("BRUTTO", 1.0);
+    for (const char* remark : {"rendben", "kávé ☕ és ☕"}) {
+        if (QString(remark) != "rendben") voucher.NewLine();
+        voucher.SetLineValue("JOGCIM", "Bér");
+        voucher.SetLineValue("KOLTSEGHELY", "Otthon");
+        voucher.SetLineValue("MEGJ", QString::fromUtf8(remark));
+        voucher.SetLineValue("BRUTTO", 1.0);
+    }
     EXPECT_FALSE(voucher.Save());
-    EXPECT_TRUE(LastMessage().contains(QString::fromUtf8("„😀”"))) << LastMessage().toStdString();
+    // Every field at once, each by its caption, the lines by their number.
+    EXPECT_TRUE(LastMessage().endsWith(QString::fromUtf8("\nÜgyfél neve: „😀”\nMegjegyzés (2. tétel): „☕”"))) << LastMessage().toStdString();
     EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARFEJ"), 0);
 }
 

@@ -100,4 +100,22 @@ TEST(InputString, UpperCaseTrimmedAndNeverEmpty) {
     EXPECT_EQ(value, QString::fromUtf8("BÉR"));
 }
 
+TEST(InputString, TextTheCodePageCannotHoldStaysForCorrecting) {
+    TMessageRecorder messages;
+    QString value;
+    AnswerNextModal([](QWidget* modal) {
+        auto* edit = modal->findChild<QLineEdit*>("eAdat");
+        TypeText(edit, QString::fromUtf8("Kávé ☕"));
+        modal->findChild<QPushButton*>("BtnRogzit")->click();
+        EXPECT_TRUE(modal->isVisible());
+        EXPECT_EQ(edit->text(), QString::fromUtf8("Kávé ☕"));
+        edit->setText(QString::fromUtf8("Kávé"));
+        modal->findChild<QPushButton*>("BtnRogzit")->click();
+    });
+    EXPECT_TRUE(InputString(value, "Jogcím:", false, 40, "Új jogcím"));
+    EXPECT_EQ(value, QString::fromUtf8("Kávé"));
+    ASSERT_EQ(messages.Messages().size(), 1);
+    EXPECT_TRUE(messages.Last().text.endsWith(QString::fromUtf8("Jogcím: „☕”"))) << messages.Last().text.toStdString();
+}
+
 } // namespace
