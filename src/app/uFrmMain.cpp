@@ -29,6 +29,8 @@
 
 namespace {
 
+constexpr int kMainHelpTopic = 100;
+
 QLabel* WhiteLabel(const QString& text, int pixelSize, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     QFont font = label->font();
@@ -226,9 +228,14 @@ void TFrmMain::SetProgress(int maximum, int position) {
 }
 
 bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType() || !m_currentFrame) return false;
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
     if (static_cast<QWidget*>(watched)->window() != this) return false;
     const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_F1) {
+        ShowHelpTopic(kMainHelpTopic);
+        return true;
+    }
+    if (!m_currentFrame) return false;
     bool consumed = false;
     RunGuarded([&] { consumed = m_currentFrame->HandleKeyDown(key->key(), key->modifiers()); });
     return consumed;

@@ -23,6 +23,7 @@
 namespace {
 
 const QString kBlue = QStringLiteral("background-color: rgb(150,216,241);");
+constexpr int kVoucherHelpTopic = 110;
 
 QWidget* Panel(const QString& name, int height, QWidget* parent) {
     auto* panel = new QWidget(parent);
@@ -74,6 +75,7 @@ void LoadPrintSettings(const QString& cashDesk) {
 
 TFrmPenztarBizonylat::TFrmPenztarBizonylat(QWidget* parent) : TMintaFrmDialog(parent) {
     setWindowTitle(QStringLiteral("Pénztár bizonylat készítése..."));
+    SetHelpTopic(kVoucherHelpTopic);
     resize(767, 411);
     auto* body = new QVBoxLayout(BodyPanel);
     body->setContentsMargins(0, 0, 0, 0);

@@ -12,8 +12,15 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+namespace {
+// The counted cash is stored as typed; a tenth of a cent is still within the tolerance.
+constexpr int kCountedDecimals = 3;
+constexpr int kClosingHelpTopic = 111;
+} // namespace
+
 TFrmPenztarZaras::TFrmPenztarZaras(QWidget* parent) : TMintaFrmDialog(parent) {
     setWindowTitle(QStringLiteral("Pénztár zárás elvégzése"));
+    SetHelpTopic(kClosingHelpTopic);
     setFixedSize(314, 240);
     auto* form = new QFormLayout(BodyPanel);
     eSDEV = new QLineEdit(BodyPanel);
@@ -48,11 +55,6 @@ void TFrmPenztarZaras::PrepareClosing(const QString& cashDesk) {
     eSDEV->setText(CashDeskName(cashDesk));
     eDEV->setText(cashDesk);
 }
-
-namespace {
-// The counted cash is stored as typed; a tenth of a cent is still within the tolerance.
-constexpr int kCountedDecimals = 3;
-} // namespace
 
 void TFrmPenztarZaras::Store() {
     BtnRogzit->setFocus();

@@ -6,6 +6,7 @@
 #include "db/uDbUiHooks.h"
 #include "framework/uMintaFrameCommon.h"
 #include "platform/uDataGrid.h"
+#include "platform/uHelpViewer.h"
 #include "support/TTestProgram.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTest>
 #include <QTreeView>
 
@@ -77,6 +79,13 @@ TEST(MainWindow, HeaderSummaryAndStatusBar) {
     window.SetProgress(100, 40);
     EXPECT_EQ(window.ProgressPosition(), 40);
     EXPECT_EQ(TFrmMain::HelpFileName(), ProgramFolder() + "Pelbanor.chm");
+
+    window.show();
+    QTest::keyClick(window.RACS->View(), Qt::Key_F1);
+    EXPECT_EQ(LastHelpTopic(), 100);
+    ASSERT_TRUE(HelpBrowser());
+    EXPECT_TRUE(HelpBrowser()->source().toString().endsWith("100.html"));
+    CloseHelpWindows();
 }
 
 TEST(MainWindow, UnreachableDatabaseEndsTheStartWithoutTheSplash) {

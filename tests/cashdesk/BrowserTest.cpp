@@ -6,12 +6,15 @@
 #include "cashdesk/uFrmPenztarBizonylatok.h"
 #include "cashdesk/uFrmPenztarIdoszak.h"
 #include "cashdesk/uFrmPenztarValasztas.h"
+#include "cashdesk/uFrmPenztarZaras.h"
 #include "framework/uFrmGconfirm.h"
 #include "platform/uDataGrid.h"
+#include "platform/uHelpViewer.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -195,4 +198,29 @@ TEST_F(BrowserTest, ATypedAmountIsKeptWhenTheMouseMovesToAnotherLine) {
     EXPECT_EQ(dialog.Voucher.TT.CurrentRow(), 1);
     EXPECT_TRUE(LastMessage().startsWith(QString::fromUtf8("Összeg (>0): Az összeg nem szám"))) << LastMessage().toStdString();
     EXPECT_DOUBLE_EQ(dialog.Voucher.TT.RowValue(1, dialog.Voucher.TT.FindField("BRUTTO")).toDouble(), 200);
+}
+
+// Help opened from a modal dialog belongs to it: its links and "Vissza" work and it closes again.
+TEST_F(BrowserTest, HelpFromAModalDialogCanBeUsedAndClosed) {
+    bool checked = false;
+    AnswerNextModal([&checked](QWidget* closing) {
+        QTest::keyClick(closing, Qt::Key_F1);
+        EXPECT_EQ(LastHelpTopic(), 111);
+        QTextBrowser* help = HelpBrowser();
+        ASSERT_TRUE(help);
+        EXPECT_EQ(help->window()->parentWidget(), closing); // not blocked by the dialog
+        EXPECT_TRUE(help->source().toString().endsWith("111.html"));
+        help->setSource(QUrl("qrc:/help/100.html")); // a link followed
+        auto* back = help->window()->findChild<QPushButton*>("BtnVissza");
+        ASSERT_TRUE(back->isEnabled());
+        back->click();
+        EXPECT_TRUE(help->source().toString().endsWith("111.html"));
+        help->window()->findChild<QPushButton*>("BtnBezar")->click();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(HelpBrowser());
+        checked = true;
+        QTest::keyClick(closing, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(ExecuteClosing("HUF"));
+    EXPECT_TRUE(checked);
 }
