@@ -49,6 +49,13 @@ QLineEdit* ChoiceField(const QString& name, QToolButton*& button, QWidget* paren
     return edit;
 }
 
+// A read-only field shows its whole text from the start: as wide as the text needs, never scrolled.
+void ShowWhole(QLineEdit* field, const QString& text) {
+    field->setText(text);
+    field->setMinimumWidth(field->fontMetrics().horizontalAdvance(text) + 16);
+    field->setCursorPosition(0);
+}
+
 // The receipt and payment marks of the direction column.
 QIcon DirectionIcon(const QVariant& direction) {
     const bool payment = direction.toLongLong() == 1;
@@ -164,7 +171,7 @@ QString TFrmPenztarBizonylatok::PeriodFilter() const {
 
 void TFrmPenztarBizonylatok::ShowPeriodCaption() {
     if (m_period.isEmpty()) {
-        eIDOSZAK->setText(QStringLiteral("nyitott időszak"));
+        ShowWhole(eIDOSZAK, QStringLiteral("nyitott időszak"));
         return;
     }
     TMemTable& closing = ClosingById(m_period);
@@ -172,7 +179,7 @@ void TFrmPenztarBizonylatok::ShowPeriodCaption() {
     const double balance = HasRows(&closing) ? closing.Value(QStringLiteral("ZARTEGYENLEG")).toDouble() : 0;
     TMemTable& previous = PreviousClosing(m_period);
     const QDateTime start = HasRows(&previous) ? previous.Value(QStringLiteral("KELT")).toDateTime() : end;
-    eIDOSZAK->setText(FormatShortDate(start) + QStringLiteral("-") + FormatShortDate(end) + QStringLiteral(" egy:") +
+    ShowWhole(eIDOSZAK, FormatShortDate(start) + QStringLiteral("-") + FormatShortDate(end) + QStringLiteral(" egy:") +
                       FormatMoney(balance) + QLatin1Char(' ') + m_cashDesk);
 }
 
@@ -188,10 +195,10 @@ double TFrmPenztarBizonylatok::OpeningBalance() const {
 
 void TFrmPenztarBizonylatok::Refresh() {
     if (m_cashDesk.isEmpty()) {
-        ePenztar->setText(QStringLiteral("Kérem válasszon pénztárt!"));
+        ShowWhole(ePenztar, QStringLiteral("Kérem válasszon pénztárt!"));
         return;
     }
-    ePenztar->setText(CashDeskName(m_cashDesk));
+    ShowWhole(ePenztar, CashDeskName(m_cashDesk));
     ShowPeriodCaption();
     m_runningTotal = OpeningBalance();
     ShowLoading();

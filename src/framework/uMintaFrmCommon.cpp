@@ -10,7 +10,11 @@
 #include "platform/uDataGrid.h"
 #include "platform/uHelpViewer.h"
 
+#include <algorithm>
+
 #include <QApplication>
+
+#include <algorithm>
 #include <QClipboard>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -57,7 +61,8 @@ QPushButton* MakeButton(const QString& name, const QString& caption, QWidget* pa
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
     button->setFlat(false);
-    button->setMinimumWidth(75);
+    // At least the usual width; wider when the caption needs it (padding and the default frame included).
+    button->setMinimumWidth(std::max(75, button->fontMetrics().horizontalAdvance(caption) + 32));
     if (colour.isValid()) {
         const QString text = colour.lightness() < 128 ? QStringLiteral("white") : QStringLiteral("black");
         button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border: 1px solid #808080; "

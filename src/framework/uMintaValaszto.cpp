@@ -10,7 +10,10 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TMintaValaszto::TMintaValaszto(QWidget* parent) : TMintaFrmCommon(parent) {
     setWindowTitle(QStringLiteral("Választás..."));
@@ -74,6 +77,11 @@ void TMintaValaszto::Load(const QString& parameter) {
     ParameterText = parameter;
     LoadList(parameter);
     AfterLoad();
+    // Wide enough to show every column without scrolling, as far as the screen allows.
+    if (layout()) layout()->activate(); // the grid's place within the window, before it is first shown
+    const int wanted = RACS->FittingWidth() + (width() - RACS->width());
+    const int available = screen() ? screen()->availableGeometry().width() : 0;
+    if (wanted > width()) resize(std::min(wanted, available > 0 ? available * 9 / 10 : wanted), height());
 }
 
 void TMintaValaszto::Select() {

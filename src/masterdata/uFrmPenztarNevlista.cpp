@@ -11,7 +11,7 @@ TNameListConfig TFrmPenztarJogcimek::Titles() {
     return {QStringLiteral("Jogcímek"),
             QStringLiteral("JOGCIM"),
             QStringLiteral("Jogcím"),
-            QStringLiteral("SELECT * FROM TBJOGCIM ORDER BY JOGCIM"),
+            QStringLiteral("SELECT * FROM TBJOGCIM ORDER BY JOGCIM COLLATE PXW_HUN"),
             QStringLiteral("Új jogcím"),
             QStringLiteral(" INSERT INTO TBJOGCIM (JOGCIM) VALUES (:JOGCIM)"),
             QStringLiteral("DELETE FROM TBJOGCIM WHERE JOGCIM=")};
@@ -21,7 +21,7 @@ TNameListConfig TFrmPenztarKoltseghely::CostCentres() {
     return {QStringLiteral("Költséghelyek"),
             QStringLiteral("KOLTSEGHELY"),
             QStringLiteral("Költséghely"),
-            QStringLiteral("SELECT * FROM TBKOLTSEGHELY ORDER BY KOLTSEGHELY"),
+            QStringLiteral("SELECT * FROM TBKOLTSEGHELY ORDER BY KOLTSEGHELY COLLATE PXW_HUN"),
             QStringLiteral("Új költséghely"),
             QStringLiteral(" INSERT INTO TBKOLTSEGHELY (KOLTSEGHELY) VALUES (:KOLTSEGHELY)"),
             QStringLiteral("DELETE FROM TBKOLTSEGHELY WHERE KOLTSEGHELY=")};

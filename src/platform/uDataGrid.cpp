@@ -4,6 +4,7 @@
 #include "toolkit/uToolDate.h"
 
 #include <QAbstractItemModel>
+#include <QCollator>
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -361,8 +362,9 @@ void TDataGrid::Rebuild(bool evenWhenHidden) {
             }
             m_groups[*found].second.push_back(row);
         }
+        const QCollator collator(QLocale{}); // the program's locale: Hungarian order of names
         std::stable_sort(m_groups.begin(), m_groups.end(),
-                         [](const auto& a, const auto& b) { return QString::localeAwareCompare(a.first, b.first) < 0; });
+                         [&collator](const auto& a, const auto& b) { return collator.compare(a.first, b.first) < 0; });
         for (size_t group = 0; group < m_groups.size(); ++group) {
             const std::vector<int>& members = m_groups[group].second;
             for (size_t position = 0; position < members.size(); ++position) {
@@ -376,11 +378,16 @@ void TDataGrid::Rebuild(bool evenWhenHidden) {
     m_syncing = true;
     const std::vector<TGridColumn> visible = VisibleColumns();
     m_model->Reset(visible);
-    for (size_t section = 0; section < visible.size(); ++section) m_view->setColumnWidth(int(section), visible[section].width);
+    ComputeSummaries();
+    m_fittedWidth = 0;
+    for (size_t section = 0; section < visible.size(); ++section) {
+        const int width = FittingColumnWidth(visible[section]);
+        m_view->setColumnWidth(int(section), width);
+        m_fittedWidth += width;
+    }
     for (int group = 0; group < int(m_groups.size()); ++group) m_view->setFirstColumnSpanned(group, QModelIndex(), true);
     if (!m_groups.empty()) m_view->expandAll();
     m_syncing = false;
-    ComputeSummaries();
     FollowTableCurrent();
     RebuildCards();
     m_footer->update();
@@ -474,6 +481,39 @@ QString TDataGrid::Summary(const std::vector<int>& rows, const TGridColumn& colu
     return QString();
 }
 
+namespace {
+QString TextOfField(const std::vector<std::pair<QString, QString>>& texts, const QString& field) {
+    for (const auto& [name, text] : texts)
+        if (name.compare(field, Qt::CaseInsensitive) == 0) return text;
+    return QString();
+}
+} // namespace
+
+int TDataGrid::FittingColumnWidth(const TGridColumn& column) const {
+    if (column.icon) return column.width;
+    constexpr int kMeasuredRows = 200; // the rows first seen; measuring every row would slow large lists
+    constexpr int kWidestForContent = 360;
+    int width = std::max(column.width, m_view->header()->fontMetrics().horizontalAdvance(column.caption) + 16);
+    QFont font = m_view->font();
+    font.setBold(column.bold);
+    const QFontMetrics metrics(font);
+    int content = 0;
+    const size_t measured = std::min(m_displayRows.size(), size_t(kMeasuredRows));
+    for (size_t index = 0; index < measured; ++index)
+        content = std::max(content, metrics.horizontalAdvance(CellText(m_displayRows[index], column)));
+    if (column.footer != TSummaryKind::None) {
+        QFont bold = m_view->font();
+        bold.setBold(true);
+        content = std::max(content, QFontMetrics(bold).horizontalAdvance(TextOfField(m_footerTexts, column.field)));
+    }
+    return std::max(width, std::min(content + 14, std::max(column.width, kWidestForContent)));
+}
+
+int TDataGrid::FittingWidth() const {
+    EnsureCurrent();
+    return m_fittedWidth + m_view->verticalScrollBar()->sizeHint().width() + 2 * m_view->frameWidth() + 4;
+}
+
 void TDataGrid::ComputeSummaries() {
     m_footerTexts.clear();
     m_groupFooterTexts.clear();
@@ -484,14 +524,6 @@ void TDataGrid::ComputeSummaries() {
         for (const auto& [group, members] : m_groups) m_groupFooterTexts[group].emplace_back(column.field, Summary(members, column));
     }
 }
-
-namespace {
-QString TextOfField(const std::vector<std::pair<QString, QString>>& texts, const QString& field) {
-    for (const auto& [name, text] : texts)
-        if (name.compare(field, Qt::CaseInsensitive) == 0) return text;
-    return QString();
-}
-} // namespace
 
 QString TDataGrid::FooterText(const TGridColumn& column) const {
     EnsureCurrent();

@@ -76,6 +76,9 @@ public:
     // editor beside the grid hands over what was typed into it here).
     std::function<void()> BeforeRowChange;
 
+    // The width that shows every column whole, frame and vertical scroll bar included.
+    int FittingWidth() const;
+
     QTreeView* View() const { return m_view; }
     QListWidget* Cards() const { return m_cards; }
 
@@ -109,6 +112,8 @@ private:
     QString Summary(const std::vector<int>& rows, const TGridColumn& column) const;
     // Footer and group-footer texts, worked out once per rebuild rather than on every repaint.
     void ComputeSummaries();
+    // The column's given width taken as the least: wide enough for its caption and what it shows.
+    int FittingColumnWidth(const TGridColumn& column) const;
     int FocusedColumn() const;
 
     TMemTable* m_table = nullptr;
@@ -136,4 +141,5 @@ private:
     QString m_searchText;
     bool m_syncing = false;
     bool m_stale = false;
+    int m_fittedWidth = 0; // the columns' widths as the last rebuild set them
 };

@@ -43,6 +43,16 @@ TEST_F(NameListTest, AddingTrimsSkipsExactDuplicatesAndKeepsOtherCapitals) {
     EXPECT_EQ(reopened.MM.RowCount(), 3);
 }
 
+TEST_F(NameListTest, NamesAreListedInHungarianOrder) {
+    TFrmPenztarJogcimek list;
+    list.Load("");
+    for (const char* name : {"Szórakozás", "Élelmiszer", "Zene", "Ajándék", "Öltözet", "Orvos", "Újság"})
+        list.AddName(QString::fromUtf8(name));
+    TFrmPenztarJogcimek reopened;
+    reopened.Load("");
+    EXPECT_EQ(Listed(reopened), QString::fromUtf8("Ajándék,Élelmiszer,Orvos,Öltözet,Szórakozás,Újság,Zene").split(','));
+}
+
 TEST_F(NameListTest, F2AsksForTheNameAndBlanksAreRefused) {
     TFrmPenztarKoltseghely list;
     list.Load("");
