@@ -135,6 +135,7 @@ void TFrmPenztarBizonylatok::BuildButtons() {
 void TFrmPenztarBizonylatok::BuildVoucherGrid() {
     RACS = new TDataGrid(Lapok);
     RACS->setObjectName(QStringLiteral("RACS"));
+    RACS->SetCaption(QStringLiteral("Pénztárbizonylatok"));
     TGridColumn& direction = RACS->AddColumn(QStringLiteral("IRANY"), QStringLiteral("Ir."), 20);
     direction.icon = true;
     RACS->AddColumn(QStringLiteral("MSORSZ"), QStringLiteral("Biz.sorsz."), 90).footer = TSummaryKind::Count;
@@ -298,8 +299,13 @@ void TFrmPenztarBizonylatok::LoadItemLines(TMemTable& summary) { Analysis->LoadI
 
 bool TFrmPenztarBizonylatok::HandleKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     if (key != Qt::Key_E || modifiers != Qt::ControlModifier) return false;
-    ExportGrid(*RACS);
+    ExportShownTab();
     return true;
+}
+
+void TFrmPenztarBizonylatok::ExportShownTab() {
+    if (Lapok->currentIndex() <= 0) ExportGrid(*RACS);
+    else Analysis->ExportTab(Lapok->currentIndex());
 }
 
 void TFrmPenztarBizonylatok::keyPressEvent(QKeyEvent* event) {

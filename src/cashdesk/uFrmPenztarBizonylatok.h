@@ -28,6 +28,8 @@ public:
     void NewPayment() { NewVoucherOf(1); }
     void Reverse();
     void CloseCashDesk();
+    // Ctrl+E: what the tab that is showing shows, written to a file.
+    void ExportShownTab();
     // Runs before recording: a cash desk chosen, its opening closing made, the open period shown.
     bool CheckOpenPeriod();
 

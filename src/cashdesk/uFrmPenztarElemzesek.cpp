@@ -6,6 +6,7 @@
 #include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
 #include "db/uToolDb.h"
+#include "framework/uToolExport.h"
 #include "platform/uDataGrid.h"
 #include "toolkit/uToolDate.h"
 #include "toolkit/uToolString.h"
@@ -122,6 +123,8 @@ TFrmPenztarElemzesek::TFrmPenztarElemzesek(TFrmPenztarBizonylatok& browser, QTab
     MM3.AddField(QStringLiteral("BRUTTO"), TFieldKind::Float);
     MM4.AddField(QStringLiteral("JOGCIM"), TFieldKind::String, 40);
     MM4.AddField(QStringLiteral("BRUTTO"), TFieldKind::Float);
+    for (int tab = 0; tab < m_tabs.count(); ++tab)
+        if (auto* grid = qobject_cast<TDataGrid*>(m_tabs.widget(tab))) grid->SetCaption(m_tabs.tabText(tab));
     connect(&m_tabs, &QTabWidget::currentChanged, this, [this](int index) { RunGuarded([this, index] { TabShown(index); }); });
 }
 
@@ -312,6 +315,23 @@ void TFrmPenztarElemzesek::ShowBalanceChart() {
 void TFrmPenztarElemzesek::CloseTables() {
     for (TMemTable* table : {&MM1, &MM2, &MM3, &MM4}) table->Close();
     for (QChartView* chart : {CostCentreChart, TitleChart, BalanceChart}) Replace(chart, NewChart());
+}
+
+void TFrmPenztarElemzesek::ExportTab(int index) {
+    const QString caption = m_tabs.tabText(index);
+    switch (index) {
+    case CostCentres:
+        ExportDataSet(MM3, caption);
+        break;
+    case Titles:
+        ExportDataSet(MM4, caption);
+        break;
+    case Balance:
+        ExportGrid(*m_browser.RACS); // the dates and running balances the chart draws
+        break;
+    default:
+        if (auto* grid = qobject_cast<TDataGrid*>(m_tabs.widget(index))) ExportGrid(*grid);
+    }
 }
 
 void TFrmPenztarElemzesek::TabShown(int index) {

@@ -27,6 +27,8 @@ public:
     void CloseTables();
     // The tab at the index was shown: loads its table when empty and the voucher list is not.
     void TabShown(int index);
+    // Ctrl+E on an analysis tab: its grid as shown, or the table behind its chart.
+    void ExportTab(int index);
 
     TMemTable MM1, MM2, MM3, MM4;
     TDataGrid* ItemLinesGrid;

@@ -48,6 +48,7 @@ std::vector<TExportLine> LinesOf(const TDataGrid& grid) {
                 if (display.kind == TDataGrid::TDisplayLine::GroupFooter) {
                     line.kind = TExportLine::Footer;
                     line.cells << grid.GroupFooterText(display.group, column);
+                    line.values.push_back(grid.GroupFooterValue(display.group, column));
                     continue;
                 }
                 const int field = grid.Table()->FindField(column.field);
@@ -57,13 +58,14 @@ std::vector<TExportLine> LinesOf(const TDataGrid& grid) {
         }
         lines.push_back(line);
     }
-    QStringList footer;
+    TExportLine footer{TExportLine::Footer, {}, {}};
     bool anyFooter = false;
     for (const TGridColumn& column : columns) {
-        footer << grid.FooterText(column);
+        footer.cells << grid.FooterText(column);
+        footer.values.push_back(grid.FooterValue(column));
         anyFooter = anyFooter || column.footer != TSummaryKind::None;
     }
-    if (anyFooter) lines.push_back({TExportLine::Footer, footer, {}});
+    if (anyFooter) lines.push_back(footer);
     return lines;
 }
 
@@ -129,33 +131,104 @@ QByteArray NumberFormatOf(const QString& format) {
     return decimals > 0 ? "#,##0." + QByteArray(decimals, '0') : QByteArray("#,##0");
 }
 
+// A footer's number keeps the words before it ("Max ", "Átlag ") as part of its format.
+QByteArray FooterFormatOf(const TGridColumn& column) {
+    const QByteArray number = NumberFormatOf(column.footerFormat.isEmpty() ? QStringLiteral(",0.00") : column.footerFormat);
+    switch (column.footer) {
+    case TSummaryKind::Max:
+        return "\"Max \"" + number;
+    case TSummaryKind::Average:
+        return QStringLiteral("\"Átlag \"").toUtf8() + number;
+    default:
+        return number;
+    }
+}
+
+// A sheet is named after what the grid shows; the workbook allows 31 characters and none of []:*?/\.
+QByteArray SheetNameOf(const TDataGrid& grid) {
+    QString name = grid.Caption();
+    for (const QChar forbidden : QStringLiteral("[]:*?/\\")) name.remove(forbidden);
+    name = name.trimmed().left(31);
+    return (name.isEmpty() ? QStringLiteral("Munka1") : name).toUtf8();
+}
+
+bool IsNumber(const QVariant& value) {
+    const int type = value.metaType().id();
+    return type == QMetaType::Double || type == QMetaType::LongLong || type == QMetaType::Int;
+}
+
+lxw_datetime WorkbookDateTime(const QDateTime& moment) {
+    const QDate date = moment.date();
+    const QTime time = moment.time();
+    return lxw_datetime{date.year(), date.month(), date.day(), time.hour(), time.minute(), double(time.second())};
+}
+
+struct TWorkbookFormats {
+    lxw_format* bold;
+    lxw_format* date;
+    lxw_format* dateTime;
+    std::vector<lxw_format*> numbers; // per column
+    std::vector<lxw_format*> footers; // per column, bold
+};
+
+TWorkbookFormats FormatsFor(lxw_workbook* workbook, const std::vector<TGridColumn>& columns) {
+    TWorkbookFormats formats{workbook_add_format(workbook), workbook_add_format(workbook), workbook_add_format(workbook), {}, {}};
+    format_set_bold(formats.bold);
+    format_set_num_format(formats.date, "yyyy.mm.dd.");
+    format_set_num_format(formats.dateTime, "yyyy.mm.dd. hh:mm");
+    for (const TGridColumn& column : columns) {
+        lxw_format* number = workbook_add_format(workbook);
+        format_set_num_format(number, NumberFormatOf(column.format).constData());
+        formats.numbers.push_back(number);
+        lxw_format* footer = workbook_add_format(workbook);
+        format_set_bold(footer);
+        format_set_num_format(footer, FooterFormatOf(column).constData());
+        formats.footers.push_back(footer);
+    }
+    return formats;
+}
+
+// Numbers stay numbers and dates dates; the rest is written as the grid shows it.
+void WriteCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t cell, const TExportLine& line, const TGridColumn& column,
+               const TWorkbookFormats& formats) {
+    const QVariant value = cell < line.values.size() ? line.values[cell] : QVariant();
+    const QString& text = line.cells[qsizetype(cell)];
+    if (column.icon) {
+        if (value.isValid()) worksheet_write_string(sheet, row, cell, value.toString().toUtf8().constData(), nullptr);
+        return;
+    }
+    if (IsNumber(value)) {
+        worksheet_write_number(sheet, row, cell, value.toDouble(),
+                               line.kind == TExportLine::Row ? formats.numbers[cell] : formats.footers[cell]);
+        return;
+    }
+    if (value.metaType().id() == QMetaType::QDateTime && value.toDateTime().isValid()) {
+        lxw_datetime moment = WorkbookDateTime(value.toDateTime());
+        const bool dateOnly = value.toDateTime().time() == QTime(0, 0) || column.format.startsWith(QLatin1String("yyyy"));
+        worksheet_write_datetime(sheet, row, cell, &moment, dateOnly ? formats.date : formats.dateTime);
+        return;
+    }
+    if (!text.isEmpty())
+        worksheet_write_string(sheet, row, cell, text.toUtf8().constData(), line.kind == TExportLine::Row ? nullptr : formats.bold);
+}
+
 void WriteWorkbook(const TDataGrid& grid, const QString& fileName) {
     lxw_workbook* workbook = workbook_new(QFile::encodeName(fileName).constData());
     if (!workbook) throw EError(QStringLiteral("A fájl nem írható: %1").arg(fileName));
-    lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
-    lxw_format* bold = workbook_add_format(workbook);
-    format_set_bold(bold);
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, SheetNameOf(grid).constData());
     const std::vector<TGridColumn> columns = grid.VisibleColumns();
-    std::vector<lxw_format*> numberFormats;
+    const TWorkbookFormats formats = FormatsFor(workbook, columns);
     for (size_t column = 0; column < columns.size(); ++column) {
-        worksheet_write_string(sheet, 0, lxw_col_t(column), columns[column].caption.toUtf8().constData(), bold);
+        worksheet_write_string(sheet, 0, lxw_col_t(column), columns[column].caption.toUtf8().constData(), formats.bold);
         worksheet_set_column(sheet, lxw_col_t(column), lxw_col_t(column), columns[column].width / 7.0, nullptr);
-        lxw_format* number = workbook_add_format(workbook);
-        format_set_num_format(number, NumberFormatOf(columns[column].format).constData());
-        numberFormats.push_back(number);
     }
     lxw_row_t row = 1;
     for (const TExportLine& line : LinesOf(grid)) {
-        for (qsizetype cell = 0; cell < line.cells.size(); ++cell) {
-            const QVariant value = size_t(cell) < line.values.size() ? line.values[size_t(cell)] : QVariant();
-            const int type = value.metaType().id();
-            const bool number = type == QMetaType::Double || type == QMetaType::LongLong || type == QMetaType::Int;
-            if (number && line.kind == TExportLine::Row && !columns[size_t(cell)].icon)
-                worksheet_write_number(sheet, row, lxw_col_t(cell), value.toDouble(), numberFormats[size_t(cell)]);
-            else if (!line.cells[cell].isEmpty() || (number && columns[size_t(cell)].icon))
-                worksheet_write_string(sheet, row, lxw_col_t(cell),
-                                       (number ? value.toString() : line.cells[cell]).toUtf8().constData(),
-                                       line.kind == TExportLine::Row ? nullptr : bold);
+        if (line.kind == TExportLine::Group) {
+            worksheet_write_string(sheet, row, 0, line.cells.value(0).toUtf8().constData(), formats.bold);
+        } else {
+            for (size_t cell = 0; cell < columns.size() && cell < size_t(line.cells.size()); ++cell)
+                WriteCell(sheet, row, lxw_col_t(cell), line, columns[cell], formats);
         }
         ++row;
     }
@@ -214,7 +287,7 @@ void ExportGrid(const TDataGrid& grid) {
     RunGuarded([&] { ExportGridToFile(grid, fileName); });
 }
 
-void ExportDataSet(const TMemTable& table) {
+void ExportDataSet(const TMemTable& table, const QString& caption) {
     if (!table.Active() || table.IsEmpty()) {
         ShowError(QStringLiteral("Nincs megjeleníthető,exportálható adat!"));
         return;
@@ -230,5 +303,6 @@ void ExportDataSet(const TMemTable& table) {
         for (int field = 1; field < table.FieldCount(); ++field) window.MM.SetValue(field, table.RowValue(row, field));
         window.MM.Post();
     }
+    window.RACS->SetCaption(caption);
     window.ExportList();
 }

@@ -21,5 +21,5 @@ bool ChooseExportFile(QString& fileName);
 void SetExportFileChooser(std::function<QString()> chooser);
 // Asks for a file name, then exports the grid; a failure is shown in the error box.
 void ExportGrid(const TDataGrid& grid);
-// Exports any memory table through a hidden grid.
-void ExportDataSet(const TMemTable& table);
+// Exports any memory table through a hidden grid; the caption names the sheet.
+void ExportDataSet(const TMemTable& table, const QString& caption = QString());

@@ -451,11 +451,17 @@ QString TDataGrid::CellText(int tableRow, const TGridColumn& column) const {
     return FormatDisplayValue(m_table->RowValue(tableRow, field), column.format);
 }
 
-QString TDataGrid::Summary(const std::vector<int>& rows, const TGridColumn& column) const {
+TDataGrid::TSummary TDataGrid::Summary(const std::vector<int>& rows, const TGridColumn& column) const {
+    TSummary summary{column.field, QString(), QVariant()};
     const int field = m_table ? m_table->FindField(column.field) : -1;
-    if (field < 0 || column.footer == TSummaryKind::None) return QString();
+    if (field < 0 || column.footer == TSummaryKind::None) return summary;
     const QString format = column.footerFormat.isEmpty() ? QStringLiteral(",0.00") : column.footerFormat;
-    if (column.footer == TSummaryKind::Count) return FormatDisplayValue(double(rows.size()), format);
+    const auto set = [&](double value, const QString& prefix = QString()) {
+        summary.value = value;
+        summary.text = prefix + FormatDisplayValue(value, format);
+        return summary;
+    };
+    if (column.footer == TSummaryKind::Count) return set(double(rows.size()));
     double sum = 0, max = 0;
     int values = 0;
     for (int row : rows) {
@@ -469,23 +475,23 @@ QString TDataGrid::Summary(const std::vector<int>& rows, const TGridColumn& colu
     }
     switch (column.footer) {
     case TSummaryKind::Sum:
-        return FormatDisplayValue(sum, format);
+        return set(sum);
     case TSummaryKind::Max:
-        return values ? QStringLiteral("Max ") + FormatDisplayValue(max, format) : QString();
+        return values ? set(max, QStringLiteral("Max ")) : summary;
     case TSummaryKind::Average:
-        return values ? QStringLiteral("Átlag ") + FormatDisplayValue(sum / values, format) : QString();
+        return values ? set(sum / values, QStringLiteral("Átlag ")) : summary;
     case TSummaryKind::Count:
     case TSummaryKind::None:
         break;
     }
-    return QString();
+    return summary;
 }
 
 namespace {
-QString TextOfField(const std::vector<std::pair<QString, QString>>& texts, const QString& field) {
-    for (const auto& [name, text] : texts)
-        if (name.compare(field, Qt::CaseInsensitive) == 0) return text;
-    return QString();
+const TDataGrid::TSummary* SummaryOfField(const std::vector<TDataGrid::TSummary>& summaries, const QString& field) {
+    for (const TDataGrid::TSummary& summary : summaries)
+        if (summary.field.compare(field, Qt::CaseInsensitive) == 0) return &summary;
+    return nullptr;
 }
 } // namespace
 
@@ -504,7 +510,8 @@ int TDataGrid::FittingColumnWidth(const TGridColumn& column) const {
     if (column.footer != TSummaryKind::None) {
         QFont bold = m_view->font();
         bold.setBold(true);
-        content = std::max(content, QFontMetrics(bold).horizontalAdvance(TextOfField(m_footerTexts, column.field)));
+        const TSummary* footer = SummaryOfField(m_footerSummaries, column.field);
+        content = std::max(content, QFontMetrics(bold).horizontalAdvance(footer ? footer->text : QString()));
     }
     return std::max(width, std::min(content + 14, std::max(column.width, kWidestForContent)));
 }
@@ -515,25 +522,41 @@ int TDataGrid::FittingWidth() const {
 }
 
 void TDataGrid::ComputeSummaries() {
-    m_footerTexts.clear();
-    m_groupFooterTexts.clear();
+    m_footerSummaries.clear();
+    m_groupSummaries.clear();
     for (const TGridColumn& column : m_model->Visible()) {
         if (column.footer == TSummaryKind::None) continue;
-        m_footerTexts.emplace_back(column.field, Summary(m_displayRows, column));
+        m_footerSummaries.push_back(Summary(m_displayRows, column));
         if (!m_groupFooters) continue;
-        for (const auto& [group, members] : m_groups) m_groupFooterTexts[group].emplace_back(column.field, Summary(members, column));
+        for (const auto& [group, members] : m_groups) m_groupSummaries[group].push_back(Summary(members, column));
     }
 }
 
-QString TDataGrid::FooterText(const TGridColumn& column) const {
+const TDataGrid::TSummary* TDataGrid::FooterSummary(const QString& group, const TGridColumn& column) const {
     EnsureCurrent();
-    return TextOfField(m_footerTexts, column.field);
+    if (group.isNull()) return SummaryOfField(m_footerSummaries, column.field);
+    const auto found = m_groupSummaries.constFind(group);
+    return found == m_groupSummaries.cend() ? nullptr : SummaryOfField(*found, column.field);
+}
+
+QString TDataGrid::FooterText(const TGridColumn& column) const {
+    const TSummary* summary = FooterSummary(QString(), column);
+    return summary ? summary->text : QString();
+}
+
+QVariant TDataGrid::FooterValue(const TGridColumn& column) const {
+    const TSummary* summary = FooterSummary(QString(), column);
+    return summary ? summary->value : QVariant();
 }
 
 QString TDataGrid::GroupFooterText(const QString& group, const TGridColumn& column) const {
-    EnsureCurrent();
-    const auto found = m_groupFooterTexts.constFind(group);
-    return found == m_groupFooterTexts.cend() ? QString() : TextOfField(*found, column.field);
+    const TSummary* summary = FooterSummary(group.isNull() ? QStringLiteral("") : group, column);
+    return summary ? summary->text : QString();
+}
+
+QVariant TDataGrid::GroupFooterValue(const QString& group, const TGridColumn& column) const {
+    const TSummary* summary = FooterSummary(group.isNull() ? QStringLiteral("") : group, column);
+    return summary ? summary->value : QVariant();
 }
 
 int TDataGrid::FocusedColumn() const { return qMax(0, m_view->currentIndex().column()); }

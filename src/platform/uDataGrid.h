@@ -45,6 +45,13 @@ public:
         int tableRow; // for rows
     };
 
+    // A footer's text and the number behind it.
+    struct TSummary {
+        QString field;
+        QString text;
+        QVariant value;
+    };
+
     explicit TDataGrid(QWidget* parent = nullptr);
     ~TDataGrid() override;
 
@@ -91,6 +98,12 @@ public:
     QString CellText(int tableRow, const TGridColumn& column) const;
     QString FooterText(const TGridColumn& column) const;
     QString GroupFooterText(const QString& group, const TGridColumn& column) const;
+    // The number behind a footer's text (invalid where the column has none), for exports.
+    QVariant FooterValue(const TGridColumn& column) const;
+    QVariant GroupFooterValue(const QString& group, const TGridColumn& column) const;
+    // What the grid shows, in a word: a tab's caption, the name of an exported sheet.
+    void SetCaption(const QString& caption) { m_caption = caption; }
+    const QString& Caption() const { return m_caption; }
     // Jumps to the first row whose focused column starts with the text (without regard to case).
     bool IncrementalSearch(const QString& text);
     const QString& SearchText() const { return m_searchText; }
@@ -109,7 +122,9 @@ private:
     void EnsureCurrent() const;
     void FollowTableCurrent();
     void FollowViewCurrent();
-    QString Summary(const std::vector<int>& rows, const TGridColumn& column) const;
+    TSummary Summary(const std::vector<int>& rows, const TGridColumn& column) const;
+    // The whole grid's summary for a null group, else the group's.
+    const TSummary* FooterSummary(const QString& group, const TGridColumn& column) const;
     // Footer and group-footer texts, worked out once per rebuild rather than on every repaint.
     void ComputeSummaries();
     // The column's given width taken as the least: wide enough for its caption and what it shows.
@@ -129,8 +144,8 @@ private:
         int inGroup = -1; // position inside the group
     };
     std::vector<TPlace> m_places; // per table row
-    std::vector<std::pair<QString, QString>> m_footerTexts;                  // field, text
-    QHash<QString, std::vector<std::pair<QString, QString>>> m_groupFooterTexts; // group → field, text
+    std::vector<TSummary> m_footerSummaries;
+    QHash<QString, std::vector<TSummary>> m_groupSummaries; // per group
     void RebuildCards();
 
     QTreeView* m_view;
@@ -141,5 +156,6 @@ private:
     QString m_searchText;
     bool m_syncing = false;
     bool m_stale = false;
+    QString m_caption;
     int m_fittedWidth = 0; // the columns' widths as the last rebuild set them
 };

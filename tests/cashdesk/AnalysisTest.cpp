@@ -2,6 +2,7 @@
 
 #include "cashdesk/uFrmPenztarBizonylatok.h"
 #include "cashdesk/uFrmPenztarElemzesek.h"
+#include "framework/uToolExport.h"
 #include "platform/uDataGrid.h"
 
 #include <QBarSeries>
@@ -10,6 +11,8 @@
 #include <QChartView>
 #include <QTabWidget>
 #include <QValueAxis>
+#include <QProcess>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -146,6 +149,33 @@ TEST_F(AnalysisTest, ChartsAreEmptiedByEveryReloadAndUseTheMoneyFormat) {
         EXPECT_TRUE(chart->chart()->axes().isEmpty()); // no axis over nothing (no 1970.01.01.)
     }
     EXPECT_TRUE(program.Messages().Empty()) << LastMessage().toStdString();
+}
+
+// Ctrl+E writes what the tab that is showing shows: its sheet named after the tab, dates as dates and
+// the footer's figures as numbers.
+TEST_F(AnalysisTest, CtrlEExportsTheTabThatIsShowing) {
+    ASSERT_TRUE(Open("HUF", 0));
+    Record(0, "Kovács", {{"Bér", "Otthon", 300}});
+    Record(1, "Nagy", {{"Rezsi", "Autó", 80}});
+    browser.Refresh();
+    QTemporaryDir folder;
+    const QString file = folder.filePath("napi.xlsx");
+    SetExportFileChooser([file] { return file; });
+    browser.Lapok->setCurrentIndex(2);
+    EXPECT_TRUE(browser.HandleKeyDown(Qt::Key_E, Qt::ControlModifier));
+    SetExportFileChooser(nullptr);
+    const auto part = [&file](const char* name) {
+        QProcess unzip;
+        unzip.start("unzip", {"-p", file, name});
+        unzip.waitForFinished();
+        return unzip.readAllStandardOutput();
+    };
+    EXPECT_TRUE(part("xl/workbook.xml").contains(QString::fromUtf8("name=\"Napi pénzmozgások\"").toUtf8()));
+    const QByteArray sheet = part("xl/worksheets/sheet1.xml");
+    EXPECT_TRUE(sheet.contains("<v>39943</v>")) << sheet.toStdString(); // 2009.05.10. as a date serial
+    EXPECT_TRUE(sheet.contains("<v>2</v>"));   // the footer's count of vouchers
+    EXPECT_TRUE(sheet.contains("<v>220</v>")); // the footer's average over the one day, 300 - 80
+    EXPECT_TRUE(part("xl/styles.xml").contains(QString::fromUtf8("&quot;Átlag &quot;#,##0.00").toUtf8()));
 }
 
 } // namespace

@@ -12,7 +12,9 @@
 #include <QFile>
 #include <QListWidget>
 #include <QProcess>
+#include <QHeaderView>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QWheelEvent>
 #include <QXmlStreamReader>
 
@@ -105,6 +107,19 @@ TEST_F(GroupedGridTest, ExportedFilesHoldEveryRow) {
     for (const char* caption : {"HUF pénztár", "EUR pénztár", "Rezsi", "Bér", "Otthon", "Megnevezés"})
         EXPECT_TRUE(sheet.contains(caption)) << caption;
     EXPECT_TRUE(sheet.contains("<v>1234567.891</v>")); // numbers stay numbers
+}
+
+// A given width is the least: a column widens to show its caption and what it holds.
+TEST_F(GroupedGridTest, ColumnsWidenToTheirCaptionAndContent) {
+    grid.Column("KOD")->width = 10;
+    grid.Column("ERTEK")->caption = "Egy nagyon hosszú oszlopfejléc";
+    grid.ApplyColumns();
+    const QTreeView* view = grid.View();
+    EXPECT_GE(view->columnWidth(0), view->fontMetrics().horizontalAdvance("HUF pénztár"));
+    EXPECT_GE(view->columnWidth(1), view->header()->fontMetrics().horizontalAdvance("Egy nagyon hosszú oszlopfejléc"));
+    grid.Column("KOD")->width = 300;
+    grid.ApplyColumns();
+    EXPECT_EQ(view->columnWidth(0), 300); // never narrower than given
 }
 
 TEST_F(GroupedGridTest, CardViewShowsEveryRowAsCaptionedLines) {
