@@ -7,7 +7,7 @@
 #include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
 #include "db/uToolDb.h"
-#include "masterdata/uFrmPenztarNevlista.h"
+#include "masterdata/uNevlistak.h"
 #include "toolkit/uToolClock.h"
 
 #include <QRandomGenerator>
@@ -96,10 +96,10 @@ void WriteDemoBook(const QDate& lastDay) {
     QRandomGenerator random(20091);
     const QDate firstDay = lastDay.addMonths(-3).addDays(1 - lastDay.day());
     auto pin = [](const QDate& day) { PinClock(QDateTime(day, QTime(10, 0))); };
-    AddNames(TFrmPenztarJogcimek::Titles(), {QStringLiteral("Bér"), QStringLiteral("Élelmiszer"), QStringLiteral("Rezsi"),
+    AddNames(TitleList(), {QStringLiteral("Bér"), QStringLiteral("Élelmiszer"), QStringLiteral("Rezsi"),
                                               QStringLiteral("Közlekedés"), QStringLiteral("Szórakozás"),
                                               QStringLiteral("Egyéb kiadás"), QStringLiteral("Egyéb bevétel")});
-    AddNames(TFrmPenztarKoltseghely::CostCentres(),
+    AddNames(CostCentreList(),
              {QStringLiteral("Háztartás"), QStringLiteral("Autó"), QStringLiteral("Gyerekek"), QStringLiteral("Nyaralás")});
     Module().GetDbHelper().ExecOrFail({QStringLiteral("INSERT INTO TBALAPDEV(DEV,DEVMEGN) VALUES('EUR','Euró')")});
 

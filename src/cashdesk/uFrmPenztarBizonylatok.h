@@ -1,6 +1,7 @@
 #pragma once
 // The voucher browser, the program's working surface: the vouchers of one cash desk in one period
 // with their running balance, and the buttons that record, reverse and close.
+#include "cashdesk/uShownVouchers.h"
 #include "framework/uMintaFrameCommon.h"
 
 class QLineEdit;
@@ -10,7 +11,7 @@ class QToolButton;
 class TDataGrid;
 class TFrmPenztarElemzesek;
 
-class TFrmPenztarBizonylatok : public TMintaFrameBizonylat {
+class TFrmPenztarBizonylatok : public TMintaFrameBizonylat, public TShownVouchers {
     Q_OBJECT
 public:
     static constexpr const char* kKey = "HAZIPENZTAR";
@@ -33,11 +34,13 @@ public:
     // Runs before recording: a cash desk chosen, its opening closing made, the open period shown.
     bool CheckOpenPeriod();
 
-    const QString& CashDesk() const { return m_cashDesk; }
+    const QString& CashDesk() const override { return m_cashDesk; }
     const QString& ChosenPeriod() const { return m_period; }
     void SetCashDesk(const QString& code) { m_cashDesk = code; }
     void SetChosenPeriod(const QString& closingId) { m_period = closingId; }
-    QString PeriodFilter() const;
+    QString PeriodFilter() const override;
+    TMemTable& Vouchers() override { return FF; }
+    TDataGrid& VoucherGrid() override { return *RACS; }
     bool LocateVoucher(const QString& voucherId);
 
     QWidget* HeaderPanel;

@@ -1,6 +1,5 @@
 #include "cashdesk/uFrmPenztarElemzesek.h"
 
-#include "cashdesk/uFrmPenztarBizonylatok.h"
 #include "app/uToolMessage.h"
 #include "db/uDbHelper.h"
 #include "db/uDmMain.h"
@@ -108,8 +107,8 @@ QChartView* ChartView(const QString& name, QChartView* view = new QChartView()) 
 
 } // namespace
 
-TFrmPenztarElemzesek::TFrmPenztarElemzesek(TFrmPenztarBizonylatok& browser, QTabWidget& tabs)
-    : QObject(&browser), m_browser(browser), m_tabs(tabs) {
+TFrmPenztarElemzesek::TFrmPenztarElemzesek(TShownVouchers& shown, QTabWidget& tabs)
+    : QObject(&tabs), m_shown(shown), m_tabs(tabs) {
     BuildItemLines();
     BuildDaily();
     CostCentreChart = ChartView(QStringLiteral("CostCentreChart"));
@@ -159,7 +158,7 @@ void TFrmPenztarElemzesek::BuildItemLines() {
     Amount(ItemLinesGrid, QStringLiteral("RBRUTTO"), QStringLiteral("Összeg(elöj.)"), 71);
     ItemLinesGrid->AddColumn(QStringLiteral("MEGJ"), QStringLiteral("Megjegyzés"), 200);
     ItemLinesGrid->SetRowsFitText(true);
-    ItemLinesGrid->SetIconProvider([this](const QVariant& direction) { return DirectionIconOf(*m_browser.RACS, direction); });
+    ItemLinesGrid->SetIconProvider([this](const QVariant& direction) { return DirectionIconOf(m_shown.VoucherGrid(), direction); });
     ItemLinesGrid->ApplyColumns();
     m_tabs.addTab(ItemLinesGrid, QStringLiteral("Részletes-tételes pénzmozgás"));
 }
@@ -177,7 +176,7 @@ void TFrmPenztarElemzesek::BuildDaily() {
 }
 
 void TFrmPenztarElemzesek::BuildCustomers() {
-    CustomerGrid = ReadOnlyGrid(QStringLiteral("CustomerGrid"), m_browser.FF, &m_tabs);
+    CustomerGrid = ReadOnlyGrid(QStringLiteral("CustomerGrid"), m_shown.Vouchers(), &m_tabs);
     CustomerGrid->SetFooterVisible(false);
     CustomerGrid->AddColumn(QStringLiteral("PNEVE1"), QStringLiteral("Ügyfél neve"), 160).footer = TSummaryKind::Count;
     CustomerGrid->AddColumn(QStringLiteral("MSORSZ"), QStringLiteral("Pénzt.biz.sorsz."), 80);
@@ -187,7 +186,7 @@ void TFrmPenztarElemzesek::BuildCustomers() {
     Amount(CustomerGrid, QStringLiteral("BRUTTO"), QStringLiteral("Összeg"), 80);
     Amount(CustomerGrid, QStringLiteral("RBRUTTO"), QStringLiteral("Összeg(előj)"), 85).footer = TSummaryKind::Sum;
     CustomerGrid->AddColumn(QStringLiteral("DEV"), QStringLiteral("Dev"), 40);
-    CustomerGrid->SetIconProvider([this](const QVariant& direction) { return DirectionIconOf(*m_browser.RACS, direction); });
+    CustomerGrid->SetIconProvider([this](const QVariant& direction) { return DirectionIconOf(m_shown.VoucherGrid(), direction); });
     CustomerGrid->SetGroupField(QStringLiteral("PNEVE1"), true);
     m_tabs.addTab(CustomerGrid, QStringLiteral("Ügyfelenkénti pénzmozgások"));
 }
@@ -195,7 +194,7 @@ void TFrmPenztarElemzesek::BuildCustomers() {
 QString TFrmPenztarElemzesek::JoinedLines() const {
     return QStringLiteral(" FROM  TBPENZTARFEJ INNER JOIN TBPENZTARTETEL ON (TBPENZTARFEJ.PFID=TBPENZTARTETEL.PFID AND "
                           "TBPENZTARFEJ.DEV=") +
-           Quote(m_browser.CashDesk()) + QStringLiteral(" AND ") + m_browser.PeriodFilter();
+           Quote(m_shown.CashDesk()) + QStringLiteral(" AND ") + m_shown.PeriodFilter();
 }
 
 void TFrmPenztarElemzesek::AddToSummary(TMemTable& line) {
@@ -217,8 +216,8 @@ void TFrmPenztarElemzesek::AddToSummary(TMemTable& line) {
 }
 
 void TFrmPenztarElemzesek::LoadItemLines(TMemTable* summary) {
-    const QString current = HasRows(&m_browser.FF) ? m_browser.FF.Value(QStringLiteral("PFID")).toString() : QString();
-    if (m_browser.CashDesk().isEmpty()) {
+    const QString current = HasRows(&m_shown.Vouchers()) ? m_shown.Vouchers().Value(QStringLiteral("PFID")).toString() : QString();
+    if (m_shown.CashDesk().isEmpty()) {
         if (HasRows(&MM1)) MM1.Locate(QStringLiteral("PFID"), current);
         return;
     }
@@ -242,10 +241,10 @@ void TFrmPenztarElemzesek::LoadDailyMovements() {
     const auto enable = qScopeGuard([this] { MM2.EnableControls(); });
     Helper().LoadIntoTable(QStringLiteral("SELECT TBPENZTARFEJ.KELT,COUNT(*) AS DARAB,SUM(RBRUTTO) AS BRUTTO FROM TBPENZTARFEJ "
                                           "WHERE DEV=") +
-                               Quote(m_browser.CashDesk()) + QStringLiteral(" AND ") + m_browser.PeriodFilter() +
+                               Quote(m_shown.CashDesk()) + QStringLiteral(" AND ") + m_shown.PeriodFilter() +
                                QStringLiteral(" GROUP BY TBPENZTARFEJ.KELT ORDER BY 1"),
                            MM2);
-    if (HasRows(&MM2) && HasRows(&m_browser.FF)) MM2.Locate(QStringLiteral("KELT"), m_browser.FF.Value(QStringLiteral("KELT")));
+    if (HasRows(&MM2) && HasRows(&m_shown.Vouchers())) MM2.Locate(QStringLiteral("KELT"), m_shown.Vouchers().Value(QStringLiteral("KELT")));
 }
 
 void TFrmPenztarElemzesek::LoadTotals(TMemTable& table, const QString& field) {
@@ -292,7 +291,7 @@ void TFrmPenztarElemzesek::ShowColumnChart(QChartView* view, const TMemTable& ta
 }
 
 void TFrmPenztarElemzesek::ShowBalanceChart() {
-    if (!HasRows(&m_browser.FF)) {
+    if (!HasRows(&m_shown.Vouchers())) {
         Replace(BalanceChart, NewChart());
         return;
     }
@@ -301,7 +300,7 @@ void TFrmPenztarElemzesek::ShowBalanceChart() {
     QPen pen = series->pen();
     pen.setWidth(2);
     series->setPen(pen);
-    const TMemTable& vouchers = m_browser.FF;
+    const TMemTable& vouchers = m_shown.Vouchers();
     const int dateField = vouchers.FindField(QStringLiteral("KELT"));
     const int balanceField = vouchers.FindField(QStringLiteral("GONGYOL"));
     for (int row = 0; vouchers.Active() && row < vouchers.RowCount(); ++row)
@@ -327,7 +326,7 @@ void TFrmPenztarElemzesek::ExportTab(int index) {
         ExportDataSet(MM4, caption);
         break;
     case Balance:
-        ExportGrid(*m_browser.RACS); // the dates and running balances the chart draws
+        ExportGrid(m_shown.VoucherGrid()); // the dates and running balances the chart draws
         break;
     default:
         if (auto* grid = qobject_cast<TDataGrid*>(m_tabs.widget(index))) ExportGrid(*grid);
@@ -336,7 +335,7 @@ void TFrmPenztarElemzesek::ExportTab(int index) {
 
 void TFrmPenztarElemzesek::TabShown(int index) {
     if (index == Balance) ShowBalanceChart();
-    if (!HasRows(&m_browser.FF)) return;
+    if (!HasRows(&m_shown.Vouchers())) return;
     switch (index) {
     case ItemLines:
         if (!HasRows(&MM1)) LoadItemLines(nullptr);

@@ -3,6 +3,7 @@
 // title distributions as column charts, the movements per customer and the balance as a line chart,
 // all over the cash desk and period the browser shows. The views with a query of their own load
 // when their tab is first shown after a reload.
+#include "cashdesk/uShownVouchers.h"
 #include "platform/uMemTable.h"
 
 #include <QObject>
@@ -10,12 +11,11 @@
 class QChartView;
 class QTabWidget;
 class TDataGrid;
-class TFrmPenztarBizonylatok;
 
 class TFrmPenztarElemzesek : public QObject {
     Q_OBJECT
 public:
-    TFrmPenztarElemzesek(TFrmPenztarBizonylatok& browser, QTabWidget& tabs);
+    TFrmPenztarElemzesek(TShownVouchers& shown, QTabWidget& tabs);
 
     // Fills MM1; with a summary table, also adds every line's signed amount to its title's and its
     // cost centre's row there.
@@ -48,7 +48,7 @@ private:
     void ShowColumnChart(QChartView* view, const TMemTable& table, const QString& field, const QString& title);
     void ShowBalanceChart();
 
-    TFrmPenztarBizonylatok& m_browser;
+    TShownVouchers& m_shown;
     QTabWidget& m_tabs;
     TMemTable* m_summary = nullptr;
 };

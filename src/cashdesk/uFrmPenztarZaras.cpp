@@ -1,6 +1,7 @@
 #include "cashdesk/uFrmPenztarZaras.h"
 
 #include "cashdesk/uCashDesk.h"
+#include "framework/uFrmGconfirm.h"
 #include "toolkit/uToolErrors.h"
 #include "toolkit/uToolString.h"
 
@@ -21,6 +22,7 @@ constexpr int kClosingHelpTopic = 111;
 TFrmPenztarZaras::TFrmPenztarZaras(QWidget* parent) : TMintaFrmDialog(parent) {
     setWindowTitle(QStringLiteral("Pénztár zárás elvégzése"));
     SetHelpTopic(kClosingHelpTopic);
+    Closing.ConfirmOpening = ConfirmByDigit;
     setFixedSize(314, 240);
     auto* form = new QFormLayout(BodyPanel);
     eSDEV = new QLineEdit(BodyPanel);

@@ -6,7 +6,6 @@
 #include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
 #include "db/uToolDb.h"
-#include "framework/uFrmGconfirm.h"
 #include "toolkit/uToolClock.h"
 #include "toolkit/uToolCodepage.h"
 #include "toolkit/uToolString.h"
@@ -32,7 +31,7 @@ EDbError ClosedMeanwhile() {
 
 } // namespace
 
-TPenztarZaras::TPenztarZaras() : ConfirmOpening(ConfirmByDigit) {
+TPenztarZaras::TPenztarZaras() {
     MM.AddField(QStringLiteral("PZID"), TFieldKind::String, 14);
     MM.AddField(QStringLiteral("DEV"), TFieldKind::String, 40);
     MM.AddField(QStringLiteral("KELT"), TFieldKind::DateTime);
@@ -86,7 +85,7 @@ bool TPenztarZaras::Close() {
 }
 
 bool TPenztarZaras::CloseOpening() {
-    if (!ConfirmOpening(QStringLiteral("Ez a pénztár még nem volt használatban!\nBiztos,hogy a megadott egyenleggel kívánja feltölteni a pénztárat?")))
+    if (!ConfirmOpening || !ConfirmOpening(QStringLiteral("Ez a pénztár még nem volt használatban!\nBiztos,hogy a megadott egyenleggel kívánja feltölteni a pénztárat?")))
         return false;
     if (!LastClosingId(m_cashDesk).isEmpty()) return false; // another workstation opened it meanwhile
     MM.Post();

@@ -19,7 +19,8 @@ public:
     double CountedBalance() const { return MM.Value(QStringLiteral("ZARTEGYENLEG")).toDouble(); }
     const QString& CashDesk() const { return m_cashDesk; }
 
-    // Asks for the opening closing; the digit confirmation unless the caller sets another.
+    // Asks for the opening closing (the window sets the digit confirmation); without it the opening
+    // is not confirmed.
     std::function<bool(const QString&)> ConfirmOpening;
 
     TMemTable MM;

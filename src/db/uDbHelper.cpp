@@ -1,7 +1,6 @@
 #include "db/uDbHelper.h"
 
 #include "db/uDbUiHooks.h"
-#include "db/uMintaDm.h"
 #include "platform/uMemTable.h"
 
 #include <QScopeGuard>
@@ -56,15 +55,14 @@ QVariant TypedParamValue(const QString& name, const QVariant& value) {
 }
 
 bool TDbHelper::Connected() {
-    m_module.Connect();
-    return m_module.Connected();
+    return m_source.EnsureConnected();
 }
 
 std::unique_ptr<TDbQuery> TDbHelper::OpenQuery(const QString& sql) {
     if (!Connected()) return nullptr;
     try {
-        auto transaction = std::make_unique<TFbTransaction>(m_module.Connection(), TTransactionKind::ReadCommitted);
-        auto statement = std::make_unique<TFbStatement>(m_module.Connection(), sql);
+        auto transaction = std::make_unique<TFbTransaction>(m_source.Connection(), TTransactionKind::ReadCommitted);
+        auto statement = std::make_unique<TFbStatement>(m_source.Connection(), sql);
         transaction->Start();
         statement->Open(*transaction);
         return std::make_unique<TDbQuery>(std::move(transaction), std::move(statement));
@@ -130,8 +128,8 @@ std::unique_ptr<TMemTable> TDbHelper::NewTable() { return std::make_unique<TMemT
 QVariant TDbHelper::Scalar(const QString& sql, const TParamPairs& params) {
     if (!Connected()) return QVariant();
     try {
-        TFbTransaction transaction(m_module.Connection(), TTransactionKind::ReadCommitted);
-        TFbStatement statement(m_module.Connection(), sql);
+        TFbTransaction transaction(m_source.Connection(), TTransactionKind::ReadCommitted);
+        TFbStatement statement(m_source.Connection(), sql);
         SetTypedParams(statement, params);
         statement.Open(transaction);
         const QVariant value = statement.Fetch() && statement.ColumnCount() > 0 ? statement.Value(0) : QVariant();
@@ -163,8 +161,8 @@ QDateTime TDbHelper::ScalarDateTime(const QString& sql) {
 void TDbHelper::Exec(const QString& sql) {
     if (!Connected()) return;
     try {
-        TFbTransaction transaction(m_module.Connection(), TTransactionKind::ReadCommitted);
-        TFbStatement statement(m_module.Connection(), sql);
+        TFbTransaction transaction(m_source.Connection(), TTransactionKind::ReadCommitted);
+        TFbStatement statement(m_source.Connection(), sql);
         statement.Execute(transaction);
         transaction.Commit();
     } catch (const EError& error) {
@@ -175,8 +173,8 @@ void TDbHelper::Exec(const QString& sql) {
 void TDbHelper::ExecWithParams(const QString& sql, const TParamPairs& params) {
     if (!Connected()) return;
     try {
-        TFbTransaction transaction(m_module.Connection(), TTransactionKind::ReadCommitted);
-        TFbStatement statement(m_module.Connection(), sql);
+        TFbTransaction transaction(m_source.Connection(), TTransactionKind::ReadCommitted);
+        TFbStatement statement(m_source.Connection(), sql);
         SetTypedParams(statement, params);
         statement.Execute(transaction);
         transaction.Commit();
@@ -186,11 +184,10 @@ void TDbHelper::ExecWithParams(const QString& sql, const TParamPairs& params) {
 }
 
 void TDbHelper::ExecOrFail(const QStringList& statements, const TParamPairs& params) {
-    m_module.Connect();
-    if (!m_module.Connected()) throw EDbError(QStringLiteral("Nincs kapcsolat az adatbázissal."));
-    TFbTransaction transaction(m_module.Connection(), TTransactionKind::ReadCommitted);
+    if (!m_source.EnsureConnected()) throw EDbError(QStringLiteral("Nincs kapcsolat az adatbázissal."));
+    TFbTransaction transaction(m_source.Connection(), TTransactionKind::ReadCommitted);
     for (const QString& sql : statements) {
-        TFbStatement statement(m_module.Connection(), sql);
+        TFbStatement statement(m_source.Connection(), sql);
         SetTypedParams(statement, params);
         statement.Execute(transaction);
     }
@@ -200,7 +197,7 @@ void TDbHelper::ExecOrFail(const QStringList& statements, const TParamPairs& par
 void TDbHelper::ExecIn(TFbTransaction* transaction, const QString& sql) {
     if (!transaction || !Connected()) return;
     try {
-        TFbStatement statement(m_module.Connection(), sql);
+        TFbStatement statement(m_source.Connection(), sql);
         statement.Execute(*transaction);
     } catch (const EError& error) {
         ReportSqlFailure(error, sql);
@@ -224,7 +221,7 @@ void TDbHelper::FillList(QStringList& list, const QString& sql, bool trim, bool 
 }
 
 QVariant TDbHelper::ScalarIn(TFbTransaction& transaction, const QString& sql) {
-    TFbStatement statement(m_module.Connection(), sql);
+    TFbStatement statement(m_source.Connection(), sql);
     statement.Open(transaction);
     const QVariant value = statement.Fetch() && statement.ColumnCount() > 0 ? statement.Value(0) : QVariant();
     statement.Close();
@@ -232,14 +229,14 @@ QVariant TDbHelper::ScalarIn(TFbTransaction& transaction, const QString& sql) {
 }
 
 qint64 TDbHelper::ExecCountIn(TFbTransaction& transaction, const QString& sql) {
-    TFbStatement statement(m_module.Connection(), sql);
+    TFbStatement statement(m_source.Connection(), sql);
     statement.Execute(transaction);
     return statement.AffectedRows();
 }
 
 std::unique_ptr<TFbTransaction> TDbHelper::NewTransaction(TTransactionKind kind) {
     if (!Connected()) return nullptr;
-    auto transaction = std::make_unique<TFbTransaction>(m_module.Connection(), kind);
+    auto transaction = std::make_unique<TFbTransaction>(m_source.Connection(), kind);
     try {
         transaction->Start();
     } catch (const EError& error) {

@@ -2,6 +2,7 @@
 // The query helper: every operation runs one statement in a transaction of its own (read committed,
 // record versions, no wait). Database failures are swallowed: the operation returns its default and
 // the failure goes to the SQL diagnostics.
+#include "db/uDbConnectionSource.h"
 #include "db/uDbQuery.h"
 
 #include <QDateTime>
@@ -11,7 +12,6 @@
 
 #include <memory>
 
-class TMintaDm;
 class TMemTable;
 
 // Values of named parameters; the first letter of a name gives its type: D date-time, F floating-point,
@@ -20,7 +20,7 @@ using TParamPairs = QList<QPair<QString, QVariant>>;
 
 class TDbHelper {
 public:
-    explicit TDbHelper(TMintaDm& module) : m_module(module) {}
+    explicit TDbHelper(TDbConnectionSource& source) : m_source(source) {}
 
     // The query opened in a transaction of its own, before its first row.
     std::unique_ptr<TDbQuery> OpenQuery(const QString& sql);
@@ -57,7 +57,7 @@ private:
     QVariant Scalar(const QString& sql, const TParamPairs& params = {});
     bool Connected();
 
-    TMintaDm& m_module;
+    TDbConnectionSource& m_source;
 };
 
 QVariant TypedParamValue(const QString& name, const QVariant& value);

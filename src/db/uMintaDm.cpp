@@ -31,11 +31,12 @@ QString LastBackupInfo(const QString& alias) {
 TMintaDm::TMintaDm(QObject* parent) : QObject(parent), m_moduleCache(std::make_unique<TResultCache>()) {}
 
 TMintaDm::~TMintaDm() {
-    // Caches and the helper hold no transactions; they go before the connection.
-    m_helper.reset();
+    // Caches and the helper hold no transactions; they go before the connection, the caches first
+    // as they read through the helper.
     m_scratchTable.reset();
     m_pickListCache.reset();
     m_recordCache.reset();
+    m_helper.reset();
 }
 
 TDbHelper& TMintaDm::GetDbHelper() {
@@ -177,19 +178,19 @@ void TMintaDm::ClearCaches() {
 
 TDbMemTableCache& TMintaDm::RecordCache() {
     Connect();
-    if (!m_recordCache) m_recordCache = std::make_unique<TDbMemTableCache>(*this);
+    if (!m_recordCache) m_recordCache = std::make_unique<TDbMemTableCache>(GetDbHelper());
     return *m_recordCache;
 }
 
 TDbMemTableCache& TMintaDm::PickListCache() {
     Connect();
-    if (!m_pickListCache) m_pickListCache = std::make_unique<TDbMemTableCache>(*this);
+    if (!m_pickListCache) m_pickListCache = std::make_unique<TDbMemTableCache>(GetDbHelper());
     return *m_pickListCache;
 }
 
 TDbMemTable& TMintaDm::ScratchTable() {
     Connect();
-    if (!m_scratchTable) m_scratchTable = std::make_unique<TDbMemTable>(*this);
+    if (!m_scratchTable) m_scratchTable = std::make_unique<TDbMemTable>(GetDbHelper());
     return *m_scratchTable;
 }
 

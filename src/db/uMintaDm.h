@@ -1,6 +1,7 @@
 #pragma once
 // The database module: the one connection, its settings, keys, record writes, document numbers,
 // the query helper, the caches and the recent choices of this workstation.
+#include "db/uDbConnectionSource.h"
 #include "db/uFbClient.h"
 
 #include <QObject>
@@ -31,7 +32,7 @@ private:
     QString m_standbyId;
 };
 
-class TMintaDm : public QObject {
+class TMintaDm : public QObject, public TDbConnectionSource {
     Q_OBJECT
 public:
     explicit TMintaDm(QObject* parent = nullptr);
@@ -64,7 +65,11 @@ public:
     QString GetRecent(const QString& function);
     void SetRecent(const QString& function, const QString& key);
 
-    TFbConnection& Connection() { return m_connection; }
+    TFbConnection& Connection() override { return m_connection; }
+    bool EnsureConnected() override {
+        Connect();
+        return Connected();
+    }
     QString VersionText() const { return m_versionText; }
 
 private:

@@ -1,7 +1,6 @@
 #include "db/uToolDbCache.h"
 
 #include "db/uDbHelper.h"
-#include "db/uMintaDm.h"
 #include "platform/uMemTable.h"
 
 namespace {
@@ -11,12 +10,12 @@ QList<TDbMemTableCache*>& LiveCaches() {
 }
 } // namespace
 
-TDbMemTable::TDbMemTable(TMintaDm& module) : m_module(module), m_table(std::make_unique<TMemTable>()) {}
+TDbMemTable::TDbMemTable(TDbHelper& helper) : m_helper(helper), m_table(std::make_unique<TMemTable>()) {}
 
 TDbMemTable::~TDbMemTable() = default;
 
 TMemTable& TDbMemTable::Open(const QString& sql) {
-    TDbHelper& helper = m_module.GetDbHelper();
+    TDbHelper& helper = m_helper;
     std::unique_ptr<TDbQuery> query = helper.OpenQuery(sql);
     m_sql = sql;
     m_table->Close();
@@ -39,7 +38,7 @@ void TDbMemTable::Close() {
     m_sql.clear();
 }
 
-TDbMemTableCache::TDbMemTableCache(TMintaDm& module) : m_module(module) { TdbMemTableCacheList::Register(this); }
+TDbMemTableCache::TDbMemTableCache(TDbHelper& helper) : m_helper(helper) { TdbMemTableCacheList::Register(this); }
 
 TDbMemTableCache::~TDbMemTableCache() { TdbMemTableCacheList::Unregister(this); }
 
@@ -64,7 +63,7 @@ int TDbMemTableCache::Reuse() {
         if (m_slots[size_t(slot)].uses < m_slots[size_t(chosen)].uses) chosen = slot;
     TSlot& entry = m_slots[size_t(chosen)];
     ++entry.uses;
-    if (!entry.table) entry.table = std::make_unique<TDbMemTable>(m_module);
+    if (!entry.table) entry.table = std::make_unique<TDbMemTable>(m_helper);
     return chosen;
 }
 

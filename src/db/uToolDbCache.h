@@ -6,13 +6,13 @@
 #include <array>
 #include <memory>
 
-class TMintaDm;
+class TDbHelper;
 class TMemTable;
 
 // One query result held in a memory table.
 class TDbMemTable {
 public:
-    explicit TDbMemTable(TMintaDm& module);
+    explicit TDbMemTable(TDbHelper& helper);
     ~TDbMemTable();
     // Runs the query and holds its result, positioned on the first row. A failed query leaves the
     // table closed and raises the closed table's error.
@@ -22,7 +22,7 @@ public:
     TMemTable& Table() { return *m_table; }
 
 private:
-    TMintaDm& m_module;
+    TDbHelper& m_helper;
     std::unique_ptr<TMemTable> m_table;
     QString m_sql;
 };
@@ -32,7 +32,7 @@ class TDbMemTableCache {
 public:
     static constexpr int kSlots = 61;
 
-    explicit TDbMemTableCache(TMintaDm& module);
+    explicit TDbMemTableCache(TDbHelper& helper);
     virtual ~TDbMemTableCache();
     virtual TMemTable& Get(const QString& sql);
     virtual void Clear();
@@ -49,7 +49,7 @@ private:
     int Find(const QString& sql) const;
     int Reuse();
 
-    TMintaDm& m_module;
+    TDbHelper& m_helper;
     std::array<TSlot, kSlots> m_slots;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
-// The base windows: the common window (look, help, key preview), the fixed-size dialog with its
-// button bar and the read-only list window. Each is used through a class operation that creates
-// the window, prepares it, shows it modally and releases it.
+// The base windows: the common window (look, help, key preview) and the fixed-size dialog with its
+// button bar. Each is used through a class operation that creates the window, prepares it, shows it
+// modally and releases it.
 #include "platform/uMemTable.h"
 
 #include <QDialog>
@@ -67,36 +67,6 @@ public slots:
     void reject() override;
 };
 
-class TMintaFrmDetails : public TMintaFrmCommon {
-    Q_OBJECT
-public:
-    explicit TMintaFrmDetails(QWidget* parent = nullptr);
-
-    virtual void LoadData(const QString& key) {}
-    void LoadSql(const QString& sql);
-    void ExportList();
-    void SearchNext();
-    // Gives Btnkivalaszt (and F7) an action; without one the button stays hidden.
-    void SetSelectAction(std::function<void()> action);
-    QString RowsAsText() const;
-
-    TMemTable MM;
-    TDataGrid* RACS;
-    QPushButton* Btnkivalaszt;
-    QPushButton* BtnBezar;
-
-    QString SearchText;
-    int SearchDirection = 0;
-    int SearchOptions = 0;
-    int SearchField = 2;
-
-protected:
-    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
-
-private:
-    std::function<void()> m_selectAction;
-};
-
 // The window that owns the class operations' windows: the program's main window when it exists.
 QWidget* DialogOwner();
 
@@ -128,21 +98,4 @@ template <typename TDialog> bool ExecuteWithValues(QVariant& first, QVariant& se
     first = dialog.KeyValue;
     second = dialog.SecondValue;
     return true;
-}
-
-void HideBusyAfterDetails();
-
-template <typename TList> void ExecuteDetails() {
-    TList window(DialogOwner());
-    window.LoadData(QString());
-    window.exec();
-}
-
-template <typename TList> bool ExecuteDetailsWithKey(const QString& key) {
-    struct THideBusy {
-        ~THideBusy() { HideBusyAfterDetails(); }
-    } hideBusy; // also when the load fails half-way
-    TList window(DialogOwner());
-    window.LoadData(key);
-    return window.exec() == QDialog::Accepted;
 }

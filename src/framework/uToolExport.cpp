@@ -1,7 +1,6 @@
 #include "framework/uToolExport.h"
 
 #include "app/uToolMessage.h"
-#include "framework/uMintaFrmCommon.h"
 #include "platform/uDataGrid.h"
 #include "platform/uMemTable.h"
 #include "toolkit/uToolCodepage.h"
@@ -273,7 +272,7 @@ void SetExportFileChooser(std::function<QString()> chooser) { g_chooser = std::m
 bool ChooseExportFile(QString& fileName) {
     const QString chosen = g_chooser ? g_chooser()
                                      : QFileDialog::getSaveFileName(
-                                           DialogOwner(), QStringLiteral("Exportálás"), QString(),
+                                           MessageMainWindow(), QStringLiteral("Exportálás"), QString(),
                                            QStringLiteral("Excel formátum (*.xlsx);;Szöveges állomány (*.txt);;"
                                                           "XML formátum (*.xml);;HTML formátum (*.htm)"));
     if (chosen.isEmpty()) return false;
@@ -287,22 +286,13 @@ void ExportGrid(const TDataGrid& grid) {
     RunGuarded([&] { ExportGridToFile(grid, fileName); });
 }
 
-void ExportDataSet(const TMemTable& table, const QString& caption) {
+void ExportDataSet(TMemTable& table, const QString& caption) {
     if (!table.Active() || table.IsEmpty()) {
         ShowError(QStringLiteral("Nincs megjeleníthető,exportálható adat!"));
         return;
     }
-    TMintaFrmDetails window(DialogOwner());
-    for (int field = 1; field < table.FieldCount(); ++field) {
-        const TFieldDef& def = table.FieldDef(field);
-        window.MM.AddField(def.name, def.kind, def.size);
-    }
-    window.MM.Open();
-    for (int row = 0; row < table.RowCount(); ++row) {
-        window.MM.Append();
-        for (int field = 1; field < table.FieldCount(); ++field) window.MM.SetValue(field, table.RowValue(row, field));
-        window.MM.Post();
-    }
-    window.RACS->SetCaption(caption);
-    window.ExportList();
+    TDataGrid grid; // never shown: every field of the table as a column
+    grid.SetCaption(caption);
+    grid.SetTable(&table);
+    ExportGrid(grid);
 }

@@ -22,4 +22,4 @@ void SetExportFileChooser(std::function<QString()> chooser);
 // Asks for a file name, then exports the grid; a failure is shown in the error box.
 void ExportGrid(const TDataGrid& grid);
 // Exports any memory table through a hidden grid; the caption names the sheet.
-void ExportDataSet(const TMemTable& table, const QString& caption = QString());
+void ExportDataSet(TMemTable& table, const QString& caption = QString());

@@ -7,26 +7,6 @@
 #include "framework/uFrmInputStr.h"
 #include "platform/uDataGrid.h"
 
-TNameListConfig TFrmPenztarJogcimek::Titles() {
-    return {QStringLiteral("Jogcímek"),
-            QStringLiteral("JOGCIM"),
-            QStringLiteral("Jogcím"),
-            QStringLiteral("SELECT * FROM TBJOGCIM ORDER BY JOGCIM COLLATE PXW_HUN"),
-            QStringLiteral("Új jogcím"),
-            QStringLiteral(" INSERT INTO TBJOGCIM (JOGCIM) VALUES (:JOGCIM)"),
-            QStringLiteral("DELETE FROM TBJOGCIM WHERE JOGCIM=")};
-}
-
-TNameListConfig TFrmPenztarKoltseghely::CostCentres() {
-    return {QStringLiteral("Költséghelyek"),
-            QStringLiteral("KOLTSEGHELY"),
-            QStringLiteral("Költséghely"),
-            QStringLiteral("SELECT * FROM TBKOLTSEGHELY ORDER BY KOLTSEGHELY COLLATE PXW_HUN"),
-            QStringLiteral("Új költséghely"),
-            QStringLiteral(" INSERT INTO TBKOLTSEGHELY (KOLTSEGHELY) VALUES (:KOLTSEGHELY)"),
-            QStringLiteral("DELETE FROM TBKOLTSEGHELY WHERE KOLTSEGHELY=")};
-}
-
 TFrmPenztarNevlista::TFrmPenztarNevlista(const TNameListConfig& config, QWidget* parent)
     : TMintaValaszto(parent), m_config(config) {
     setWindowTitle(config.caption);

@@ -2,16 +2,8 @@
 // The titles and the cost centres: plain lists of names, each a pick list in which F2 adds a name
 // and Ctrl+Del deletes one. One window class, configured per list.
 #include "framework/uMintaValaszto.h"
+#include "masterdata/uNevlistak.h"
 
-struct TNameListConfig {
-    QString caption;
-    QString field;
-    QString columnCaption;
-    QString listSql;
-    QString inputLabel;
-    QString insertSql;
-    QString deletePrefix;
-};
 
 class TFrmPenztarNevlista : public TMintaValaszto {
     Q_OBJECT
@@ -33,13 +25,11 @@ private:
 class TFrmPenztarJogcimek : public TFrmPenztarNevlista {
     Q_OBJECT
 public:
-    static TNameListConfig Titles();
-    explicit TFrmPenztarJogcimek(QWidget* parent = nullptr) : TFrmPenztarNevlista(Titles(), parent) {}
+    explicit TFrmPenztarJogcimek(QWidget* parent = nullptr) : TFrmPenztarNevlista(TitleList(), parent) {}
 };
 
 class TFrmPenztarKoltseghely : public TFrmPenztarNevlista {
     Q_OBJECT
 public:
-    static TNameListConfig CostCentres();
-    explicit TFrmPenztarKoltseghely(QWidget* parent = nullptr) : TFrmPenztarNevlista(CostCentres(), parent) {}
+    explicit TFrmPenztarKoltseghely(QWidget* parent = nullptr) : TFrmPenztarNevlista(CostCentreList(), parent) {}
 };

@@ -1,5 +1,5 @@
 #include "framework/uFrmKereses.h"
-#include "framework/uMintaFrmCommon.h"
+#include "framework/uMintaFrmDetails.h"
 #include "framework/uToolExport.h"
 #include "platform/uDataGrid.h"
 #include "platform/uHelpViewer.h"
