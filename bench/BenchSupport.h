@@ -1,20 +1,38 @@
 #pragma once
-// What the benchmarks share: a wall-clock timer for the ratios, and the baseline read of a query
-// straight through the client API (rows fetched, nothing decoded).
+// What the benchmarks share: baseline and measured runs taken in turns, the baseline read of a query
+// straight through the client API, generated vouchers and a per-user store of their own.
 #include <benchmark/benchmark.h>
 #include <firebird/Interface.h>
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
 
 #include <chrono>
 #include <vector>
 
-class TTimer {
+// Baseline and measured runs alternate, and the ratio is that of their means: a machine that speeds
+// up or slows down during the run touches both alike.
+class TAlternatingRatio {
 public:
-    explicit TTimer(double& result) : m_result(result), m_start(std::chrono::steady_clock::now()) {}
-    ~TTimer() { m_result = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count(); }
+    template <typename Baseline, typename Measured> void Run(Baseline&& baseline, Measured&& measured) {
+        m_baseline += Seconds(baseline);
+        m_measured += Seconds(measured);
+        ++m_runs;
+    }
+    double Ratio() const { return m_baseline > 0 ? m_measured / m_baseline : 0; }
+    double BaselineMean() const { return m_runs ? m_baseline / m_runs : 0; }
+    double MeasuredMean() const { return m_runs ? m_measured / m_runs : 0; }
 
 private:
-    double& m_result;
-    std::chrono::steady_clock::time_point m_start;
+    template <typename Work> static double Seconds(Work&& work) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    double m_baseline = 0;
+    double m_measured = 0;
+    int m_runs = 0;
 };
 
 inline int BareFetchRows(Firebird::IAttachment* attachment, const char* sql) {
@@ -36,3 +54,32 @@ inline int BareFetchRows(Firebird::IAttachment* attachment, const char* sql) {
     status.dispose();
     return rows;
 }
+
+// Open vouchers of a desk, made in the database: receipts and payments, a creation time of their
+// own, a note on every fifth, a few hundred customers, a hundred a day.
+inline QString GeneratedVouchersSql(const QString& desk, int count) {
+    return QStringLiteral(
+               "EXECUTE BLOCK AS DECLARE I INTEGER = 1; DECLARE B DOUBLE PRECISION; BEGIN "
+               "WHILE (I <= %2) DO BEGIN "
+               "  B = MOD(I * 7919, 100000) / 10.0; "
+               "  INSERT INTO TBPENZTARFEJ (PFID, DEV, SORSZ, MSORSZ, IRANY, KELT, MEGJ, PID, PNEVE1, BRUTTO, RBRUTTO, "
+               "    PZID, SZMSORSZ, AKOD, CU, CD) VALUES ('%1' || LPAD(:I, 11, '0'), '%1', :I, '%1' || LPAD(:I, 6, '0'), "
+               "    MOD(:I, 2), DATEADD(:I / 100 DAY TO TIMESTAMP '2009-01-01 00:00:00'), "
+               "    IIF(MOD(:I, 5) = 0, 'Megjegyzés a(z) ' || :I || '. bizonylathoz', NULL), 'P*************', "
+               "    'Vásárló ' || MOD(:I, 300), :B, IIF(MOD(:I, 2) = 0, :B, -:B), NULL, 'SZ-' || :I, 4, '', "
+               "    DATEADD(:I * 37 SECOND TO TIMESTAMP '2009-01-01 08:00:00')); "
+               "  I = I + 1; "
+               "END END")
+        .arg(desk)
+        .arg(count);
+}
+
+// The benchmarks remember cash desks and connections in a per-user store of their own, never the
+// user's.
+class TScratchUserStore {
+public:
+    TScratchUserStore() { qputenv("XDG_CONFIG_HOME", m_folder.path().toLocal8Bit()); }
+
+private:
+    QTemporaryDir m_folder;
+};

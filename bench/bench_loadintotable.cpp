@@ -1,22 +1,20 @@
-// LoadIntoTable of 100,000 voucher headers, against a bare fetch loop over the same SELECT through
-// the client API in the same process (the baseline). Prints the ratio of the two at the end.
+// LoadIntoTable of the open vouchers of a desk (2,000, 20,000 and 100,000 of them), against a bare
+// fetch loop over the same SELECT through the client API in the same process, taken in turns.
+// Prints the ratio of the means per size.
 #include "db/uDbHelper.h"
 #include "db/uDbSchema.h"
 #include "db/uDmPelbanor.h"
 #include "platform/uMemTable.h"
+#include "toolkit/uToolClock.h"
 
 #include "BenchSupport.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 
 #include <cstdio>
-#include <memory>
+#include <map>
 
 namespace {
-
-constexpr int kVouchers = 100000;
-const char* const kSelect = "SELECT * FROM TBPENZTARFEJ WHERE DEV='HUF' AND PZID IS NULL ORDER BY SORSZ";
 
 struct TBenchDatabase {
     QTemporaryDir folder;
@@ -28,56 +26,50 @@ struct TBenchDatabase {
         CreateDatabase(path, login);
         module.ApplySettings(TDataBaseSettings{"PELBANORDB", "", path, login.user, login.password});
         module.Connect();
-        // Generated in the database: receipts and payments, a note on every 50th.
-        module.Connection().ExecuteImmediate(QString(
-            "EXECUTE BLOCK AS DECLARE I INTEGER = 1; DECLARE B DOUBLE PRECISION; BEGIN "
-            "WHILE (I <= %1) DO BEGIN "
-            "  B = MOD(I * 7919, 100000) / 10.0; "
-            "  INSERT INTO TBPENZTARFEJ (PFID, DEV, SORSZ, MSORSZ, IRANY, KELT, MEGJ, PID, PNEVE1, BRUTTO, RBRUTTO, "
-            "    PZID, SZMSORSZ, AKOD, CU) VALUES ('P' || LPAD(:I, 13, '0'), 'HUF', :I, 'HUF' || LPAD(:I, 6, '0'), "
-            "    MOD(:I, 2), DATEADD(:I / 100 DAY TO TIMESTAMP '2009-01-01 00:00:00'), "
-            "    IIF(MOD(:I, 50) = 0, 'Megjegyzés ' || :I, NULL), 'P*************', 'Vásárló ' || MOD(:I, 300), "
-            "    :B, IIF(MOD(:I, 2) = 0, :B, -:B), NULL, 'SZ-' || :I, 4, ''); "
-            "  I = I + 1; "
-            "END END").arg(kVouchers));
+        for (const int size : {2000, 20000, 100000}) module.Connection().ExecuteImmediate(GeneratedVouchersSql(Desk(size), size));
     }
+    static QString Desk(int size) { return size == 2000 ? "S02" : size == 20000 ? "S20" : "SXX"; }
 };
 
 TBenchDatabase* g_database = nullptr;
-double g_bareSeconds = 0;
-double g_loadSeconds = 0;
-
-void BareFetchLoop(benchmark::State& state) {
-    for (auto _ : state) {
-        TTimer timer(g_bareSeconds);
-        benchmark::DoNotOptimize(BareFetchRows(g_database->module.Connection().Handle(), kSelect));
-    }
-}
+std::map<int, TAlternatingRatio> g_ratios;
 
 void LoadIntoTable(benchmark::State& state) {
+    const int size = int(state.range(0));
+    const QByteArray sql = QString("SELECT * FROM TBPENZTARFEJ WHERE DEV='%1' AND PZID IS NULL ORDER BY SORSZ")
+                               .arg(TBenchDatabase::Desk(size))
+                               .toUtf8();
+    TAlternatingRatio& ratio = g_ratios[size];
     for (auto _ : state) {
-        TMemTable table; // emptied outside the timing: only the load is measured
-        TTimer timer(g_loadSeconds);
+        TMemTable table;
         double runningBalance = 0;
         table.BeforePost = [&runningBalance](TMemTable& t) { runningBalance += t.Value("RBRUTTO").toDouble(); };
-        g_database->module.GetDbHelper().LoadIntoTable(kSelect, table);
+        ratio.Run([&] { benchmark::DoNotOptimize(BareFetchRows(g_database->module.Connection().Handle(), sql.constData())); },
+                  [&] { g_database->module.GetDbHelper().LoadIntoTable(QString::fromUtf8(sql), table); });
         benchmark::DoNotOptimize(runningBalance);
-        if (table.RowCount() != kVouchers) state.SkipWithError("wrong row count");
+        if (table.RowCount() != size) state.SkipWithError("wrong row count");
+        state.PauseTiming();
+        table.Close(); // emptying the table is not part of the load
+        state.ResumeTiming();
     }
+    state.counters["ratio"] = ratio.Ratio();
 }
 
 } // namespace
 
-BENCHMARK(BareFetchLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(LoadIntoTable)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(LoadIntoTable)->Arg(2000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) {
+    ReadTimeZoneOnce();
+    TScratchUserStore userStore;
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     TBenchDatabase database;
     g_database = &database;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (g_bareSeconds > 0) std::printf("LoadIntoTable / bare fetch loop: %.2f\n", g_loadSeconds / g_bareSeconds);
+    for (const auto& [size, ratio] : g_ratios)
+        std::printf("LoadIntoTable of %d vouchers / bare fetch loop: %.2f (%.1f ms against %.1f ms)\n", size, ratio.Ratio(),
+                    ratio.MeasuredMean() * 1000, ratio.BaselineMean() * 1000);
     return 0;
 }

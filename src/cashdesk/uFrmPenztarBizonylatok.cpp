@@ -77,9 +77,11 @@ QIcon DirectionIcon(const QVariant& direction) {
 TFrmPenztarBizonylatok::TFrmPenztarBizonylatok(QWidget* owner, const QString&)
     : TMintaFrameBizonylat(owner, QString::fromLatin1(kKey)) {
     AddVoucherHeaderFields(FF);
-    FF.BeforePost = [this](TMemTable& row) {
-        m_runningTotal += row.Value(QStringLiteral("RBRUTTO")).toDouble();
-        row.SetValue(QStringLiteral("GONGYOL"), double(m_runningTotal));
+    // Runs for every loaded row: the fields are found once, not by name per row.
+    FF.BeforePost = [this, amount = FF.FindField(QStringLiteral("RBRUTTO")),
+                     balance = FF.FindField(QStringLiteral("GONGYOL"))](TMemTable& row) {
+        m_runningTotal += row.Value(amount).toDouble();
+        row.SetValue(balance, double(m_runningTotal));
     };
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

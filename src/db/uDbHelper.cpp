@@ -61,7 +61,7 @@ bool TDbHelper::Connected() {
 std::unique_ptr<TDbQuery> TDbHelper::OpenQuery(const QString& sql) {
     if (!Connected()) return nullptr;
     try {
-        auto transaction = std::make_unique<TFbTransaction>(m_source.Connection(), TTransactionKind::ReadCommitted);
+        auto transaction = std::make_unique<TFbTransaction>(m_source.Connection(), TTransactionKind::ReadOnly);
         auto statement = std::make_unique<TFbStatement>(m_source.Connection(), sql);
         transaction->Start();
         statement->Open(*transaction);
@@ -128,7 +128,7 @@ std::unique_ptr<TMemTable> TDbHelper::NewTable() { return std::make_unique<TMemT
 QVariant TDbHelper::Scalar(const QString& sql, const TParamPairs& params) {
     if (!Connected()) return QVariant();
     try {
-        TFbTransaction transaction(m_source.Connection(), TTransactionKind::ReadCommitted);
+        TFbTransaction transaction(m_source.Connection(), TTransactionKind::ReadOnly);
         TFbStatement statement(m_source.Connection(), sql);
         SetTypedParams(statement, params);
         statement.Open(transaction);

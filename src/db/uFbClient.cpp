@@ -72,16 +72,22 @@ EDbError FailureOf(IStatus* status) {
 }
 
 // A status that throws on error and is given back when it goes out of scope.
+// A status kept for many calls (a cursor's fetches) is only borrowed and cleared before each use.
 class TStatus : public ThrowStatusWrapper {
 public:
-    TStatus() : ThrowStatusWrapper(Master()->getStatus()) {}
-    ~TStatus() { dispose(); }
+    TStatus() : ThrowStatusWrapper(Master()->getStatus()), m_owned(true) {}
+    explicit TStatus(IStatus* kept) : ThrowStatusWrapper(kept), m_owned(false) { kept->init(); }
+    ~TStatus() {
+        if (m_owned) dispose();
+    }
+
+private:
+    bool m_owned;
 };
 
 // Runs a call of the client library and turns its failure into EDbError; a lost connection marks
 // the connection it happened on.
-template <typename Call> auto Client(Call&& call, TFbConnection* connection = nullptr) {
-    TStatus status;
+template <typename Call> auto ClientWith(TStatus& status, Call&& call, TFbConnection* connection) {
     try {
         return call(status);
     } catch (const FbException& error) {
@@ -89,6 +95,11 @@ template <typename Call> auto Client(Call&& call, TFbConnection* connection = nu
         if (connection && failure.Failure() == TDbFailure::LostConnection) connection->MarkLost();
         throw failure;
     }
+}
+
+template <typename Call> auto Client(Call&& call, TFbConnection* connection = nullptr) {
+    TStatus status;
+    return ClientWith(status, std::forward<Call>(call), connection);
 }
 
 std::vector<unsigned char> BuildDpb(TStatus& status, const TFbLogin& login, bool create) {
@@ -265,11 +276,15 @@ void TFbTransaction::Start() {
     if (Active()) return;
     static const unsigned char readCommitted[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
                                                   isc_tpb_rec_version, isc_tpb_nowait};
+    static const unsigned char readOnly[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
+                                             isc_tpb_nowait};
     static const unsigned char snapshot[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency, isc_tpb_nowait};
     m_transaction = Client([&](TStatus& status) {
         switch (m_kind) {
         case TTransactionKind::ReadCommitted:
             return m_connection.Handle()->startTransaction(&status, sizeof readCommitted, readCommitted);
+        case TTransactionKind::ReadOnly:
+            return m_connection.Handle()->startTransaction(&status, sizeof readOnly, readOnly);
         case TTransactionKind::Snapshot:
             return m_connection.Handle()->startTransaction(&status, sizeof snapshot, snapshot);
         case TTransactionKind::EngineDefault:
@@ -303,8 +318,10 @@ struct TFbStatement::TOutput {
     std::vector<unsigned char> buffer;
     std::vector<unsigned> offsets, nullOffsets, types;
     std::vector<std::string> lastRaw; // raw bytes behind each column's current value
+    IStatus* fetchStatus = Master()->getStatus(); // one for every fetched row
     ~TOutput() {
         if (metadata) metadata->release();
+        fetchStatus->dispose();
     }
 };
 
@@ -588,8 +605,9 @@ void TFbStatement::Open(TFbTransaction& transaction) {
 
 bool TFbStatement::Fetch() {
     if (!m_cursor) return false;
-    const int result =
-        Client([&](TStatus& status) { return m_cursor->fetchNext(&status, m_output->buffer.data()); }, &m_connection);
+    TStatus status(m_output->fetchStatus);
+    const int result = ClientWith(
+        status, [&](TStatus& kept) { return m_cursor->fetchNext(&kept, m_output->buffer.data()); }, &m_connection);
     if (result != IStatus::RESULT_OK) return false;
     DecodeRow(*m_cursorTransaction);
     return true;

@@ -70,6 +70,7 @@ private:
 
 enum class TTransactionKind {
     ReadCommitted, // read_committed, rec_version, nowait: one-statement work and most multi-statement work
+    ReadOnly,      // read, read_committed, rec_version, nowait: reads (and identifiers) with no commit to write
     Snapshot,      // concurrency, nowait
     EngineDefault, // no parameters: the engine's default (concurrency, wait)
 };

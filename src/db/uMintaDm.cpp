@@ -96,7 +96,9 @@ QString TMintaDm::StandbyId() {
 
 QString TMintaDm::MakeId(const QString& kind) {
     Connect();
-    TFbTransaction transaction(m_connection, TTransactionKind::Snapshot);
+    // The generator behind the procedure counts outside transactions: a read-only one has no commit
+    // to write, and the identifier is never handed out twice.
+    TFbTransaction transaction(m_connection, TTransactionKind::ReadOnly);
     try {
         transaction.Start();
         TFbStatement call(m_connection, QStringLiteral("EXECUTE PROCEDURE PRTOOLDBMAKEID(:FUNKCIO)"));
@@ -165,8 +167,13 @@ void TMintaDm::ExecForRecordIn(TFbTransaction* transaction, TMemTable* source, c
     if (!transaction || !source || !source->Active() || (source->IsEmpty() && !source->InEditState()) ||
         sql.isEmpty())
         return;
-    transaction->Start();
     TFbStatement statement(m_connection, sql);
+    ExecForRecordIn(transaction, source, statement);
+}
+
+void TMintaDm::ExecForRecordIn(TFbTransaction* transaction, TMemTable* source, TFbStatement& statement) {
+    if (!transaction || !source || !source->Active() || (source->IsEmpty() && !source->InEditState())) return;
+    transaction->Start();
     SetParamsFromRecord(*source, statement);
     statement.Execute(*transaction);
 }

@@ -48,6 +48,8 @@ public:
                                       QString& formattedNumber);
     virtual bool ExecForRecord(TMemTable* source, const QString& sql);
     virtual void ExecForRecordIn(TFbTransaction* transaction, TMemTable* source, const QString& sql);
+    // The same with a statement prepared once for many rows.
+    void ExecForRecordIn(TFbTransaction* transaction, TMemTable* source, TFbStatement& statement);
     virtual void ClearCaches();
 
     void Connect();

@@ -4,6 +4,7 @@
 #include "toolkit/uToolErrors.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 const TFieldDef& TField::Def() const { return m_table->FieldDef(m_index); }
 QVariant TField::Value() const { return m_table->Value(m_index); }
@@ -59,8 +60,8 @@ void TMemTable::Open() {
 void TMemTable::Close() {
     if (!Active()) return;
     m_buffer.clear();
-    m_rows.clear();
-    m_rows.shrink_to_fit();
+    m_chunks.clear();
+    m_rowCount = 0;
     m_state = TTableState::Inactive;
     m_current = -1;
     m_eof = m_bof = true;
@@ -82,23 +83,24 @@ void TMemTable::Edit() {
     RequireActive();
     if (InEditState()) return;
     if (m_current < 0) throw EError(QStringLiteral("Nincs szerkeszthető sor."));
-    m_buffer = m_rows[size_t(m_current)];
+    const QVariant* row = StoredRow(m_current);
+    m_buffer.assign(row, row + m_fields.size());
     m_state = TTableState::Edit;
 }
 
 void TMemTable::Post() {
     RequireEditState();
     Run(BeforePost);
-    Calculate(m_buffer);
+    Calculate(m_buffer.data());
     if (m_state == TTableState::Insert) {
         Notify(&TMemTable::rowAboutToBeInserted, RowCount());
-        m_rows.push_back(std::move(m_buffer));
+        std::move(m_buffer.begin(), m_buffer.end(), NewStoredRow());
         m_current = RowCount() - 1;
         m_state = TTableState::Browse;
         m_eof = m_bof = false;
         Notify(&TMemTable::rowInserted, m_current);
     } else {
-        m_rows[size_t(m_current)] = std::move(m_buffer);
+        std::move(m_buffer.begin(), m_buffer.end(), StoredRow(m_current));
         m_state = TTableState::Browse;
         Notify(&TMemTable::rowChanged, m_current);
     }
@@ -122,28 +124,31 @@ void TMemTable::Delete() {
     Run(BeforeScroll);
     const int removed = m_current;
     Notify(&TMemTable::rowAboutToBeRemoved, removed);
-    m_rows.erase(m_rows.begin() + removed);
+    for (int row = removed; row + 1 < RowCount(); ++row)
+        std::move(StoredRow(row + 1), StoredRow(row + 1) + m_fields.size(), StoredRow(row));
+    std::fill(StoredRow(RowCount() - 1), StoredRow(RowCount() - 1) + m_fields.size(), QVariant());
+    if (--m_rowCount % kChunkRows == 0) m_chunks.pop_back();
     m_current = std::min(removed, RowCount() - 1);
-    m_eof = m_bof = m_rows.empty();
+    m_eof = m_bof = IsEmpty();
     Notify(&TMemTable::rowRemoved, removed);
-    if (m_current >= 0) Calculate(m_rows[size_t(m_current)]);
+    if (m_current >= 0) Calculate(StoredRow(m_current));
     Run(AfterScroll);
 }
 
 void TMemTable::First() {
     RequireActive();
     PostPending();
-    if (!m_rows.empty()) ChangeCurrent(0);
+    if (!IsEmpty()) ChangeCurrent(0);
     m_bof = true;
-    m_eof = m_rows.empty();
+    m_eof = IsEmpty();
 }
 
 void TMemTable::Last() {
     RequireActive();
     PostPending();
-    if (!m_rows.empty()) ChangeCurrent(RowCount() - 1);
+    if (!IsEmpty()) ChangeCurrent(RowCount() - 1);
     m_eof = true;
-    m_bof = m_rows.empty();
+    m_bof = IsEmpty();
 }
 
 void TMemTable::Next() {
@@ -198,7 +203,7 @@ bool TMemTable::RowMatches(int rowIndex, const std::vector<int>& fields, const Q
                            bool partialKey) const {
     for (size_t i = 0; i < fields.size(); ++i) {
         const TFieldDef& def = m_fields[size_t(fields[i])];
-        const QVariant stored = m_rows[size_t(rowIndex)][size_t(fields[i])];
+        const QVariant& stored = StoredRow(rowIndex)[fields[i]];
         const QVariant wanted = i < size_t(values.size()) ? values[qsizetype(i)] : QVariant();
         if (partialKey) {
             if (!ValueText(def, stored).startsWith(ValueText(def, Coerce(def, wanted)), Qt::CaseSensitive))
@@ -214,7 +219,7 @@ bool TMemTable::RowMatches(int rowIndex, const std::vector<int>& fields, const Q
 
 TBookmark TMemTable::Bookmark() const {
     if (m_current < 0) return 0;
-    return m_rows[size_t(m_current)][0].toLongLong();
+    return StoredRow(m_current)[0].toLongLong();
 }
 
 bool TMemTable::GotoBookmark(TBookmark bookmark) {
@@ -227,10 +232,13 @@ bool TMemTable::GotoBookmark(TBookmark bookmark) {
 }
 
 int TMemTable::IndexOfBookmark(TBookmark bookmark) const {
-    const auto found = std::lower_bound(m_rows.begin(), m_rows.end(), bookmark,
-                                        [](const Row& row, TBookmark id) { return row[0].toLongLong() < id; });
-    if (found == m_rows.end() || (*found)[0].toLongLong() != bookmark) return -1;
-    return int(found - m_rows.begin());
+    int low = 0, high = RowCount(); // the first row whose RecId is not below the bookmark
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (StoredRow(middle)[0].toLongLong() < bookmark) low = middle + 1;
+        else high = middle;
+    }
+    return low < RowCount() && StoredRow(low)[0].toLongLong() == bookmark ? low : -1;
 }
 
 void TMemTable::DisableControls() { ++m_disabledCount; }
@@ -247,7 +255,7 @@ QVariant TMemTable::Value(int fieldIndex) const {
     if (!Active()) throw EError(QStringLiteral("A tábla nincs megnyitva."));
     if (fieldIndex < 0 || fieldIndex >= FieldCount()) throw EError(QStringLiteral("Nincs ilyen mező: %1").arg(fieldIndex));
     if (m_state == TTableState::Browse && m_current < 0) return QVariant();
-    return ActiveRow()[size_t(fieldIndex)];
+    return ActiveRow()[fieldIndex];
 }
 
 void TMemTable::SetValue(int fieldIndex, const QVariant& value) {
@@ -259,7 +267,7 @@ void TMemTable::SetValue(int fieldIndex, const QVariant& value) {
         RequireEditState();
     }
     if (fieldIndex == 0) throw EError(QStringLiteral("A sorszám nem írható."));
-    ActiveRow()[size_t(fieldIndex)] = Coerce(def, value);
+    ActiveRow()[fieldIndex] = Coerce(def, value);
 }
 
 QVariant TMemTable::Value(const QString& fieldName) const { return Value(RequireField(fieldName)); }
@@ -269,7 +277,9 @@ void TMemTable::SetValue(const QString& fieldName, const QVariant& value) {
 }
 
 QVariant TMemTable::RowValue(int rowIndex, int fieldIndex) const {
-    return m_rows.at(size_t(rowIndex)).at(size_t(fieldIndex));
+    if (rowIndex < 0 || rowIndex >= RowCount() || fieldIndex < 0 || fieldIndex >= FieldCount())
+        throw std::out_of_range("TMemTable::RowValue");
+    return StoredRow(rowIndex)[fieldIndex];
 }
 
 QString TMemTable::ValueText(const TFieldDef& def, const QVariant& value) {
@@ -334,11 +344,16 @@ void TMemTable::Run(const Handler& handler) {
     if (handler) handler(*this);
 }
 
-void TMemTable::Calculate(Row& row) {
+QVariant* TMemTable::NewStoredRow() {
+    if (m_rowCount % kChunkRows == 0) m_chunks.push_back(std::make_unique<QVariant[]>(size_t(kChunkRows) * m_fields.size()));
+    return StoredRow(m_rowCount++);
+}
+
+void TMemTable::Calculate(QVariant* row) {
     if (!OnCalcFields) return;
     m_stateBeforeCalc = m_state;
     m_state = TTableState::CalcFields;
-    m_calcRow = &row;
+    m_calcRow = row;
     try {
         OnCalcFields(*this);
     } catch (...) {
@@ -354,18 +369,18 @@ void TMemTable::ChangeCurrent(int rowIndex) {
     if (rowIndex == m_current) return;
     Run(BeforeScroll);
     m_current = rowIndex;
-    Calculate(m_rows[size_t(m_current)]);
+    Calculate(StoredRow(m_current));
     Notify(&TMemTable::currentChanged, m_current);
     Run(AfterScroll);
 }
 
-const TMemTable::Row& TMemTable::ActiveRow() const {
-    if (m_state == TTableState::CalcFields) return *m_calcRow;
-    if (m_state == TTableState::Edit || m_state == TTableState::Insert) return m_buffer;
-    return m_rows[size_t(m_current)];
+const QVariant* TMemTable::ActiveRow() const {
+    if (m_state == TTableState::CalcFields) return m_calcRow;
+    if (m_state == TTableState::Edit || m_state == TTableState::Insert) return m_buffer.data();
+    return StoredRow(m_current);
 }
 
-TMemTable::Row& TMemTable::ActiveRow() { return const_cast<Row&>(std::as_const(*this).ActiveRow()); }
+QVariant* TMemTable::ActiveRow() { return const_cast<QVariant*>(std::as_const(*this).ActiveRow()); }
 
 void TMemTable::NotifyReset() {
     if (ControlsDisabled()) {

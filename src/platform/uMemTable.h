@@ -8,6 +8,8 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 enum class TFieldKind { String, Integer, Float, DateTime, Boolean, Memo };
@@ -81,8 +83,8 @@ public:
     void MoveTo(int rowIndex);
     bool Eof() const { return m_eof; }
     bool Bof() const { return m_bof; }
-    int RowCount() const { return int(m_rows.size()); }
-    bool IsEmpty() const { return m_rows.empty(); }
+    int RowCount() const { return m_rowCount; }
+    bool IsEmpty() const { return m_rowCount == 0; }
     int CurrentRow() const { return m_current; } // -1 when there is no row
 
     // Moves to the first row whose fields match; partialKey compares text prefixes. Case-sensitive.
@@ -130,21 +132,31 @@ private:
     void RequireEditState() const;
     void PostPending();
     void Run(const Handler& handler);
-    void Calculate(Row& row);
+    void Calculate(QVariant* row);
     void ChangeCurrent(int rowIndex);
     int IndexOfBookmark(TBookmark bookmark) const;
     bool RowMatches(int rowIndex, const std::vector<int>& fields, const QVariantList& values,
                     bool partialKey) const;
-    const Row& ActiveRow() const;
-    Row& ActiveRow();
+    // The cells of a stored row, the field values one after the other.
+    const QVariant* StoredRow(int rowIndex) const {
+        return m_chunks[size_t(rowIndex / kChunkRows)].get() + size_t(rowIndex % kChunkRows) * m_fields.size();
+    }
+    QVariant* StoredRow(int rowIndex) { return const_cast<QVariant*>(std::as_const(*this).StoredRow(rowIndex)); }
+    QVariant* NewStoredRow();
+    const QVariant* ActiveRow() const;
+    QVariant* ActiveRow();
     QVariant Coerce(const TFieldDef& def, const QVariant& value) const;
     void NotifyReset();
     template <typename Signal, typename... Args> void Notify(Signal signal, Args... args);
 
     std::vector<TFieldDef> m_fields;
-    std::vector<Row> m_rows;          // RecIds ascend: rows are only ever appended
-    Row m_buffer;
-    Row* m_calcRow = nullptr;
+    // The rows' cells in chunks of rows, a row's cells one after the other: no allocation of its own
+    // per row, and a growing table never moves its rows. RecIds ascend: rows are only ever appended.
+    static constexpr int kChunkRows = 1024;
+    std::vector<std::unique_ptr<QVariant[]>> m_chunks;
+    int m_rowCount = 0;
+    Row m_buffer; // the row being edited or inserted
+    QVariant* m_calcRow = nullptr;
     TTableState m_state = TTableState::Inactive;
     TTableState m_stateBeforeCalc = TTableState::Inactive;
     int m_current = -1;

@@ -11,3 +11,7 @@ QDate Today() { return Now().date(); }
 void PinClock(const QDateTime& moment) { g_pinned = moment; }
 
 void UnpinClock() { g_pinned = QDateTime(); }
+
+void ReadTimeZoneOnce() {
+    if (!qEnvironmentVariableIsSet("TZ")) qputenv("TZ", ":/etc/localtime");
+}

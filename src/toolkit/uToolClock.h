@@ -7,3 +7,7 @@ QDate Today();
 
 void PinClock(const QDateTime& moment);
 void UnpinClock();
+
+// Local-time conversions read the zone file once instead of at every conversion (glibc looks at
+// /etc/localtime again each time while TZ is unset). Call at start, before any thread.
+void ReadTimeZoneOnce();
