@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPointer>
 #include <QWheelEvent>
 
@@ -60,11 +59,6 @@ void TToolHourGlass::ApplyShape(int angle) {
     m_shape = shape;
     setMask(m_shape);
     update();
-}
-
-void TToolHourGlass::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 128, 255));
 }
 
 void TToolHourGlass::wheelEvent(QWheelEvent* event) {

@@ -24,6 +24,7 @@ namespace {
 
 const QString kBlue = QStringLiteral("background-color: rgb(150,216,241);");
 constexpr int kVoucherHelpTopic = 110;
+constexpr int kAnswerCancelPreselected = 4; // Igen, Nem, Mégse; Mégse preselected
 
 QWidget* Panel(const QString& name, int height, QWidget* parent) {
     auto* panel = new QWidget(parent);
@@ -143,7 +144,9 @@ void TFrmPenztarBizonylat::BuildHeaderPanel() {
     grid->addWidget(new QLabel(QStringLiteral("Megjegyzés"), Panel1), 2, 0);
     grid->addWidget(eFMEGJ, 2, 1, 1, 3);
     auto header = [this](const QString& field, const QVariant& value) {
-        if (!m_showing) RunGuarded([&] { Voucher.SetHeaderValue(field, value); });
+        if (m_showing) return;
+        MarkTyped();
+        RunGuarded([&] { Voucher.SetHeaderValue(field, value); });
     };
     connect(eKELT, &QDateEdit::dateChanged, this, [header](const QDate& date) { header(QStringLiteral("KELT"), date); });
     connect(eMSORSZ, &QLineEdit::textEdited, this, [header](const QString& text) { header(QStringLiteral("SZMSORSZ"), text); });
@@ -190,8 +193,11 @@ void TFrmPenztarBizonylat::BuildLinePanel() {
     connect(eKOLTSEGHELYButton, &QToolButton::clicked, this, [this] { RunGuarded([this] { ChooseCostCentre(); }); });
     connect(eBRUTTO, &QLineEdit::editingFinished, this, [this] { RunGuarded([this] { TakeTypedAmount(); }); });
     connect(eTMEGJ, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_showing) RunGuarded([this] { Voucher.SetLineValue(QStringLiteral("MEGJ"), eTMEGJ->toPlainText()); });
+        if (m_showing) return;
+        MarkTyped();
+        RunGuarded([this] { Voucher.SetLineValue(QStringLiteral("MEGJ"), eTMEGJ->toPlainText()); });
     });
+    connect(eBRUTTO, &QLineEdit::textEdited, this, [this] { MarkTyped(); });
 }
 
 void TFrmPenztarBizonylat::TakeTypedAmount() {
@@ -277,6 +283,7 @@ void TFrmPenztarBizonylat::DeleteLine() {
 void TFrmPenztarBizonylat::ChooseTitle() {
     QString title;
     if (!Choose<TFrmPenztarJogcimek>(QString(), title)) return;
+    MarkTyped();
     Voucher.SetLineValue(QStringLiteral("JOGCIM"), title);
     eJOGCIM->setText(title);
     eKOLTSEGHELY->setFocus();
@@ -285,6 +292,7 @@ void TFrmPenztarBizonylat::ChooseTitle() {
 void TFrmPenztarBizonylat::ChooseCostCentre() {
     QString costCentre;
     if (!Choose<TFrmPenztarKoltseghely>(QString(), costCentre)) return;
+    MarkTyped();
     Voucher.SetLineValue(QStringLiteral("KOLTSEGHELY"), costCentre);
     eKOLTSEGHELY->setText(costCentre);
     eBRUTTO->setFocus();
@@ -296,6 +304,23 @@ void TFrmPenztarBizonylat::Store() {
     const bool saved = Voucher.Save();
     ShowLine();
     if (saved) accept();
+}
+
+void TFrmPenztarBizonylat::reject() {
+    if (!m_typed || result() == QDialog::Accepted) {
+        TMintaFrmDialog::reject();
+        return;
+    }
+    switch (Confirm(QStringLiteral("Kívánja rögzíteni az adatokat?"), kAnswerCancelPreselected, this)) {
+    case AnswerYes:
+        RunGuarded([this] { Store(); }); // a refused or failed save keeps the dialog open
+        break;
+    case AnswerNo:
+        TMintaFrmDialog::reject();
+        break;
+    default:
+        break; // back to the voucher
+    }
 }
 
 bool TFrmPenztarBizonylat::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {

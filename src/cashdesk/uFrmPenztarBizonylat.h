@@ -25,6 +25,8 @@ public:
     void ChooseTitle();    // F5 on the title field
     void ChooseCostCentre(); // F5 on the cost-centre field
     void Store();          // "F3 Rögzít"
+    // Esc, "Mégsem" or the close box: with anything typed, asks whether to save first.
+    void reject() override;
 
     TPenztarBizonylat Voucher;
 
@@ -57,7 +59,11 @@ private:
     void ShowHeader();
     void ShowLine();
     void TakeTypedAmount();
+    void MarkTyped() {
+        if (!m_showing) m_typed = true;
+    }
     bool m_showing = false;
+    bool m_typed = false; // the user changed something since the dialog opened
 };
 
 // True and the new voucher's identifier when the user saved it.

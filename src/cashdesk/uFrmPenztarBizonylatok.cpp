@@ -14,6 +14,7 @@
 #include "db/uDmPelbanor.h"
 #include "db/uToolDb.h"
 #include "framework/uToolExport.h"
+#include "masterdata/uDeviza.h"
 #include "platform/uDataGrid.h"
 #include "toolkit/uToolDate.h"
 #include "toolkit/uToolString.h"
@@ -95,7 +96,10 @@ TFrmPenztarBizonylatok::TFrmPenztarBizonylatok(QWidget* owner, const QString&)
     BuildVoucherGrid();
     Analysis = new TFrmPenztarElemzesek(*this, *Lapok);
     layout->addWidget(Lapok, 1);
+    // The desk remembered from the last run, when this book has its currency: the last run may have
+    // used another book.
     m_cashDesk = RegReadString(kRegistrySection, kRegistryValue, QString());
+    if (!m_cashDesk.isEmpty() && !CurrencyCodes().contains(m_cashDesk)) m_cashDesk.clear();
     LoadPrintSettings(m_cashDesk);
 }
 

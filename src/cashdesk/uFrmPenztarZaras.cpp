@@ -33,6 +33,10 @@ TFrmPenztarZaras::TFrmPenztarZaras(QWidget* parent) : TMintaFrmDialog(parent) {
     eZARTEGYENLEG = new QLineEdit(BodyPanel);
     eZARTEGYENLEG->setObjectName(QStringLiteral("eZARTEGYENLEG"));
     eZARTEGYENLEG->setAlignment(Qt::AlignRight);
+    eZARTEGYENLEG->installEventFilter(this);
+    connect(eZARTEGYENLEG, &QLineEdit::textChanged, this, [this] {
+        if (!m_formatting) m_showsFormatted = false; // typed or set anew: the text is the value
+    });
     eDEV = new QLineEdit(BodyPanel);
     eDEV->setObjectName(QStringLiteral("eDEV"));
     eDEV->setEnabled(false);
@@ -62,7 +66,7 @@ void TFrmPenztarZaras::Store() {
     BtnRogzit->setFocus();
     QVariant counted;
     try {
-        counted = ParseAmount(eZARTEGYENLEG->text(), kCountedDecimals);
+        counted = ParseAmount(CountedText(), kCountedDecimals);
     } catch (const EError& error) {
         eZARTEGYENLEG->setFocus();
         throw EError(QStringLiteral("Jelenlegi egyenleg: ") + error.Message());
@@ -70,6 +74,31 @@ void TFrmPenztarZaras::Store() {
     Closing.SetCountedBalance(counted);
     Closing.SetRemark(eMEGJ->toPlainText());
     if (Closing.Close()) accept();
+}
+
+QString TFrmPenztarZaras::CountedText() const { return m_showsFormatted ? m_typedBalance : eZARTEGYENLEG->text(); }
+
+// ",0.00 ;-,0.00 " while the field is left; what was typed again while it is edited.
+bool TFrmPenztarZaras::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != eZARTEGYENLEG) return TMintaFrmDialog::eventFilter(watched, event);
+    m_formatting = true;
+    if (event->type() == QEvent::FocusOut && !m_showsFormatted) {
+        m_typedBalance = eZARTEGYENLEG->text();
+        try {
+            const QVariant value = ParseAmount(m_typedBalance, kCountedDecimals);
+            if (value.isValid()) {
+                eZARTEGYENLEG->setText(FormatMoney(value.toDouble()) + QLatin1Char(' '));
+                m_showsFormatted = true;
+            }
+        } catch (const EError&) {
+            // left as typed: "Lezár" says what is wrong with it
+        }
+    } else if (event->type() == QEvent::FocusIn && m_showsFormatted) {
+        eZARTEGYENLEG->setText(m_typedBalance);
+        m_showsFormatted = false;
+    }
+    m_formatting = false;
+    return TMintaFrmDialog::eventFilter(watched, event);
 }
 
 bool ExecuteClosing(const QString& cashDesk, QString* closingId, double* countedBalance) {

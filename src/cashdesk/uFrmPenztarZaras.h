@@ -22,6 +22,16 @@ public:
     QLineEdit* eDEV;
     QPlainTextEdit* eMEGJ;
     QCheckBox* eNyomtat;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The counted balance as typed; the field shows it in the display format while it has no focus.
+    QString CountedText() const;
+    QString m_typedBalance;
+    bool m_showsFormatted = false;
+    bool m_formatting = false;
 };
 
 // Runs the closing dialog for the cash desk; true, the new closing and the counted balance when recorded.

@@ -10,7 +10,9 @@
 #include "framework/uFrmGconfirm.h"
 #include "platform/uDataGrid.h"
 #include "platform/uHelpViewer.h"
+#include "toolkit/uToolString.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -223,4 +225,73 @@ TEST_F(BrowserTest, HelpFromAModalDialogCanBeUsedAndClosed) {
     });
     EXPECT_FALSE(ExecuteClosing("HUF"));
     EXPECT_TRUE(checked);
+}
+
+// The desk remembered from another book is not restored on a book without its currency.
+TEST_F(BrowserTest, ARememberedDeskOfAnotherBookIsNotRestored) {
+    RegWriteString("HAZIPENZTAR", "LAST", "CHF");
+    TFrmPenztarBizonylatok elsewhere(nullptr, "HAZIPENZTAR");
+    elsewhere.Refresh();
+    EXPECT_TRUE(elsewhere.CashDesk().isEmpty());
+    EXPECT_EQ(elsewhere.ePenztar->text(), QString::fromUtf8("Kérem válasszon pénztárt!"));
+    RegWriteString("HAZIPENZTAR", "LAST", "HUF");
+    TFrmPenztarBizonylatok here(nullptr, "HAZIPENZTAR");
+    EXPECT_EQ(here.CashDesk(), "HUF");
+}
+
+// Esc on a voucher with something typed asks first; on an untouched one it closes at once.
+TEST_F(BrowserTest, EscOnATypedVoucherAsksBeforeClosing) {
+    ASSERT_TRUE(Open("HUF", 0));
+    TFrmPenztarBizonylat untouched;
+    untouched.PrepareNew("HUF", 0);
+    untouched.show();
+    QTest::keyClick(untouched.ePNEVE1, Qt::Key_Escape);
+    EXPECT_FALSE(untouched.isVisible());
+    EXPECT_TRUE(program.Messages().Empty());
+
+    TFrmPenztarBizonylat dialog;
+    dialog.PrepareNew("HUF", 0);
+    dialog.show();
+    TypeText(dialog.ePNEVE1, QString::fromUtf8("Kovács"));
+    dialog.Voucher.SetLineValue("JOGCIM", QString::fromUtf8("Bér"));
+    dialog.Voucher.SetLineValue("KOLTSEGHELY", "Otthon");
+    dialog.Voucher.SetLineValue("BRUTTO", 10.0);
+    program.Messages().AnswerNext(AnswerCancel);
+    QTest::keyClick(dialog.ePNEVE1, Qt::Key_Escape);
+    EXPECT_EQ(LastMessage(), QString::fromUtf8("Kívánja rögzíteni az adatokat?"));
+    EXPECT_EQ(program.Messages().Last().questionKind, 4); // Mégse preselected
+    EXPECT_TRUE(dialog.isVisible()); // back to the voucher, nothing lost
+    EXPECT_EQ(dialog.ePNEVE1->text(), QString::fromUtf8("Kovács"));
+    program.Messages().AnswerNext(AnswerYes);
+    QTest::keyClick(dialog.ePNEVE1, Qt::Key_Escape);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted); // saved as F3 does
+    EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARFEJ"), 1);
+
+    TFrmPenztarBizonylat dropped;
+    dropped.PrepareNew("HUF", 1);
+    dropped.show();
+    TypeText(dropped.ePNEVE1, "Nagy");
+    program.Messages().AnswerNext(AnswerNo);
+    QTest::keyClick(dropped.ePNEVE1, Qt::Key_Escape);
+    EXPECT_FALSE(dropped.isVisible());
+    EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARFEJ"), 1);
+}
+
+// The counted balance shows in the money format once left, and what was typed is what is stored.
+TEST_F(BrowserTest, TheCountedBalanceIsShownFormattedAndStoredAsTyped) {
+    ASSERT_TRUE(Open("HUF", 1000));
+    TFrmPenztarZaras dialog;
+    dialog.PrepareClosing("HUF");
+    dialog.show();
+    QTest::keyClicks(dialog.eZARTEGYENLEG, "1000,004");
+    QFocusEvent leave(QEvent::FocusOut);
+    QApplication::sendEvent(dialog.eZARTEGYENLEG, &leave);
+    EXPECT_EQ(dialog.eZARTEGYENLEG->text(), FormatMoney(1000) + " ");
+    QFocusEvent enter(QEvent::FocusIn);
+    QApplication::sendEvent(dialog.eZARTEGYENLEG, &enter);
+    EXPECT_EQ(dialog.eZARTEGYENLEG->text(), "1000,004");
+    QApplication::sendEvent(dialog.eZARTEGYENLEG, &leave);
+    dialog.BtnRogzit->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_DOUBLE_EQ(LastClosingBalance("HUF"), 1000.004);
 }

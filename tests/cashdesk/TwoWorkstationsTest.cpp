@@ -120,6 +120,20 @@ TEST_F(SharedCashBook, TwoWorkstationsClosingAnEmptyPeriodAtOnceKeepOneChain) {
     EXPECT_NEAR(RunningBalance("HUF"), 1000, 0.005);
 }
 
+// Numbers follow dates also when two workstations save at once: a voucher dated before one that
+// another workstation numbered first is refused.
+TEST_F(SharedCashBook, NumbersFollowDatesAcrossWorkstations) {
+    QProcess even, odd;
+    Start(even, {"dated", "150", "0"});
+    Start(odd, {"dated", "150", "1"});
+    QFile(go).open(QIODevice::WriteOnly);
+    const QStringList saved = Finish(even) + Finish(odd);
+    EXPECT_GT(saved.size(), 1);
+    EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARFEJ A JOIN TBPENZTARFEJ B ON A.DEV=B.DEV "
+                                     "AND A.SORSZ < B.SORSZ AND A.KELT > B.KELT"),
+              0);
+}
+
 // A server that goes away under a running workstation: the next action says so, the one after it
 // reconnects, and nothing is left half-written.
 TEST_F(SharedCashBook, AfterTheServerRestartsTheNextActionReconnects) {

@@ -1,6 +1,7 @@
 // One workstation on a shared database: waits for the start signal (a file), then either saves
-// vouchers of the HUF desk ("vouchers N") or closes the desk against its kept balance again and
-// again until the other workstation is done ("close DONEFILE"). Prints what it stored.
+// vouchers of the HUF desk ("vouchers N"), tries N vouchers dated a day apart, every other day of
+// its own ("dated N PARITY"), or closes the desk against its kept balance again and again until the
+// other workstation is done ("close DONEFILE"). Prints what it stored.
 #include "app/uToolMessage.h"
 #include "cashdesk/uCashDesk.h"
 #include "cashdesk/uPenztarBizonylatAdat.h"
@@ -16,9 +17,10 @@
 
 namespace {
 
-bool SaveVoucher(int index) {
+bool SaveVoucher(int index, const QDate& date = QDate()) {
     TPenztarBizonylat voucher;
     voucher.PrepareNew("HUF", index % 3 == 0 ? 1 : 0);
+    if (date.isValid()) voucher.SetHeaderValue("KELT", date);
     voucher.SetHeaderValue("PNEVE1", QStringLiteral("Vevő %1").arg(index));
     for (int line = 0; line < 2; ++line) {
         if (line > 0) voucher.NewLine();
@@ -58,6 +60,12 @@ int main(int argc, char* argv[]) {
     dataModule.ConnectTo(TDataBaseSettings{"PELBANORDB", "localhost", args[1], args[2], args[3]});
     if (!dataModule.DatabaseModule().Connected()) return 3;
     while (!QFile::exists(args[4])) QThread::msleep(5);
+    if (args[5] == "dated") {
+        const QDate first = QDate::currentDate().addDays(-1000 + args[7].toInt());
+        for (int index = 0; index < args[6].toInt(); ++index) SaveVoucher(index, first.addDays(2 * index));
+        std::fflush(stdout);
+        return 0;
+    }
     if (args[5] == "vouchers") {
         const int wanted = args[6].toInt();
         int saved = 0;

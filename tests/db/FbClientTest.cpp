@@ -123,3 +123,35 @@ TEST(CreateDatabase, RefusesAnExistingFileAndAMissingFolder) {
     }
     EXPECT_THROW(CreateDatabase(db.Folder() + "/nincs/X.GDB", TTestDatabase::Login()), EError);
 }
+
+// The common engine failures speak Hungarian first, with the engine's own text after it, and say
+// what kind of failure they are.
+TEST_F(FbClientTest, CommonFailuresSpeakHungarianFirst) {
+    const auto failureOf = [this](TFbConnection& connection, const QString& sql, TFbTransaction* transaction = nullptr) {
+        TFbTransaction own(connection, TTransactionKind::ReadCommitted);
+        TFbStatement statement(connection, sql);
+        try {
+            statement.Execute(transaction ? *transaction : own);
+        } catch (const EDbError& error) {
+            return error;
+        }
+        return EDbError(QString());
+    };
+    const EDbError tooLong = failureOf(Connection(), "INSERT INTO TBALAPDEV (DEV, DEVMEGN) VALUES ('HOSSZU', 'x')");
+    EXPECT_TRUE(tooLong.Message().startsWith(QString::fromUtf8("Az érték túl nagy vagy túl hosszú"))) << tooLong.Message().toStdString();
+    EXPECT_TRUE(tooLong.Message().contains("truncation"));
+    const EDbError twice = failureOf(Connection(), "INSERT INTO TBALAPDEV (DEV, DEVMEGN) VALUES ('HUF', 'x')");
+    EXPECT_TRUE(twice.Message().startsWith(QString::fromUtf8("Ilyen adat már szerepel az adatbázisban."))) << twice.Message().toStdString();
+    EXPECT_EQ(twice.Failure(), TDbFailure::Conflict);
+
+    // Another attachment holds the row: a no-wait update fails at once, in Hungarian.
+    TFbConnection other;
+    other.Attach(db.Module().ConnectionString(), TFbLogin{db.Module().Settings().User, db.Module().Settings().Password});
+    TFbTransaction holding(other, TTransactionKind::ReadCommitted);
+    TFbStatement hold(other, "UPDATE TBALAPDEV SET DEVMEGN='a' WHERE DEV='HUF'");
+    hold.Execute(holding);
+    const EDbError locked = failureOf(Connection(), "UPDATE TBALAPDEV SET DEVMEGN='b' WHERE DEV='HUF'");
+    EXPECT_TRUE(locked.Message().startsWith(QString::fromUtf8("Egy másik munkaállomás éppen ugyanezt az adatot módosítja.")))
+        << locked.Message().toStdString();
+    EXPECT_EQ(locked.Failure(), TDbFailure::Conflict);
+}

@@ -152,6 +152,7 @@ TEST(BusyIndicator, NotCountedAndShapedAsADiscWithEightDots) {
     EXPECT_TRUE(spinner->Shape().contains(centre + QPoint(40, 0)));
     EXPECT_TRUE(spinner->Shape().contains(centre + QPoint(0, 40)));
     EXPECT_FALSE(spinner->Shape().contains(centre + QPoint(25, 0)));
+    EXPECT_EQ(spinner->grab().toImage().pixelColor(centre), QColor(255, 0, 255)); // fuchsia
     QWheelEvent down(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                      Qt::NoScrollPhase, false);
     spinner->ApplyShape(0);
