@@ -145,7 +145,10 @@ void TFrmMain::BuildStatusBar() {
     bar->setObjectName(QStringLiteral("StatusBar"));
     bar->setFixedHeight(20);
     bar->setSizeGripEnabled(false);
-    bar->addWidget(new QLabel(QStringLiteral("INS"), bar));
+    m_keyboardPanel = new QLabel(m_keyboard.Text(), bar);
+    m_keyboardPanel->setObjectName(QStringLiteral("KeyboardPanel"));
+    m_keyboardPanel->setMinimumWidth(m_keyboardPanel->fontMetrics().horizontalAdvance(QStringLiteral("CAPS NUM SCRL OVR")) + 8);
+    bar->addWidget(m_keyboardPanel);
     ProgressBar = new QProgressBar(bar);
     ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
     ProgressBar->setFixedWidth(80);
@@ -228,6 +231,13 @@ void TFrmMain::SetProgress(int maximum, int position) {
 }
 
 bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
+    const bool keyEvent = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+    QWidget* focus = QApplication::focusWidget();
+    if (keyEvent && (watched == focus || (!focus && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()))) {
+        // Once per key: where it arrives first, before it travels up to the window.
+        m_keyboard.Follow(*static_cast<QKeyEvent*>(event));
+        m_keyboardPanel->setText(m_keyboard.Text());
+    }
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
     if (static_cast<QWidget*>(watched)->window() != this) return false;
     const auto* key = static_cast<QKeyEvent*>(event);

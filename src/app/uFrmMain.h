@@ -1,6 +1,7 @@
 #pragma once
 // The main window: the header, the embedded voucher browser, the balance summary at the right and
 // the status bar with its progress bar.
+#include "app/uKeyboardState.h"
 #include "platform/uMemTable.h"
 
 #include <QMainWindow>
@@ -55,6 +56,8 @@ private:
     void AppendSummaryRow(const QString& group, const QString& caption, double value);
 
     TMintaFrameBizonylat* m_currentFrame = nullptr;
+    TKeyboardState m_keyboard;
+    QLabel* m_keyboardPanel = nullptr;
     QWidget* m_emptyArea = nullptr; // holds the place of the browser until it is embedded
     QMenu* m_masterData = nullptr;
     bool m_started = false;

@@ -1,4 +1,5 @@
 #include "app/uApplication.h"
+#include "app/uKeyboardState.h"
 #include "app/uToolIni.h"
 #include "app/uToolPath.h"
 #include "app/uToolRegistry.h"
@@ -7,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -92,4 +94,21 @@ TEST(UserStore, ValuesPerSectionAndNoKeyCreatedByAReadMiss) {
     EXPECT_EQ(RegReadString("", "LAST", "none"), "none");
     EXPECT_EQ(UserStoreKey("HAZIPENZTAR"), "\\SOFTWARE\\app_tests\\HAZIPENZTAR");
     EXPECT_EQ(UserStoreKey("  "), "\\SOFTWARE\\app_tests");
+}
+
+TEST(KeyboardState, LocksFromTheKeysAndTheInsertMode) {
+    TKeyboardState keyboard;
+    EXPECT_EQ(keyboard.Text(), "INS");
+    const auto press = [&keyboard](int key, quint32 nativeModifiers, QEvent::Type type = QEvent::KeyPress) {
+        const QKeyEvent event(type, key, Qt::NoModifier, 0, 0, nativeModifiers);
+        keyboard.Follow(event);
+    };
+    press(Qt::Key_A, 0x2 | 0x10); // Caps Lock and Num Lock on
+    EXPECT_EQ(keyboard.Text(), "CAPS NUM INS");
+    press(Qt::Key_Insert, 0x10);
+    press(Qt::Key_Insert, 0x10, QEvent::KeyRelease); // a release toggles nothing
+    press(Qt::Key_ScrollLock, 0x10);
+    EXPECT_EQ(keyboard.Text(), "NUM SCRL OVR");
+    press(Qt::Key_Insert, 0x10);
+    EXPECT_EQ(keyboard.Text(), "NUM SCRL INS");
 }
