@@ -127,6 +127,7 @@ void TFrmPenztarBizonylat::BuildHeaderPanel() {
     eKELT->setObjectName(QStringLiteral("eKELT"));
     eKELT->setDisplayFormat(QStringLiteral("yyyy.MM.dd."));
     eKELT->setCalendarPopup(true);
+    eKELT->setMinimumWidth(eKELT->fontMetrics().horizontalAdvance(QStringLiteral("0000.00.00.")) + 40); // the date beside its arrow
     eMSORSZ = new QLineEdit(Panel1);
     eMSORSZ->setObjectName(QStringLiteral("eMSORSZ"));
     eMSORSZ->setMaxLength(40);
