@@ -40,7 +40,6 @@ TToolHourGlass::TToolHourGlass()
     ApplyShape(0);
     m_play.setInterval(20);
     connect(&m_play, &QTimer::timeout, this, [this] { ApplyShape((m_angle + kStep) % 360); });
-    m_play.start();
 }
 
 void TToolHourGlass::ApplyShape(int angle) {
@@ -61,6 +60,17 @@ void TToolHourGlass::ApplyShape(int angle) {
     update();
 }
 
+void TToolHourGlass::Start() {
+    ApplyShape(0);
+    show();
+    m_play.start();
+}
+
+void TToolHourGlass::Stop() {
+    m_play.stop();
+    hide();
+}
+
 void TToolHourGlass::wheelEvent(QWheelEvent* event) {
     // The remainder keeps the sign of the dividend, as the turning back may go below zero.
     ApplyShape(event->angleDelta().y() > 0 ? (m_angle + kStep) % 360 : (m_angle - kStep) % 360);
@@ -72,18 +82,24 @@ void TToolHourGlass::mouseMoveEvent(QMouseEvent* event) {
     if (event->buttons() & Qt::LeftButton) move(event->globalPosition().toPoint() - m_dragOffset);
 }
 
+namespace {
+// The window is made once and kept hidden between loads: making a shaped window is the dearest part.
+QPointer<TToolHourGlass> g_kept;
+} // namespace
+
 void ShowSpinner() {
     if (g_spinner) return;
     QApplication::processEvents();
-    g_spinner = new TToolHourGlass();
-    g_spinner->show();
+    if (!g_kept) g_kept = new TToolHourGlass();
+    g_spinner = g_kept;
+    g_spinner->Start();
     QApplication::processEvents();
 }
 
 void HideSpinner() {
     if (!g_spinner) return;
-    g_spinner->close();
-    delete g_spinner.data();
+    g_spinner->Stop();
+    g_spinner = nullptr;
 }
 
 TToolHourGlass* Spinner() { return g_spinner.data(); }

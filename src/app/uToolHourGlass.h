@@ -1,6 +1,6 @@
 #pragma once
 // The busy spinner: one shaped, always-on-top window of a disc and eight dots that turns while the
-// program loads. At most one exists.
+// program loads. At most one is shown; the window is kept hidden between loads.
 #include <QRegion>
 #include <QTimer>
 #include <QWidget>
@@ -17,6 +17,9 @@ public:
     const QRegion& Shape() const { return m_shape; }
     // Turns the dots to the angle (degrees) and makes that the window's shape.
     void ApplyShape(int angle);
+    // Shown from angle 0 and turning every 20 ms; hidden and still.
+    void Start();
+    void Stop();
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
