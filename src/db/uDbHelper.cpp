@@ -32,6 +32,14 @@ template <typename OnRow> void WalkRows(TDbQuery& query, OnRow onRow) {
     }
 }
 
+// The first column of the first row; the cursor is closed again.
+QVariant FirstValue(TFbStatement& statement, TFbTransaction& transaction) {
+    statement.Open(transaction);
+    const QVariant value = statement.Fetch() && statement.ColumnCount() > 0 ? statement.Value(0) : QVariant();
+    statement.Close();
+    return value;
+}
+
 void SetTypedParams(TFbStatement& statement, const TParamPairs& params) {
     for (const auto& [name, value] : params) statement.SetParam(name, TypedParamValue(name, value));
 }
@@ -128,14 +136,9 @@ std::unique_ptr<TMemTable> TDbHelper::NewTable() { return std::make_unique<TMemT
 QVariant TDbHelper::Scalar(const QString& sql, const TParamPairs& params) {
     if (!Connected()) return QVariant();
     try {
-        TFbTransaction transaction(m_source.Connection(), TTransactionKind::ReadOnly);
-        TFbStatement statement(m_source.Connection(), sql);
+        TFbStatement& statement = m_source.PreparedStatement(sql);
         SetTypedParams(statement, params);
-        statement.Open(transaction);
-        const QVariant value = statement.Fetch() && statement.ColumnCount() > 0 ? statement.Value(0) : QVariant();
-        statement.Close();
-        transaction.Commit();
-        return value;
+        return FirstValue(statement, m_source.ReaderTransaction());
     } catch (const EError& error) {
         ReportSqlFailure(error, sql);
         return QVariant();
@@ -221,11 +224,7 @@ void TDbHelper::FillList(QStringList& list, const QString& sql, bool trim, bool 
 }
 
 QVariant TDbHelper::ScalarIn(TFbTransaction& transaction, const QString& sql) {
-    TFbStatement statement(m_source.Connection(), sql);
-    statement.Open(transaction);
-    const QVariant value = statement.Fetch() && statement.ColumnCount() > 0 ? statement.Value(0) : QVariant();
-    statement.Close();
-    return value;
+    return FirstValue(m_source.PreparedStatement(sql), transaction);
 }
 
 qint64 TDbHelper::ExecCountIn(TFbTransaction& transaction, const QString& sql) {

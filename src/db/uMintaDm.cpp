@@ -37,6 +37,7 @@ TMintaDm::~TMintaDm() {
     m_pickListCache.reset();
     m_recordCache.reset();
     m_helper.reset();
+    ForgetPrepared();
 }
 
 TDbHelper& TMintaDm::GetDbHelper() {
@@ -56,6 +57,7 @@ QString TMintaDm::DefaultDatabaseFile(const QString& alias) {
 
 void TMintaDm::Connect() {
     if (Connected()) return;
+    ForgetPrepared(); // made on an attachment that is gone
     const QString connectionString = ConnectionString();
     try {
         m_connection.Attach(connectionString, TFbLogin{m_settings.User, m_settings.Password});
@@ -86,6 +88,28 @@ void TMintaDm::ReportConnectionFailure(const QString& error) {
     if (DbUiHooks().endApplication) DbUiHooks().endApplication();
 }
 
+void TMintaDm::ForgetPrepared() {
+    m_prepared.clear();
+    m_reader.reset();
+}
+
+TFbTransaction& TMintaDm::ReaderTransaction() {
+    if (!m_reader) m_reader = std::make_unique<TFbTransaction>(m_connection, TTransactionKind::ReadOnly);
+    m_reader->Start();
+    return *m_reader;
+}
+
+TFbStatement& TMintaDm::PreparedStatement(const QString& sql) {
+    constexpr int kKept = 64; // texts with values quoted in them come and go: start afresh when full
+    auto found = m_prepared.find(sql);
+    if (found == m_prepared.end()) {
+        if (m_prepared.size() >= kKept) m_prepared.clear();
+        found = m_prepared.insert(sql, std::make_shared<TFbStatement>(m_connection, sql));
+    }
+    (*found)->ClearParams();
+    return **found;
+}
+
 QString TMintaDm::StandbyId() {
     QRandomGenerator* random = QRandomGenerator::global();
     return QStringLiteral("HH%1%2")
@@ -96,17 +120,13 @@ QString TMintaDm::StandbyId() {
 
 QString TMintaDm::MakeId(const QString& kind) {
     Connect();
-    // The generator behind the procedure counts outside transactions: a read-only one has no commit
-    // to write, and the identifier is never handed out twice.
-    TFbTransaction transaction(m_connection, TTransactionKind::ReadOnly);
+    // The generator behind the procedure counts outside transactions: the reader transaction has no
+    // commit to write, and an identifier is never handed out twice.
     try {
-        transaction.Start();
-        TFbStatement call(m_connection, QStringLiteral("EXECUTE PROCEDURE PRTOOLDBMAKEID(:FUNKCIO)"));
+        TFbStatement& call = PreparedStatement(QStringLiteral("EXECUTE PROCEDURE PRTOOLDBMAKEID(:FUNKCIO)"));
         call.SetParam(QStringLiteral("FUNKCIO"), kind.left(1));
-        call.Execute(transaction);
-        const QString id = call.Value(0).toString();
-        transaction.Commit();
-        return id;
+        call.Execute(ReaderTransaction());
+        return call.Value(0).toString();
     } catch (const EDbError& error) {
         throw EMakeIdError(error, StandbyId());
     }
@@ -116,8 +136,8 @@ bool TMintaDm::AssignSequenceNumber(TFbTransaction& transaction, const QString& 
                                     const QString& ownerId, qint64& number, QString& formattedNumber) {
     transaction.Start();
     const QString pattern = prefix + QStringLiteral("000000");
-    TFbStatement claim(m_connection, QStringLiteral("INSERT INTO TBALAPMOZGASSORSZ (MTID,GAZDEV,SORSZ,BID,MSORSZ) "
-                                                    "VALUES (:MTID,:GAZDEV,:SORSZ,:BID,:MSORSZ)"));
+    TFbStatement& claim = PreparedStatement(QStringLiteral("INSERT INTO TBALAPMOZGASSORSZ (MTID,GAZDEV,SORSZ,BID,MSORSZ) "
+                                                           "VALUES (:MTID,:GAZDEV,:SORSZ,:BID,:MSORSZ)"));
     const QString highestSql = QStringLiteral("SELECT MAX(SORSZ) FROM TBALAPMOZGASSORSZ WHERE MTID=") +
                                Quote(sequenceKey) + QStringLiteral(" AND GAZDEV=") + QString::number(kSequenceSlot);
     // The caller's transaction reads committed data, so the highest number seen is that of other
@@ -167,8 +187,7 @@ void TMintaDm::ExecForRecordIn(TFbTransaction* transaction, TMemTable* source, c
     if (!transaction || !source || !source->Active() || (source->IsEmpty() && !source->InEditState()) ||
         sql.isEmpty())
         return;
-    TFbStatement statement(m_connection, sql);
-    ExecForRecordIn(transaction, source, statement);
+    ExecForRecordIn(transaction, source, PreparedStatement(sql));
 }
 
 void TMintaDm::ExecForRecordIn(TFbTransaction* transaction, TMemTable* source, TFbStatement& statement) {

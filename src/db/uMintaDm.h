@@ -4,6 +4,7 @@
 #include "db/uDbConnectionSource.h"
 #include "db/uFbClient.h"
 
+#include <QHash>
 #include <QObject>
 
 #include <memory>
@@ -68,6 +69,8 @@ public:
     void SetRecent(const QString& function, const QString& key);
 
     TFbConnection& Connection() override { return m_connection; }
+    TFbTransaction& ReaderTransaction() override;
+    TFbStatement& PreparedStatement(const QString& sql) override;
     bool EnsureConnected() override {
         Connect();
         return Connected();
@@ -76,11 +79,15 @@ public:
 
 private:
     void ReportConnectionFailure(const QString& error);
+    // Prepared statements and the reader transaction belong to one attachment.
+    void ForgetPrepared();
     static QString StandbyId();
 
     TDataBaseSettings m_settings;
     TFbConnection m_connection;
     bool m_wasConnected = false;
+    std::unique_ptr<TFbTransaction> m_reader;
+    QHash<QString, std::shared_ptr<TFbStatement>> m_prepared;
     QString m_versionText; // engine version; nothing fills it
     std::unique_ptr<TResultCache> m_moduleCache;
     std::unique_ptr<TDbMemTableCache> m_recordCache;
