@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 #include <firebird/Interface.h>
 
+#include "toolkit/uToolClock.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
@@ -74,12 +76,31 @@ inline QString GeneratedVouchersSql(const QString& desk, int count) {
         .arg(count);
 }
 
-// The benchmarks remember cash desks and connections in a per-user store of their own, never the
-// user's.
-class TScratchUserStore {
+// The desk of generated vouchers that holds the given number of them.
+inline QString SizedDesk(int size) { return size == 2000 ? QStringLiteral("S02") : size == 20000 ? QStringLiteral("S20") : QStringLiteral("SXX"); }
+
+// The open period of a desk, as the browser reads it.
+inline QByteArray OpenPeriodSql(const QString& desk) {
+    return QStringLiteral("SELECT * FROM TBPENZTARFEJ WHERE DEV='%1' AND PZID IS NULL ORDER BY SORSZ").arg(desk).toUtf8();
+}
+
+// What every benchmark program does first: the zone file read once as the program does it, windows
+// offscreen, and a per-user store of its own, never the user's.
+template <typename TApplication> class TBenchProgram {
 public:
-    TScratchUserStore() { qputenv("XDG_CONFIG_HOME", m_folder.path().toLocal8Bit()); }
+    TBenchProgram(int& argc, char** argv) : m_prepared(Prepare(m_userStore)), m_application(argc, argv) {
+        benchmark::Initialize(&argc, argv);
+    }
+    ~TBenchProgram() { benchmark::Shutdown(); }
 
 private:
-    QTemporaryDir m_folder;
+    static bool Prepare(const QTemporaryDir& userStore) {
+        ReadTimeZoneOnce();
+        qputenv("XDG_CONFIG_HOME", userStore.path().toLocal8Bit());
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return true;
+    }
+    QTemporaryDir m_userStore;
+    bool m_prepared;
+    TApplication m_application;
 };

@@ -10,7 +10,6 @@
 #include "db/uDbSchema.h"
 #include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
-#include "toolkit/uToolClock.h"
 
 #include "BenchSupport.h"
 
@@ -28,14 +27,12 @@ TAlternatingRatio g_saves;
 
 TMintaDm& Module() { return dmMain->DatabaseModule(); }
 
-QString DeskOf(int size) { return size == 2000 ? "S02" : size == 20000 ? "S20" : "SXX"; }
-
 void GenerateBook() {
     TDbHelper& helper = Module().GetDbHelper();
     helper.ExecOrFail({"INSERT INTO TBJOGCIM VALUES ('Bér')", "INSERT INTO TBKOLTSEGHELY VALUES ('Otthon')"});
     for (const int size : {2000, 20000, 100000}) {
-        helper.ExecOrFail({QString("INSERT INTO TBALAPDEV (DEV, DEVMEGN) VALUES ('%1', 'Próba')").arg(DeskOf(size))});
-        Module().Connection().ExecuteImmediate(GeneratedVouchersSql(DeskOf(size), size));
+        helper.ExecOrFail({QString("INSERT INTO TBALAPDEV (DEV, DEVMEGN) VALUES ('%1', 'Próba')").arg(SizedDesk(size))});
+        Module().Connection().ExecuteImmediate(GeneratedVouchersSql(SizedDesk(size), size));
     }
     TPenztarZaras opening;
     opening.ConfirmOpening = [](const QString&) { return true; };
@@ -46,11 +43,11 @@ void GenerateBook() {
 
 void Refresh(benchmark::State& state) {
     const int size = int(state.range(0));
-    const QByteArray sql = QString("SELECT * FROM TBPENZTARFEJ WHERE DEV='%1' AND PZID IS NULL ORDER BY SORSZ").arg(DeskOf(size)).toUtf8();
+    const QByteArray sql = OpenPeriodSql(SizedDesk(size));
     TFrmPenztarBizonylatok browser(nullptr, "HAZIPENZTAR");
     browser.resize(1200, 800);
     browser.show();
-    browser.SetCashDesk(DeskOf(size));
+    browser.SetCashDesk(SizedDesk(size));
     TAlternatingRatio& ratio = g_refreshes[size];
     for (auto _ : state) {
         ratio.Run([&] { benchmark::DoNotOptimize(BareFetchRows(Module().Connection().Handle(), sql.constData())); },
@@ -104,11 +101,7 @@ BENCHMARK(Refresh)->Arg(2000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillise
 BENCHMARK(Save)->Unit(benchmark::kMillisecond)->Iterations(kSaves);
 
 int main(int argc, char** argv) {
-    ReadTimeZoneOnce();
-    TScratchUserStore userStore;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    TBenchProgram<QApplication> program(argc, argv);
     QTemporaryDir folder;
     const TFbLogin login{TDmPelbanor::kDefaultUser, TDmPelbanor::kDefaultPassword};
     CreateDatabase(folder.filePath("BENCH.GDB"), login);
@@ -116,7 +109,6 @@ int main(int argc, char** argv) {
     dataModule.ConnectTo(TDataBaseSettings{"PELBANORDB", "", folder.filePath("BENCH.GDB"), login.user, login.password});
     GenerateBook();
     benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     for (const auto& [size, ratio] : g_refreshes)
         std::printf("Refresh of %d vouchers, painted / bare fetch: %.2f (%.1f ms against %.1f ms)\n", size, ratio.Ratio(),
                     ratio.MeasuredMean() * 1000, ratio.BaselineMean() * 1000);

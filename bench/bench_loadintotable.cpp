@@ -5,7 +5,6 @@
 #include "db/uDbSchema.h"
 #include "db/uDmPelbanor.h"
 #include "platform/uMemTable.h"
-#include "toolkit/uToolClock.h"
 
 #include "BenchSupport.h"
 
@@ -26,9 +25,8 @@ struct TBenchDatabase {
         CreateDatabase(path, login);
         module.ApplySettings(TDataBaseSettings{"PELBANORDB", "", path, login.user, login.password});
         module.Connect();
-        for (const int size : {2000, 20000, 100000}) module.Connection().ExecuteImmediate(GeneratedVouchersSql(Desk(size), size));
+        for (const int size : {2000, 20000, 100000}) module.Connection().ExecuteImmediate(GeneratedVouchersSql(SizedDesk(size), size));
     }
-    static QString Desk(int size) { return size == 2000 ? "S02" : size == 20000 ? "S20" : "SXX"; }
 };
 
 TBenchDatabase* g_database = nullptr;
@@ -36,9 +34,7 @@ std::map<int, TAlternatingRatio> g_ratios;
 
 void LoadIntoTable(benchmark::State& state) {
     const int size = int(state.range(0));
-    const QByteArray sql = QString("SELECT * FROM TBPENZTARFEJ WHERE DEV='%1' AND PZID IS NULL ORDER BY SORSZ")
-                               .arg(TBenchDatabase::Desk(size))
-                               .toUtf8();
+    const QByteArray sql = OpenPeriodSql(SizedDesk(size));
     TAlternatingRatio& ratio = g_ratios[size];
     for (auto _ : state) {
         TMemTable table;
@@ -60,14 +56,10 @@ void LoadIntoTable(benchmark::State& state) {
 BENCHMARK(LoadIntoTable)->Arg(2000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) {
-    ReadTimeZoneOnce();
-    TScratchUserStore userStore;
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    TBenchProgram<QCoreApplication> program(argc, argv);
     TBenchDatabase database;
     g_database = &database;
     benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     for (const auto& [size, ratio] : g_ratios)
         std::printf("LoadIntoTable of %d vouchers / bare fetch loop: %.2f (%.1f ms against %.1f ms)\n", size, ratio.Ratio(),
                     ratio.MeasuredMean() * 1000, ratio.BaselineMean() * 1000);

@@ -33,8 +33,9 @@ QString MakeBook(const QTemporaryDir& folder, const QString& name, bool large) {
     TdmMain dataModule;
     dataModule.ConnectTo(SettingsOf(path));
     if (large) {
-        dataModule.DatabaseModule().GetDbHelper().ExecOrFail({"INSERT INTO TBALAPDEV (DEV, DEVMEGN) VALUES ('SXX', 'Próba')"});
-        dataModule.DatabaseModule().Connection().ExecuteImmediate(GeneratedVouchersSql("SXX", 100000));
+        dataModule.DatabaseModule().GetDbHelper().ExecOrFail(
+            {QString("INSERT INTO TBALAPDEV (DEV, DEVMEGN) VALUES ('%1', 'Próba')").arg(SizedDesk(100000))});
+        dataModule.DatabaseModule().Connection().ExecuteImmediate(GeneratedVouchersSql(SizedDesk(100000), 100000));
     } else {
         WriteDemoBook(QDate::currentDate());
         UnpinClock();
@@ -45,8 +46,7 @@ QString MakeBook(const QTemporaryDir& folder, const QString& name, bool large) {
 void BareConnectAndFetch(const QString& path, const QString& desk) {
     TFbConnection connection;
     connection.Attach(path, kLogin);
-    const QByteArray sql = QString("SELECT * FROM TBPENZTARFEJ WHERE DEV='%1' AND PZID IS NULL ORDER BY SORSZ").arg(desk).toUtf8();
-    benchmark::DoNotOptimize(BareFetchRows(connection.Handle(), sql.constData()));
+    benchmark::DoNotOptimize(BareFetchRows(connection.Handle(), OpenPeriodSql(desk).constData()));
     connection.Detach();
 }
 
@@ -70,20 +70,15 @@ void StartUp(benchmark::State& state, const QString& path, const QString& desk) 
 } // namespace
 
 int main(int argc, char** argv) {
-    ReadTimeZoneOnce();
-    TScratchUserStore userStore;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    TBenchProgram<QApplication> program(argc, argv);
     QTemporaryDir folder;
     const QString sample = MakeBook(folder, "SAMPLE.GDB", false);
     const QString large = MakeBook(folder, "LARGE.GDB", true);
     benchmark::RegisterBenchmark("StartUp/sample book", [&](benchmark::State& state) { StartUp(state, sample, "HUF"); })
         ->Unit(benchmark::kMillisecond)->Iterations(5);
-    benchmark::RegisterBenchmark("StartUp/100000 vouchers", [&](benchmark::State& state) { StartUp(state, large, "SXX"); })
+    benchmark::RegisterBenchmark("StartUp/100000 vouchers", [&](benchmark::State& state) { StartUp(state, large, SizedDesk(100000)); })
         ->Unit(benchmark::kMillisecond)->Iterations(3);
     benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     for (const auto& [desk, ratio] : g_ratios)
         std::printf("start-up showing %s / bare connect and fetch: %.2f (%.1f ms against %.1f ms)\n", qPrintable(desk),
                     ratio.Ratio(), ratio.MeasuredMean() * 1000, ratio.BaselineMean() * 1000);
