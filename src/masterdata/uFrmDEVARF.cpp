@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -19,11 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QLabel* Label(const QString& text, QWidget* parent, int x, int y) {
-    auto* label = new QLabel(text, parent);
-    label->move(x, y);
-    return label;
-}
 } // namespace
 
 QDate TFrmDEVARF::NoDate() { return QDate(1900, 1, 1); }
@@ -31,39 +27,45 @@ QDate TFrmDEVARF::NoDate() { return QDate(1900, 1, 1); }
 TFrmDEVARF::TFrmDEVARF(QWidget* parent) : TMintaFrmCommon(parent) {
     setWindowTitle(QStringLiteral("Deviza árfolyamok.."));
     SetHelpTopic(103);
-    setFixedSize(533, 451);
+    // The given size is the least: the controls take what this system's font needs.
+    setMinimumSize(533, 451);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFixedHeight(54);
+    Panel1->setMinimumHeight(54);
     Panel1->setAutoFillBackground(true);
     QPalette colours = Panel1->palette();
     colours.setColor(QPalette::Window, colours.color(QPalette::ToolTipBase));
     Panel1->setPalette(colours);
-    Label(QStringLiteral("Dátum"), Panel1, 8, 8);
+    auto* fields = new QGridLayout(Panel1);
+    fields->setContentsMargins(8, 6, 8, 6);
     eDatum = new QDateEdit(Panel1);
     eDatum->setObjectName(QStringLiteral("eDatum"));
-    eDatum->setGeometry(56, 6, 121, 22);
     eDatum->setDisplayFormat(QStringLiteral("yyyy.MM.dd."));
     eDatum->setCalendarPopup(true);
     eDatum->setMinimumDate(NoDate());
     eDatum->setSpecialValueText(QStringLiteral(" "));
-    Label(QStringLiteral("Deviza"), Panel1, 184, 8);
+    eDatum->setMinimumWidth(eDatum->fontMetrics().horizontalAdvance(QStringLiteral("0000.00.00.")) + 40);
     eDEV = new QComboBox(Panel1);
     eDEV->setObjectName(QStringLiteral("eDEV"));
-    eDEV->setGeometry(224, 6, 65, 22);
-    Label(QStringLiteral("Áfolyam"), Panel1, 296, 8);
+    eDEV->setMinimumWidth(65);
     eARF = new QDoubleSpinBox(Panel1);
     eARF->setObjectName(QStringLiteral("eARF"));
-    eARF->setGeometry(344, 6, 89, 22);
     eARF->setDecimals(4);
     eARF->setRange(-1e12, 1e12);
     eARF->setGroupSeparatorShown(true);
+    eARF->setMinimumWidth(89);
     BtnRogzit = MakeButton(QStringLiteral("BtnRogzit"), QStringLiteral("Rögzít"), Panel1, QColor(64, 128, 128));
-    BtnRogzit->setGeometry(440, 6, 87, 21);
     BtnRogzit->setDefault(true);
-    Label(QStringLiteral("Válassza ki a napot, devizát, majd adja meg az árfolyamot..."), Panel1, 8, 32);
+    fields->addWidget(new QLabel(QStringLiteral("Dátum"), Panel1), 0, 0);
+    fields->addWidget(eDatum, 0, 1);
+    fields->addWidget(new QLabel(QStringLiteral("Deviza"), Panel1), 0, 2);
+    fields->addWidget(eDEV, 0, 3);
+    fields->addWidget(new QLabel(QStringLiteral("Áfolyam"), Panel1), 0, 4);
+    fields->addWidget(eARF, 0, 5);
+    fields->addWidget(BtnRogzit, 0, 6);
+    fields->addWidget(new QLabel(QStringLiteral("Válassza ki a napot, devizát, majd adja meg az árfolyamot..."), Panel1), 1, 0, 1, 7);
     layout->addWidget(Panel1);
     RACS = new TDataGrid(this);
     RACS->setObjectName(QStringLiteral("RACS"));
