@@ -17,17 +17,25 @@ namespace {
 // The counted cash is stored as typed; a tenth of a cent is still within the tolerance.
 constexpr int kCountedDecimals = 3;
 constexpr int kClosingHelpTopic = 111;
+
+// The desk's name and code cannot be changed here, yet are read in black.
+void ShowBlackWhenDisabled(QLineEdit* field) {
+    QPalette colours = field->palette();
+    colours.setColor(QPalette::Disabled, QPalette::Text, Qt::black);
+    field->setPalette(colours);
+}
 } // namespace
 
 TFrmPenztarZaras::TFrmPenztarZaras(QWidget* parent) : TMintaFrmDialog(parent) {
     setWindowTitle(QStringLiteral("Pénztár zárás elvégzése"));
     SetHelpTopic(kClosingHelpTopic);
     Closing.ConfirmOpening = ConfirmByDigit;
-    setFixedSize(314, 240);
+    resize(314, 240); // grows to what the captions need in this system's font
     auto* form = new QFormLayout(BodyPanel);
     eSDEV = new QLineEdit(BodyPanel);
     eSDEV->setObjectName(QStringLiteral("eSDEV"));
     eSDEV->setEnabled(false);
+    ShowBlackWhenDisabled(eSDEV);
     form->addRow(QStringLiteral("Pénztár"), eSDEV);
     auto* balanceRow = new QHBoxLayout();
     eZARTEGYENLEG = new QLineEdit(BodyPanel);
@@ -40,6 +48,7 @@ TFrmPenztarZaras::TFrmPenztarZaras(QWidget* parent) : TMintaFrmDialog(parent) {
     eDEV = new QLineEdit(BodyPanel);
     eDEV->setObjectName(QStringLiteral("eDEV"));
     eDEV->setEnabled(false);
+    ShowBlackWhenDisabled(eDEV);
     eDEV->setFixedWidth(40);
     balanceRow->addWidget(eZARTEGYENLEG);
     balanceRow->addWidget(eDEV);

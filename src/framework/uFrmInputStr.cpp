@@ -12,13 +12,15 @@
 
 TFrmInputStr_::TFrmInputStr_(QWidget* parent) : TMintaFrmDialog(parent) {
     setWindowTitle(QStringLiteral("Adatbekérés"));
-    setFixedSize(313, 112);
+    resize(313, 112); // grows to what the label and field need in this system's font
+    auto* body = new QVBoxLayout(BodyPanel);
+    body->setContentsMargins(8, 8, 8, 4);
     cxLabel1 = new QLabel(QStringLiteral("Kérem adja meg a következő adatot:"), BodyPanel);
     cxLabel1->setObjectName(QStringLiteral("cxLabel1"));
-    cxLabel1->move(8, 8);
     eAdat = new QLineEdit(BodyPanel);
     eAdat->setObjectName(QStringLiteral("eAdat"));
-    eAdat->setGeometry(48, 32, 257, 22);
+    body->addWidget(cxLabel1);
+    body->addWidget(eAdat);
     OnClick(BtnRogzit, this, [this] { Store(); });
     eAdat->setFocus();
 }
