@@ -286,10 +286,9 @@ bool TPenztarBizonylat::StoreVoucher() {
         FF.SetValue(QStringLiteral("MSORSZ"), formatted);
         FF.Post();
         module.ExecForRecordIn(transaction.get(), &FF, kHeaderInsert);
-        TFbStatement lineInsert(module.Connection(), kLineInsert); // prepared once for every line
         for (int row = 0; row < TT.RowCount(); ++row) {
             TT.MoveTo(row);
-            module.ExecForRecordIn(transaction.get(), &TT, lineInsert);
+            module.ExecForRecordIn(transaction.get(), &TT, kLineInsert);
         }
         CommitAndFree(transaction);
         return true;

@@ -71,8 +71,8 @@ EDbError FailureOf(IStatus* status) {
     return EDbError(engine);
 }
 
-// A status that throws on error and is given back when it goes out of scope.
-// A status kept for many calls (a cursor's fetches) is only borrowed and cleared before each use.
+// A status that throws on error and is given back when it goes out of scope; one kept for many
+// calls (a cursor's fetches) is only borrowed and cleared before each use.
 class TStatus : public ThrowStatusWrapper {
 public:
     TStatus() : ThrowStatusWrapper(Master()->getStatus()), m_owned(true) {}

@@ -187,12 +187,8 @@ void TMintaDm::ExecForRecordIn(TFbTransaction* transaction, TMemTable* source, c
     if (!transaction || !source || !source->Active() || (source->IsEmpty() && !source->InEditState()) ||
         sql.isEmpty())
         return;
-    ExecForRecordIn(transaction, source, PreparedStatement(sql));
-}
-
-void TMintaDm::ExecForRecordIn(TFbTransaction* transaction, TMemTable* source, TFbStatement& statement) {
-    if (!transaction || !source || !source->Active() || (source->IsEmpty() && !source->InEditState())) return;
     transaction->Start();
+    TFbStatement& statement = PreparedStatement(sql);
     SetParamsFromRecord(*source, statement);
     statement.Execute(*transaction);
 }

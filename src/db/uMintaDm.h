@@ -48,9 +48,8 @@ public:
                                       const QString& prefix, const QString& ownerId, qint64& number,
                                       QString& formattedNumber);
     virtual bool ExecForRecord(TMemTable* source, const QString& sql);
+    // Runs in the caller's transaction, the statement prepared once per connection.
     virtual void ExecForRecordIn(TFbTransaction* transaction, TMemTable* source, const QString& sql);
-    // The same with a statement prepared once for many rows.
-    void ExecForRecordIn(TFbTransaction* transaction, TMemTable* source, TFbStatement& statement);
     virtual void ClearCaches();
 
     void Connect();
