@@ -532,30 +532,30 @@ void TDataGrid::ComputeSummaries() {
     }
 }
 
-const TDataGrid::TSummary* TDataGrid::FooterSummary(const QString& group, const TGridColumn& column) const {
+const TDataGrid::TSummary* TDataGrid::FooterSummary(const QString* group, const TGridColumn& column) const {
     EnsureCurrent();
-    if (group.isNull()) return SummaryOfField(m_footerSummaries, column.field);
-    const auto found = m_groupSummaries.constFind(group);
+    if (!group) return SummaryOfField(m_footerSummaries, column.field);
+    const auto found = m_groupSummaries.constFind(*group);
     return found == m_groupSummaries.cend() ? nullptr : SummaryOfField(*found, column.field);
 }
 
 QString TDataGrid::FooterText(const TGridColumn& column) const {
-    const TSummary* summary = FooterSummary(QString(), column);
+    const TSummary* summary = FooterSummary(nullptr, column);
     return summary ? summary->text : QString();
 }
 
 QVariant TDataGrid::FooterValue(const TGridColumn& column) const {
-    const TSummary* summary = FooterSummary(QString(), column);
+    const TSummary* summary = FooterSummary(nullptr, column);
     return summary ? summary->value : QVariant();
 }
 
 QString TDataGrid::GroupFooterText(const QString& group, const TGridColumn& column) const {
-    const TSummary* summary = FooterSummary(group.isNull() ? QStringLiteral("") : group, column);
+    const TSummary* summary = FooterSummary(&group, column);
     return summary ? summary->text : QString();
 }
 
 QVariant TDataGrid::GroupFooterValue(const QString& group, const TGridColumn& column) const {
-    const TSummary* summary = FooterSummary(group.isNull() ? QStringLiteral("") : group, column);
+    const TSummary* summary = FooterSummary(&group, column);
     return summary ? summary->value : QVariant();
 }
 

@@ -123,8 +123,8 @@ private:
     void FollowTableCurrent();
     void FollowViewCurrent();
     TSummary Summary(const std::vector<int>& rows, const TGridColumn& column) const;
-    // The whole grid's summary for a null group, else the group's.
-    const TSummary* FooterSummary(const QString& group, const TGridColumn& column) const;
+    // The group's summary of the column; the whole grid's without a group.
+    const TSummary* FooterSummary(const QString* group, const TGridColumn& column) const;
     // Footer and group-footer texts, worked out once per rebuild rather than on every repaint.
     void ComputeSummaries();
     // The column's given width taken as the least: wide enough for its caption and what it shows.
