@@ -51,6 +51,9 @@ TField TMemTable::FieldAt(int index) {
 
 void TMemTable::Open() {
     if (Active()) return;
+    m_columns.clear();
+    for (const TFieldDef& def : m_fields) m_columns.emplace_back(def.kind);
+    m_rowCount = 0;
     m_state = TTableState::Browse;
     m_current = -1;
     m_eof = m_bof = true;
@@ -60,7 +63,7 @@ void TMemTable::Open() {
 void TMemTable::Close() {
     if (!Active()) return;
     m_buffer.clear();
-    m_chunks.clear();
+    m_columns.clear();
     m_rowCount = 0;
     m_state = TTableState::Inactive;
     m_current = -1;
@@ -83,8 +86,8 @@ void TMemTable::Edit() {
     RequireActive();
     if (InEditState()) return;
     if (m_current < 0) throw EError(QStringLiteral("Nincs szerkeszthető sor."));
-    const QVariant* row = StoredRow(m_current);
-    m_buffer.assign(row, row + m_fields.size());
+    m_buffer.resize(m_fields.size());
+    for (size_t field = 0; field < m_fields.size(); ++field) m_buffer[field] = m_columns[field].Get(m_current);
     m_state = TTableState::Edit;
 }
 
@@ -94,13 +97,14 @@ void TMemTable::Post() {
     Calculate(m_buffer.data());
     if (m_state == TTableState::Insert) {
         Notify(&TMemTable::rowAboutToBeInserted, RowCount());
-        std::move(m_buffer.begin(), m_buffer.end(), NewStoredRow());
+        for (size_t field = 0; field < m_fields.size(); ++field) m_columns[field].Append(m_buffer[field]);
+        ++m_rowCount;
         m_current = RowCount() - 1;
         m_state = TTableState::Browse;
         m_eof = m_bof = false;
         Notify(&TMemTable::rowInserted, m_current);
     } else {
-        std::move(m_buffer.begin(), m_buffer.end(), StoredRow(m_current));
+        for (size_t field = 0; field < m_fields.size(); ++field) m_columns[field].Set(m_current, m_buffer[field]);
         m_state = TTableState::Browse;
         Notify(&TMemTable::rowChanged, m_current);
     }
@@ -124,14 +128,12 @@ void TMemTable::Delete() {
     Run(BeforeScroll);
     const int removed = m_current;
     Notify(&TMemTable::rowAboutToBeRemoved, removed);
-    for (int row = removed; row + 1 < RowCount(); ++row)
-        std::move(StoredRow(row + 1), StoredRow(row + 1) + m_fields.size(), StoredRow(row));
-    std::fill(StoredRow(RowCount() - 1), StoredRow(RowCount() - 1) + m_fields.size(), QVariant());
-    if (--m_rowCount % kChunkRows == 0) m_chunks.pop_back();
+    for (TMemColumn& column : m_columns) column.Erase(removed);
+    --m_rowCount;
     m_current = std::min(removed, RowCount() - 1);
     m_eof = m_bof = IsEmpty();
     Notify(&TMemTable::rowRemoved, removed);
-    if (m_current >= 0) Calculate(StoredRow(m_current));
+    if (m_current >= 0) CalculateStored(m_current);
     Run(AfterScroll);
 }
 
@@ -203,7 +205,7 @@ bool TMemTable::RowMatches(int rowIndex, const std::vector<int>& fields, const Q
                            bool partialKey) const {
     for (size_t i = 0; i < fields.size(); ++i) {
         const TFieldDef& def = m_fields[size_t(fields[i])];
-        const QVariant& stored = StoredRow(rowIndex)[fields[i]];
+        const QVariant stored = m_columns[size_t(fields[i])].Get(rowIndex);
         const QVariant wanted = i < size_t(values.size()) ? values[qsizetype(i)] : QVariant();
         if (partialKey) {
             if (!ValueText(def, stored).startsWith(ValueText(def, Coerce(def, wanted)), Qt::CaseSensitive))
@@ -219,7 +221,7 @@ bool TMemTable::RowMatches(int rowIndex, const std::vector<int>& fields, const Q
 
 TBookmark TMemTable::Bookmark() const {
     if (m_current < 0) return 0;
-    return StoredRow(m_current)[0].toLongLong();
+    return m_columns[0].Integer(m_current);
 }
 
 bool TMemTable::GotoBookmark(TBookmark bookmark) {
@@ -235,10 +237,10 @@ int TMemTable::IndexOfBookmark(TBookmark bookmark) const {
     int low = 0, high = RowCount(); // the first row whose RecId is not below the bookmark
     while (low < high) {
         const int middle = (low + high) / 2;
-        if (StoredRow(middle)[0].toLongLong() < bookmark) low = middle + 1;
+        if (m_columns[0].Integer(middle) < bookmark) low = middle + 1;
         else high = middle;
     }
-    return low < RowCount() && StoredRow(low)[0].toLongLong() == bookmark ? low : -1;
+    return low < RowCount() && m_columns[0].Integer(low) == bookmark ? low : -1;
 }
 
 void TMemTable::DisableControls() { ++m_disabledCount; }
@@ -254,7 +256,7 @@ void TMemTable::EnableControls() {
 QVariant TMemTable::Value(int fieldIndex) const {
     if (!Active()) throw EError(QStringLiteral("A tábla nincs megnyitva."));
     if (fieldIndex < 0 || fieldIndex >= FieldCount()) throw EError(QStringLiteral("Nincs ilyen mező: %1").arg(fieldIndex));
-    if (m_state == TTableState::Browse && m_current < 0) return QVariant();
+    if (m_state == TTableState::Browse) return m_current < 0 ? QVariant() : m_columns[size_t(fieldIndex)].Get(m_current);
     return ActiveRow()[fieldIndex];
 }
 
@@ -279,7 +281,7 @@ void TMemTable::SetValue(const QString& fieldName, const QVariant& value) {
 QVariant TMemTable::RowValue(int rowIndex, int fieldIndex) const {
     if (rowIndex < 0 || rowIndex >= RowCount() || fieldIndex < 0 || fieldIndex >= FieldCount())
         throw std::out_of_range("TMemTable::RowValue");
-    return StoredRow(rowIndex)[fieldIndex];
+    return m_columns[size_t(fieldIndex)].Get(rowIndex);
 }
 
 QString TMemTable::ValueText(const TFieldDef& def, const QVariant& value) {
@@ -344,9 +346,13 @@ void TMemTable::Run(const Handler& handler) {
     if (handler) handler(*this);
 }
 
-QVariant* TMemTable::NewStoredRow() {
-    if (m_rowCount % kChunkRows == 0) m_chunks.push_back(std::make_unique<QVariant[]>(size_t(kChunkRows) * m_fields.size()));
-    return StoredRow(m_rowCount++);
+void TMemTable::CalculateStored(int rowIndex) {
+    if (!OnCalcFields) return;
+    Row row(m_fields.size());
+    for (size_t field = 0; field < m_fields.size(); ++field) row[field] = m_columns[field].Get(rowIndex);
+    Calculate(row.data());
+    for (size_t field = 0; field < m_fields.size(); ++field)
+        if (m_fields[field].calculated) m_columns[field].Set(rowIndex, row[field]);
 }
 
 void TMemTable::Calculate(QVariant* row) {
@@ -369,15 +375,14 @@ void TMemTable::ChangeCurrent(int rowIndex) {
     if (rowIndex == m_current) return;
     Run(BeforeScroll);
     m_current = rowIndex;
-    Calculate(StoredRow(m_current));
+    CalculateStored(m_current);
     Notify(&TMemTable::currentChanged, m_current);
     Run(AfterScroll);
 }
 
 const QVariant* TMemTable::ActiveRow() const {
     if (m_state == TTableState::CalcFields) return m_calcRow;
-    if (m_state == TTableState::Edit || m_state == TTableState::Insert) return m_buffer.data();
-    return StoredRow(m_current);
+    return m_buffer.data(); // editing or inserting
 }
 
 QVariant* TMemTable::ActiveRow() { return const_cast<QVariant*>(std::as_const(*this).ActiveRow()); }

@@ -2,17 +2,16 @@
 // The in-memory table every window and data module edits and every query result is copied into:
 // typed fields (the first is always the row number RecId), browse/edit/insert states, locate,
 // bookmarks, suspended display updates and the row handlers.
+#include "platform/uMemColumn.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
 
 #include <functional>
-#include <memory>
-#include <utility>
 #include <vector>
 
-enum class TFieldKind { String, Integer, Float, DateTime, Boolean, Memo };
 
 struct TFieldDef {
     QString name;
@@ -137,23 +136,18 @@ private:
     int IndexOfBookmark(TBookmark bookmark) const;
     bool RowMatches(int rowIndex, const std::vector<int>& fields, const QVariantList& values,
                     bool partialKey) const;
-    // The cells of a stored row, the field values one after the other.
-    const QVariant* StoredRow(int rowIndex) const {
-        return m_chunks[size_t(rowIndex / kChunkRows)].get() + size_t(rowIndex % kChunkRows) * m_fields.size();
-    }
-    QVariant* StoredRow(int rowIndex) { return const_cast<QVariant*>(std::as_const(*this).StoredRow(rowIndex)); }
-    QVariant* NewStoredRow();
+    // The row being edited or inserted, or the one whose calculated fields are being set.
     const QVariant* ActiveRow() const;
     QVariant* ActiveRow();
+    // Sets the calculated fields of a stored row.
+    void CalculateStored(int rowIndex);
     QVariant Coerce(const TFieldDef& def, const QVariant& value) const;
     void NotifyReset();
     template <typename Signal, typename... Args> void Notify(Signal signal, Args... args);
 
     std::vector<TFieldDef> m_fields;
-    // The rows' cells in chunks of rows, a row's cells one after the other: no allocation of its own
-    // per row, and a growing table never moves its rows. RecIds ascend: rows are only ever appended.
-    static constexpr int kChunkRows = 1024;
-    std::vector<std::unique_ptr<QVariant[]>> m_chunks;
+    // The stored rows, a column per field. RecIds ascend: rows are only ever appended.
+    std::vector<TMemColumn> m_columns;
     int m_rowCount = 0;
     Row m_buffer; // the row being edited or inserted
     QVariant* m_calcRow = nullptr;
