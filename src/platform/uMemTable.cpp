@@ -269,7 +269,29 @@ void TMemTable::SetValue(int fieldIndex, const QVariant& value) {
         RequireEditState();
     }
     if (fieldIndex == 0) throw EError(QStringLiteral("A sorszám nem írható."));
-    ActiveRow()[fieldIndex] = Coerce(def, value);
+    QVariant& cell = ActiveRow()[fieldIndex];
+    if (OfFieldKind(def, value)) cell = value; // the common case: no conversion, no copy of a copy
+    else cell = Coerce(def, value);
+}
+
+bool TMemTable::OfFieldKind(const TFieldDef& def, const QVariant& value) {
+    const int type = value.metaType().id();
+    switch (def.kind) {
+    case TFieldKind::String:
+        return type == QMetaType::QString &&
+               (def.size <= 0 || static_cast<const QString*>(value.constData())->size() <= def.size);
+    case TFieldKind::Memo:
+        return type == QMetaType::QString;
+    case TFieldKind::Integer:
+        return type == QMetaType::LongLong;
+    case TFieldKind::Float:
+        return type == QMetaType::Double;
+    case TFieldKind::DateTime:
+        return type == QMetaType::QDateTime;
+    case TFieldKind::Boolean:
+        return type == QMetaType::Bool;
+    }
+    return false;
 }
 
 QVariant TMemTable::Value(const QString& fieldName) const { return Value(RequireField(fieldName)); }

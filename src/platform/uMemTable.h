@@ -142,6 +142,8 @@ private:
     // Sets the calculated fields of a stored row.
     void CalculateStored(int rowIndex);
     QVariant Coerce(const TFieldDef& def, const QVariant& value) const;
+    // True when the value is stored as it is: of the field's type, a text within its width.
+    static bool OfFieldKind(const TFieldDef& def, const QVariant& value);
     void NotifyReset();
     template <typename Signal, typename... Args> void Notify(Signal signal, Args... args);
 

@@ -84,6 +84,17 @@ TEST_F(MemTableTest, ValuesTakeTheFieldType) {
     table.Post();
     EXPECT_FALSE(table.FieldByName("aktiv").AsBoolean()); // names match without regard to case
     EXPECT_THROW(table.Value("NINCS"), EError);
+    // NULL stays NULL in a stored row, a text of a field's width is kept whole, a longer one is cut.
+    table.Edit();
+    table.SetValue("KELT", QVariant());
+    table.SetValue("NEV", QString(5, 'x'));
+    table.Post();
+    EXPECT_FALSE(table.Value("KELT").isValid());
+    EXPECT_EQ(table.Value("NEV").toString().size(), 5);
+    table.Edit();
+    table.SetValue("NEV", QString(6, 'x'));
+    table.Post();
+    EXPECT_EQ(table.Value("NEV").toString().size(), 5);
 }
 
 TEST_F(MemTableTest, NavigationAndDelete) {
