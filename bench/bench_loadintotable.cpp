@@ -1,6 +1,7 @@
 // LoadIntoTable of the open vouchers of a desk (2,000, 20,000 and 100,000 of them), against a bare
-// fetch loop over the same SELECT through the client API in the same process, taken in turns.
-// Prints the ratio of the means per size.
+// fetch loop over the same SELECT through the client API in the same process, taken in turns; and
+// against Qt SQL's Firebird driver reading every row of the 100,000 into a QSqlQueryModel.
+// Prints the ratios of the means.
 #include "db/uDbHelper.h"
 #include "db/uDbSchema.h"
 #include "db/uDmPelbanor.h"
@@ -9,6 +10,9 @@
 #include "BenchSupport.h"
 
 #include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQueryModel>
 
 #include <cstdio>
 #include <map>
@@ -31,6 +35,7 @@ struct TBenchDatabase {
 
 TBenchDatabase* g_database = nullptr;
 std::map<int, TAlternatingRatio> g_ratios;
+TAlternatingRatio g_againstQtSql;
 
 void LoadIntoTable(benchmark::State& state) {
     const int size = int(state.range(0));
@@ -51,8 +56,39 @@ void LoadIntoTable(benchmark::State& state) {
     state.counters["ratio"] = ratio.Ratio();
 }
 
+// Qt's own way of reading a query result: the model over the driver, every row fetched.
+void LoadThroughQtSql(benchmark::State& state) {
+    if (!QSqlDatabase::isDriverAvailable("QIBASE")) {
+        state.SkipWithError("Qt's Firebird driver is not installed");
+        return;
+    }
+    QSqlDatabase qt = QSqlDatabase::addDatabase("QIBASE", "bench");
+    qt.setDatabaseName(g_database->module.Settings().Database);
+    qt.setUserName(g_database->module.Settings().User);
+    qt.setPassword(g_database->module.Settings().Password);
+    qt.setConnectOptions("ISC_DPB_LC_CTYPE=WIN1250");
+    if (!qt.open()) {
+        state.SkipWithError(qt.lastError().text().toUtf8().constData());
+        return;
+    }
+    const QString sql = QString::fromUtf8(OpenPeriodSql(SizedDesk(100000)));
+    for (auto _ : state) {
+        TMemTable table;
+        g_againstQtSql.Run(
+            [&] {
+                QSqlQueryModel model;
+                model.setQuery(sql, qt);
+                while (model.canFetchMore()) model.fetchMore();
+                benchmark::DoNotOptimize(model.rowCount());
+            },
+            [&] { g_database->module.GetDbHelper().LoadIntoTable(sql, table); });
+    }
+    state.counters["ratio"] = g_againstQtSql.Ratio();
+}
+
 } // namespace
 
+BENCHMARK(LoadThroughQtSql)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(LoadIntoTable)->Arg(2000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) {
@@ -63,5 +99,9 @@ int main(int argc, char** argv) {
     for (const auto& [size, ratio] : g_ratios)
         std::printf("LoadIntoTable of %d vouchers / bare fetch loop: %.2f (%.1f ms against %.1f ms)\n", size, ratio.Ratio(),
                     ratio.MeasuredMean() * 1000, ratio.BaselineMean() * 1000);
+    if (g_againstQtSql.BaselineMean() > 0)
+        std::printf("LoadIntoTable of 100000 vouchers / Qt SQL's QSqlQueryModel: %.2f (%.1f ms against %.1f ms)\n",
+                    g_againstQtSql.Ratio(), g_againstQtSql.MeasuredMean() * 1000, g_againstQtSql.BaselineMean() * 1000);
+    QSqlDatabase::removeDatabase("bench");
     return 0;
 }

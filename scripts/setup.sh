@@ -9,7 +9,7 @@ packages=(
     qt6-base-dev qt6-translations-l10n qt6-charts-dev
     firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
     libxlsxwriter-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libqt6sql6-ibase
     xvfb xauth
 )
 # The tests also start a real Firebird server on loopback and read exported workbooks back.
