@@ -79,12 +79,3 @@ void TMemColumn::Erase(int row) {
     EraseAt(m_moments, row);
     EraseAt(m_flags, row);
 }
-
-void TMemColumn::Clear() {
-    m_null = {};
-    m_integers = {};
-    m_floats = {};
-    m_texts = {};
-    m_moments = {};
-    m_flags = {};
-}

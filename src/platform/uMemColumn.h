@@ -20,7 +20,6 @@ public:
     QVariant Get(int row) const;
     qint64 Integer(int row) const { return m_integers[size_t(row)]; }
     void Erase(int row);
-    void Clear();
 
 private:
     void Store(size_t row, const QVariant& value);
