@@ -123,11 +123,7 @@ void TFrmPenztarBizonylat::BuildHeaderPanel() {
     Panel1 = Panel(QStringLiteral("Panel1"), 89, BodyPanel);
     auto* grid = new QGridLayout(Panel1);
     grid->setContentsMargins(8, 4, 8, 4);
-    eKELT = new QDateEdit(Panel1);
-    eKELT->setObjectName(QStringLiteral("eKELT"));
-    eKELT->setDisplayFormat(QStringLiteral("yyyy.MM.dd."));
-    eKELT->setCalendarPopup(true);
-    eKELT->setMinimumWidth(eKELT->fontMetrics().horizontalAdvance(QStringLiteral("0000.00.00.")) + 40); // the date beside its arrow
+    eKELT = MakeDateField(QStringLiteral("eKELT"), Panel1);
     eMSORSZ = new QLineEdit(Panel1);
     eMSORSZ->setObjectName(QStringLiteral("eMSORSZ"));
     eMSORSZ->setMaxLength(40);

@@ -5,6 +5,7 @@
 #include "platform/uHelpViewer.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -43,6 +44,15 @@ QWidget* BuildGridWindow(QDialog* window, TMemTable& table, TDataGrid*& grid, in
     QWidget* bar = MakeButtonBar(window, barHeight);
     layout->addWidget(bar);
     return bar;
+}
+
+QDateEdit* MakeDateField(const QString& name, QWidget* parent) {
+    auto* field = new QDateEdit(parent);
+    field->setObjectName(name);
+    field->setDisplayFormat(QStringLiteral("yyyy.MM.dd."));
+    field->setCalendarPopup(true);
+    field->setMinimumWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("0000.00.00.")) + 40);
+    return field;
 }
 
 QPushButton* MakeButton(const QString& name, const QString& caption, QWidget* parent, const QColor& colour) {

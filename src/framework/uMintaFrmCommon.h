@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class QDateEdit;
 class QPushButton;
 class TDataGrid;
 
@@ -41,6 +42,8 @@ void PaintBackground(QWidget* widget, const QColor& colour);
 QWidget* MakeButtonBar(QWidget* parent, int height);
 // The body of a list window: the grid RACS over the table, filling the window above a button bar.
 QWidget* BuildGridWindow(QDialog* window, TMemTable& table, TDataGrid*& grid, int barHeight);
+// A date field "yyyy.mm.dd." with its calendar popup, wide enough for the date beside its arrow.
+QDateEdit* MakeDateField(const QString& name, QWidget* parent);
 // A flat, coloured button of the button bars.
 QPushButton* MakeButton(const QString& name, const QString& caption, QWidget* parent, const QColor& colour = QColor());
 // Connects a button to an action that runs under the default error handler.

@@ -40,13 +40,9 @@ TFrmDEVARF::TFrmDEVARF(QWidget* parent) : TMintaFrmCommon(parent) {
     Panel1->setPalette(colours);
     auto* fields = new QGridLayout(Panel1);
     fields->setContentsMargins(8, 6, 8, 6);
-    eDatum = new QDateEdit(Panel1);
-    eDatum->setObjectName(QStringLiteral("eDatum"));
-    eDatum->setDisplayFormat(QStringLiteral("yyyy.MM.dd."));
-    eDatum->setCalendarPopup(true);
+    eDatum = MakeDateField(QStringLiteral("eDatum"), Panel1);
     eDatum->setMinimumDate(NoDate());
     eDatum->setSpecialValueText(QStringLiteral(" "));
-    eDatum->setMinimumWidth(eDatum->fontMetrics().horizontalAdvance(QStringLiteral("0000.00.00.")) + 40);
     eDEV = new QComboBox(Panel1);
     eDEV->setObjectName(QStringLiteral("eDEV"));
     eDEV->setMinimumWidth(65);
