@@ -97,6 +97,9 @@ bool TFirebirdServer::Start() {
         m_error = QStringLiteral("the Firebird server does not listen on 127.0.0.1:%1").arg(kPort);
         return false;
     }
+    // The guard may write the server's number a moment after the server listens: without it this
+    // object could not stop what it started.
+    for (int i = 0; i < 100 && ServerPid() <= 0; ++i) QThread::msleep(50);
     m_serverPid = ServerPid();
     m_guardPid = ParentOf(m_serverPid);
     return true;
