@@ -35,6 +35,7 @@ struct TBenchDatabase {
 
 TBenchDatabase* g_database = nullptr;
 std::map<int, TAlternatingRatio> g_ratios;
+std::map<int, TAlternatingRatio> g_decodeRatios;
 TAlternatingRatio g_againstQtSql;
 
 void LoadIntoTable(benchmark::State& state) {
@@ -44,7 +45,11 @@ void LoadIntoTable(benchmark::State& state) {
     for (auto _ : state) {
         TMemTable table;
         double runningBalance = 0;
-        table.BeforePost = [&runningBalance](TMemTable& t) { runningBalance += t.Value("RBRUTTO").toDouble(); };
+        int amountField = -1; // found once, as the browser's running balance does
+        table.BeforePost = [&](TMemTable& t) {
+            if (amountField < 0) amountField = t.FindField("RBRUTTO");
+            runningBalance += t.Value(amountField).toDouble();
+        };
         ratio.Run([&] { benchmark::DoNotOptimize(BareFetchRows(g_database->module.Connection().Handle(), sql.constData())); },
                   [&] { g_database->module.GetDbHelper().LoadIntoTable(QString::fromUtf8(sql), table); });
         benchmark::DoNotOptimize(runningBalance);
@@ -54,6 +59,29 @@ void LoadIntoTable(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["ratio"] = ratio.Ratio();
+}
+
+// Our client's own fetch loop, every column decoded (texts, moments, the notes' blobs) but kept
+// nowhere, against the bare loop: splits the load's extra time into decoding and the table's share.
+void DecodedFetch(benchmark::State& state) {
+    const int size = int(state.range(0));
+    const QByteArray sql = OpenPeriodSql(SizedDesk(size));
+    TFbConnection& connection = g_database->module.Connection();
+    for (auto _ : state) {
+        g_decodeRatios[size].Run(
+            [&] { benchmark::DoNotOptimize(BareFetchRows(connection.Handle(), sql.constData())); },
+            [&] {
+                TFbTransaction transaction(connection, TTransactionKind::ReadOnly);
+                TFbStatement statement(connection, QString::fromUtf8(sql));
+                statement.Open(transaction);
+                int rows = 0;
+                while (statement.Fetch()) ++rows;
+                statement.Close();
+                transaction.Commit();
+                benchmark::DoNotOptimize(rows);
+            });
+    }
+    state.counters["ratio"] = g_decodeRatios[size].Ratio();
 }
 
 // Qt's own way of reading a query result: the model over the driver, every row fetched.
@@ -89,6 +117,7 @@ void LoadThroughQtSql(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(LoadThroughQtSql)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(DecodedFetch)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(LoadIntoTable)->Arg(2000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) {
@@ -99,6 +128,9 @@ int main(int argc, char** argv) {
     for (const auto& [size, ratio] : g_ratios)
         std::printf("LoadIntoTable of %d vouchers / bare fetch loop: %.2f (%.1f ms against %.1f ms)\n", size, ratio.Ratio(),
                     ratio.MeasuredMean() * 1000, ratio.BaselineMean() * 1000);
+    for (const auto& [size, ratio] : g_decodeRatios)
+        std::printf("decoded fetch of %d vouchers (no table) / bare fetch loop: %.2f (%.1f ms against %.1f ms)\n", size,
+                    ratio.Ratio(), ratio.MeasuredMean() * 1000, ratio.BaselineMean() * 1000);
     if (g_againstQtSql.BaselineMean() > 0)
         std::printf("LoadIntoTable of 100000 vouchers / Qt SQL's QSqlQueryModel: %.2f (%.1f ms against %.1f ms)\n",
                     g_againstQtSql.Ratio(), g_againstQtSql.MeasuredMean() * 1000, g_againstQtSql.BaselineMean() * 1000);

@@ -37,7 +37,13 @@ public:
     void AddCurrentRow();
 
 private:
+    struct TCopy {
+        int column;
+        int field;
+        bool asIs; // the column's values already are of the field's kind and within its width
+    };
+
     const TDbQuery& m_query;
     TMemTable& m_table;
-    std::vector<std::pair<int, int>> m_columnToField;
+    std::vector<TCopy> m_copies;
 };

@@ -22,6 +22,31 @@ void TMemColumn::Append(const QVariant& value) {
     }
 }
 
+namespace {
+// The value itself when the variant holds exactly a T (moved out), else its conversion.
+template <typename T> T Take(QVariant& value) {
+    if (value.metaType() == QMetaType::fromType<T>()) return std::move(*static_cast<T*>(value.data()));
+    return value.value<T>();
+}
+} // namespace
+
+void TMemColumn::Append(QVariant&& value) {
+    if (!value.isValid()) return Append(value);
+    switch (m_kind) {
+    case TFieldKind::String:
+    case TFieldKind::Memo:
+        m_null.push_back(false);
+        m_texts.push_back(Take<QString>(value));
+        break;
+    case TFieldKind::DateTime:
+        m_null.push_back(false);
+        m_moments.push_back(Take<QDateTime>(value));
+        break;
+    default:
+        Append(value);
+    }
+}
+
 void TMemColumn::Set(int row, const QVariant& value) { Store(size_t(row), value); }
 
 void TMemColumn::Store(size_t row, const QVariant& value) {

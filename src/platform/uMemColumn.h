@@ -16,6 +16,7 @@ public:
 
     // Values arrive coerced to the field's kind; an invalid QVariant is NULL.
     void Append(const QVariant& value);
+    void Append(QVariant&& value); // takes a text or moment over without copying it
     void Set(int row, const QVariant& value);
     QVariant Get(int row) const;
     qint64 Integer(int row) const { return m_integers[size_t(row)]; }

@@ -82,6 +82,12 @@ void TMemTable::Append() {
     Run(AfterScroll);
 }
 
+void TMemTable::AppendFilled(const std::function<void(QVariant* row)>& fill) {
+    Append();
+    fill(m_buffer.data());
+    Post();
+}
+
 void TMemTable::Edit() {
     RequireActive();
     if (InEditState()) return;
@@ -97,7 +103,7 @@ void TMemTable::Post() {
     Calculate(m_buffer.data());
     if (m_state == TTableState::Insert) {
         Notify(&TMemTable::rowAboutToBeInserted, RowCount());
-        for (size_t field = 0; field < m_fields.size(); ++field) m_columns[field].Append(m_buffer[field]);
+        for (size_t field = 0; field < m_fields.size(); ++field) m_columns[field].Append(std::move(m_buffer[field]));
         ++m_rowCount;
         m_current = RowCount() - 1;
         m_state = TTableState::Browse;
@@ -322,7 +328,7 @@ QString TMemTable::ValueText(const TFieldDef& def, const QVariant& value) {
     }
 }
 
-QVariant TMemTable::Coerce(const TFieldDef& def, const QVariant& value) const {
+QVariant TMemTable::Coerce(const TFieldDef& def, const QVariant& value) {
     if (!value.isValid() || value.isNull()) return QVariant();
     const int type = value.metaType().id();
     switch (def.kind) {

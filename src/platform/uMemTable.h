@@ -70,6 +70,10 @@ public:
     bool InEditState() const { return m_state == TTableState::Edit || m_state == TTableState::Insert; }
 
     void Append();
+    // Appends and posts a row whose values `fill` writes straight into it, each already of its
+    // field's kind and within its width (a load copying a result); the handlers run as for Append
+    // and Post.
+    void AppendFilled(const std::function<void(QVariant* row)>& fill);
     void Edit();
     void Post();
     void Cancel();
@@ -106,6 +110,8 @@ public:
     QVariant RowValue(int rowIndex, int fieldIndex) const;
 
     static QString ValueText(const TFieldDef& def, const QVariant& value);
+    // The value as the field stores it: of the field's kind, a text cut to its width.
+    static QVariant Coerce(const TFieldDef& def, const QVariant& value);
 
     Handler OnNewRecord;
     Handler BeforePost;  // may throw EAbort to refuse the row; the table stays in its edit state
@@ -141,7 +147,6 @@ private:
     QVariant* ActiveRow();
     // Sets the calculated fields of a stored row.
     void CalculateStored(int rowIndex);
-    QVariant Coerce(const TFieldDef& def, const QVariant& value) const;
     // True when the value is stored as it is: of the field's type, a text within its width.
     static bool OfFieldKind(const TFieldDef& def, const QVariant& value);
     void NotifyReset();

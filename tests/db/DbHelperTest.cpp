@@ -66,10 +66,15 @@ TEST_F(DbHelperTest, LoadIntoTableTakesTheColumnsAndRunsTheHandlersPerRow) {
     declared.AddField("JOGCIM", TFieldKind::String, 40);
     declared.AddField("AKTIV", TFieldKind::Boolean);
     declared.AddField("NINCS", TFieldKind::Integer);
-    Helper().LoadIntoTable("SELECT JOGCIM, 'T' AS AKTIV, 'x' AS MAS FROM TBJOGCIM", declared);
-    EXPECT_EQ(declared.FieldCount(), 4); // its own fields only
+    declared.AddField("ROVID", TFieldKind::String, 2);
+    declared.AddField("NAP", TFieldKind::DateTime);
+    Helper().LoadIntoTable("SELECT JOGCIM, 'T' AS AKTIV, 'x' AS MAS, 'abc' AS ROVID, DATE '2009-03-15' AS NAP "
+                           "FROM TBJOGCIM", declared);
+    EXPECT_EQ(declared.FieldCount(), 6); // its own fields only
     EXPECT_TRUE(declared.Value("AKTIV").toBool());
     EXPECT_FALSE(declared.Value("NINCS").isValid());
+    EXPECT_EQ(declared.Value("ROVID").toString(), "ab"); // cut to the field's width
+    EXPECT_EQ(declared.Value("NAP").toDateTime(), QDateTime(QDate(2009, 3, 15), QTime(0, 0)));
 
     Helper().LoadIntoTable("SELECT NOPE FROM TBJOGCIM", declared);
     EXPECT_FALSE(declared.Active());
