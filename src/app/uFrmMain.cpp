@@ -1,5 +1,6 @@
 #include "app/uFrmMain.h"
 
+#include "app/uFrmSettings.h"
 #include "app/uFrmSplash.h"
 #include "app/uToolMessage.h"
 #include "app/uToolPath.h"
@@ -180,6 +181,7 @@ void TFrmMain::BuildMenu() {
     AddMasterDataEntry(QStringLiteral("Devizák és árfolyamok…"), [] { ExecuteList<TFrmDEV>(); });
     AddMasterDataEntry(QStringLiteral("Jogcímek…"), [] { ExecuteList<TFrmPenztarJogcimek>(); });
     AddMasterDataEntry(QStringLiteral("Költséghelyek…"), [] { ExecuteList<TFrmPenztarKoltseghely>(); });
+    AddMasterDataEntry(QStringLiteral("Beállítások…"), [] { TFrmSettings::Execute(); });
 }
 
 void TFrmMain::AddMasterDataEntry(const QString& caption, std::function<void()> action) {

@@ -71,6 +71,8 @@ void TMintaDm::Connect() {
         return;
     }
     m_wasConnected = true;
+    static quint64 lastAttachmentSerial = 0;
+    m_attachmentSerial = ++lastAttachmentSerial;
     RestoreTerminationHandlers();
     try {
         RegWriteString(QStringLiteral("RECENT"), m_settings.Alias, connectionString);

@@ -75,6 +75,9 @@ public:
         return Connected();
     }
     QString VersionText() const { return m_versionText; }
+    // Tells attachments apart across the process: a new one (a reconnect, another database module)
+    // gets a new number, so what was read through an earlier one can be recognised. 0 before any.
+    quint64 AttachmentSerial() const { return m_attachmentSerial; }
 
 private:
     void ReportConnectionFailure(const QString& error);
@@ -85,6 +88,7 @@ private:
     TDataBaseSettings m_settings;
     TFbConnection m_connection;
     bool m_wasConnected = false;
+    quint64 m_attachmentSerial = 0;
     std::unique_ptr<TFbTransaction> m_reader;
     QHash<QString, std::shared_ptr<TFbStatement>> m_prepared;
     QString m_versionText; // engine version; nothing fills it

@@ -1,5 +1,7 @@
 #include "masterdata/uDeviza.h"
 
+#include "app/uSettings.h"
+
 #include "db/uDbHelper.h"
 #include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
@@ -25,7 +27,6 @@ double RateAt(const QString& code, const QDate& date) {
 }
 
 QString DefaultCurrency() {
-    const QString code =
-        Helper().ScalarString(QStringLiteral("SELECT SERTEK FROM TBPARAM WHERE KULCS=") + Quote(QStringLiteral("eTERMEKARDEV")));
+    const QString code = TSettingsStore::GetParam(QStringLiteral("eTERMEKARDEV"));
     return code.isEmpty() ? kHomeCurrency : code;
 }
