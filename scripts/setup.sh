@@ -10,10 +10,11 @@ packages=(
     firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
     libxlsxwriter-dev
     libgtest-dev libgmock-dev libbenchmark-dev libqt6sql6-ibase
-    xvfb xauth
+    xvfb xauth fonts-liberation2
 )
-# The tests also start a real Firebird server on loopback and read exported workbooks back.
-if [[ "${1:-}" == "--tests" ]]; then packages+=(firebird3.0-server unzip); fi
+# The tests also start a real Firebird server on loopback, read exported workbooks and printouts
+# back, and print to a real print queue.
+if [[ "${1:-}" == "--tests" ]]; then packages+=(firebird3.0-server unzip poppler-utils cups printer-driver-cups-pdf); fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -430,3 +430,25 @@ template <typename Signal, typename... Args> void TMemTable::Notify(Signal signa
     }
     emit(this->*signal)(args...);
 }
+
+void CopyTableRows(const TMemTable& source, TMemTable& target) {
+    if (target.FieldCount() < 2) {
+        target.Close();
+        for (int field = 1; field < source.FieldCount(); ++field) {
+            const TFieldDef& def = source.FieldDef(field);
+            target.AddField(def.name, def.kind, def.size);
+        }
+    }
+    target.Open();
+    std::vector<std::pair<int, int>> copies;
+    for (int field = 1; field < target.FieldCount(); ++field) {
+        const int from = source.FindField(target.FieldDef(field).name);
+        if (from > 0 && !target.FieldDef(field).calculated) copies.emplace_back(from, field);
+    }
+    for (int row = 0; row < source.RowCount(); ++row) {
+        target.Append();
+        for (const auto& [from, to] : copies) target.SetValue(to, source.RowValue(row, from));
+        target.Post();
+    }
+    target.First();
+}

@@ -167,3 +167,8 @@ private:
     int m_disabledCount = 0;
     bool m_changedWhileDisabled = false;
 };
+
+// Appends every row of the source to the target, field by field by matching name (calculated fields
+// of the target are left to its handler). A target with no fields of its own first takes the
+// source's layout.
+void CopyTableRows(const TMemTable& source, TMemTable& target);

@@ -29,7 +29,7 @@ QString ZeroPad(qint64 value, int width) {
     return digits;
 }
 
-QString FormatMoney(double value) { return QLocale().toString(value, 'f', 2); }
+QString FormatMoney(double value) { return QLocale().toString(RoundToCents(value), 'f', 2); } // never "-0,00"
 
 namespace {
 

@@ -1,0 +1,139 @@
+#pragma once
+// A small banded report engine. A definition in millimetres (an A4 page, bands, and on them texts,
+// rich texts, lines and rectangles) is laid out over named memory tables into prepared pages, where
+// every item has its page, its box in millimetres, its font and its final text. Prepared pages are
+// then painted on a printer, a PDF file or an image.
+//
+// Texts may hold fields and system values: [SET.FIELD] (the field of the set's current row, or of
+// the row being printed in a master band over SET), [PAGE#], [TOTALPAGES#], [LINE#] (the row number
+// within the master band), [DATE] (today) and [SUM(SET.FIELD)] (the sum over the rows of SET).
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <vector>
+
+class QFont;
+class QImage;
+class QPagedPaintDevice;
+class QPainter;
+class TMemTable;
+
+// The layouts name "Arial"; it resolves to a metric-compatible free font so text wraps the same on
+// every machine.
+struct TReportFont {
+    double points = 10;
+    bool bold = false;
+    bool italic = false;
+};
+QFont ReportQFont(const TReportFont& font);
+
+enum class TReportFormat {
+    Text,
+    Money, // grouped thousands and two decimals, whole cents, never "-0,00"
+    Date,  // "yyyy.mm.dd."
+};
+
+struct TReportText {
+    QRectF box;
+    QString text;
+    TReportFont font;
+    Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
+    TReportFormat format = TReportFormat::Text;
+    bool grows = false; // the box grows downwards to hold its wrapped text
+};
+
+struct TReportParagraph {
+    QString text;
+    TReportFont font;
+};
+
+// Paragraphs stacked from the top of the box, each in its own font.
+struct TReportRichText {
+    QRectF box;
+    std::vector<TReportParagraph> paragraphs;
+};
+
+struct TReportLine {
+    QPointF from;
+    QPointF to;
+    bool dotted = false;
+    bool spansBand = false; // a vertical line that follows the band's height as it grows
+};
+
+struct TReportFrame {
+    QRectF box;
+    bool spansBand = false; // the rectangle follows the band's height as it grows
+};
+
+enum class TBandKind { PageHeader, Master, Summary, PageFooter };
+
+struct TReportBand {
+    TBandKind kind = TBandKind::Master;
+    double height = 0;
+    QString dataSet; // a master band repeats for every row of this set
+    std::vector<TReportText> texts;
+    std::vector<TReportRichText> richTexts;
+    std::vector<TReportLine> lines;
+    std::vector<TReportFrame> frames;
+
+    TReportText& AddText(const QRectF& box, const QString& text, const TReportFont& font,
+                         Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop);
+    void AddLine(const QPointF& from, const QPointF& to, bool dotted = false);
+    void AddFrame(const QRectF& box);
+};
+
+struct TReportDefinition {
+    double pageWidth = 210;
+    double pageHeight = 297;
+    double marginLeft = 8;
+    double marginRight = 5;
+    double marginTop = 5;
+    double marginBottom = 5;
+    std::vector<TReportBand> bands;
+
+    TReportBand& AddBand(TBandKind kind, double height, const QString& dataSet = QString());
+    TReportBand* Band(TBandKind kind);
+};
+
+using TReportDataSets = std::map<QString, const TMemTable*>;
+
+enum class TPlacedKind { Text, Line, DottedLine, Frame };
+
+struct TPlacedItem {
+    TPlacedKind kind = TPlacedKind::Text;
+    QRectF box; // millimetres from the page's top left corner; a line runs from topLeft to bottomRight
+    QString text;
+    TReportFont font;
+    Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
+};
+
+struct TPreparedPage {
+    std::vector<TPlacedItem> items;
+};
+
+struct TPreparedReport {
+    double pageWidth = 210;
+    double pageHeight = 297;
+    std::vector<TPreparedPage> pages;
+
+    int PageCount() const { return int(pages.size()); }
+    // The texts of a page in the order they were placed.
+    QStringList Texts(int page) const;
+    // How many times the text is placed over all pages.
+    int Occurrences(const QString& text) const;
+};
+
+// Lays the definition out over the data sets. A band taller than a page's free height is cut to it.
+TPreparedReport PrepareReport(const TReportDefinition& definition, const TReportDataSets& dataSets);
+
+// Paints one prepared page on a painter whose device has the given resolution (dots per inch).
+void PaintPage(const TPreparedPage& page, QPainter& painter, double dotsPerInch);
+// Paints every page on a paged device (a printer or a PDF writer), a new page between them.
+void PaintReport(const TPreparedReport& report, QPagedPaintDevice& device, QPainter& painter);
+// Writes the pages as a PDF file with the document's title and creator; throws EError on failure.
+void WriteReportPdf(const TPreparedReport& report, const QString& path, const QString& title, const QString& creator);
+// One page as a picture at the given resolution.
+QImage RenderReportPage(const TPreparedReport& report, int page, double dotsPerInch);

@@ -1,0 +1,87 @@
+#pragma once
+// The frame every printout shares: the report definition, a one-row parameter record that every
+// layout can read (title, company lines, user, copy marker), and the one print procedure that
+// decides between the preview and the printer, how many copies to print and how each is marked.
+#include "app/uSettings.h"
+#include "platform/uMemTable.h"
+#include "platform/uReport.h"
+
+#include <QObject>
+
+#include "reports/uReportOutput.h"
+
+// Copies are kept within these bounds wherever they come from.
+constexpr int kMaxCopies = 999;
+
+class TMintaRiport : public QObject {
+    Q_OBJECT
+public:
+    // The name identifies the report, e.g. as the title of its PDF.
+    explicit TMintaRiport(const QString& reportObjectName);
+    ~TMintaRiport() override;
+
+    virtual void InitParams();
+    virtual void SetCompanyInfo(const TCegInfo& info);
+    virtual void ApplyPrinterSetting(const QString& reportName);
+    // output is "Screen" or "Printer". False when a pass failed; the failure has been shown.
+    virtual bool PrintReport(const QString& reportName, int copies, const QString& output);
+    virtual void ReportHook1() {}
+    virtual void ReportHook2() {}
+
+    template <typename TReport> static void PreviewReport() {
+        TReport report;
+        report.ReportHook2();
+        report.ReportHook1();
+        report.PrintReport(QString(), 0, QStringLiteral("Screen"));
+    }
+
+    // Writes one field of the parameter row; a name that is no field is ignored.
+    void SetParam(const QString& fieldName, const QString& value);
+    static int DefaultCopies(const QString& reportName);
+
+    // The pages built afresh from the data.
+    TPreparedReport Prepare();
+    virtual TReportDataSets DataSets();
+    QString Title() const;
+
+    TReportDefinition Riport;
+    QString PrinterName = QStringLiteral("Default");
+    bool ShowPrintDialog = false;
+    TMemTable Params; // "Paramterek"
+    QString PdfAuthor;
+    QString PdfTitle;
+    QString PdfProducer;
+    QString PdfCreator;
+
+protected:
+    // The page footer every report inherits: a line and "Oldal: n / m".
+    void AddPageFooter(double height);
+
+private:
+    void ShowPrintFailure(const EError& error, int printedCopies);
+};
+
+class TMintaRiportDataSet : public TMintaRiport {
+    Q_OBJECT
+public:
+    explicit TMintaRiportDataSet(const QString& reportObjectName);
+
+    // Shows the rows of a table under a title in the preview.
+    template <typename TReport>
+    static void PreviewDataSet(const TMemTable& dataSet, const QString& filterText, const QString& headerText,
+                               const QString& title) {
+        TReport report;
+        report.SetParam(QStringLiteral("BIZONYLATNEVE"), title);
+        report.SetFilter(filterText, headerText);
+        CopyTableRows(dataSet, report.MM);
+        report.ReportHook2();
+        report.ReportHook1();
+        report.PrintReport(QString(), 0, QStringLiteral("Screen"));
+    }
+
+    void SetFilter(const QString& filterText, const QString& headerText);
+    TReportDataSets DataSets() override;
+
+    TMemTable MM; // "MMDB"
+    TMemTable TT; // "TTDB"
+};

@@ -1,0 +1,200 @@
+#include "app/uSettings.h"
+#include "app/uToolIni.h"
+#include "cashdesk/CashDeskTestSupport.h"
+#include "reports/uRepPenztarBizonylat.h"
+#include "toolkit/uToolString.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace {
+
+// Records every pass of the print procedure with the copy marker it carried.
+class TRecordingOutput : public TReportOutput {
+public:
+    struct TPass {
+        bool preview;
+        QString printer;
+        QString marker;
+        TPreparedReport pages;
+    };
+
+    TRecordingOutput() { SetReportOutput(this); }
+    ~TRecordingOutput() override { SetReportOutput(nullptr); }
+
+    void Preview(TMintaRiport& report, const TPreparedReport& pages) override {
+        passes.push_back(TPass{true, report.PrinterName, Marker(report), pages});
+    }
+    void Print(TMintaRiport& report, const TPreparedReport& pages, const QString& printer) override {
+        if (int(passes.size()) + 1 == failingPass) throw EError("A nyomtató nem válaszol.");
+        passes.push_back(TPass{false, printer, Marker(report), pages});
+    }
+    static QString Marker(const TMintaRiport& report) {
+        return report.Params.RowValue(0, report.Params.FindField("PELDANYSZAM")).toString();
+    }
+
+    std::vector<TPass> passes;
+    int failingPass = 0;
+};
+
+class VoucherPrintoutTest : public CashDeskTest {
+protected:
+    void SetUp() override {
+        CashDeskTest::SetUp();
+        ASSERT_TRUE(Open("HUF", 100000));
+        TSettingsStore::StoreSettingsRecord({QString::fromUtf8("eNEV1=Árvíztűrő Kft."), "eCIM1=Szeged, Fő utca 1.",
+                                             "eELERHETOSEG1=+36 62 123 456", "eELERHETOSEG2=iroda"});
+    }
+    const TPreparedReport& PrintedOnScreen(const QString& voucherId) {
+        EXPECT_TRUE(TRepPenztarBizonylat::PrintVoucher(voucherId, 1, QString(), true));
+        EXPECT_EQ(output.passes.size(), 1u);
+        return output.passes.back().pages;
+    }
+    TRecordingOutput output;
+};
+
+TEST_F(VoucherPrintoutTest, PaymentAndReceiptPrintTheirOwnTexts) {
+    struct TCase {
+        int direction;
+        const char* title;
+        const char* status1;
+        const char* status2;
+        const char* signature;
+    } cases[] = {{1, "KIADÁSI PÉNZTÁRBIZONYLAT", "Kifizető", "Felvevő", "Felvevő neve"},
+                 {0, "BEVÉTELI PÉNZTÁRBIZONYLAT", "Pénztár", "Befizető", "Befizető neve"}};
+    for (const TCase& c : cases) {
+        output.passes.clear();
+        const QStringList texts = PrintedOnScreen(Voucher("HUF", c.direction, {1000, 234.56})).Texts(0);
+        for (const char* expected : {c.title, c.status1, c.status2, c.signature, "Összesen:", "Pénztáros", "Utalványozó",
+                                     "Oldal: 1 / 1", "Kovács János", "Árvíztűrő Kft.", "+36 62 123 456 iroda", "Bér",
+                                     "2009.05.10.", "HUF"})
+            EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected;
+        EXPECT_TRUE(texts.contains(FormatMoney(1234.56)));
+        EXPECT_TRUE(texts.contains(QString::fromUtf8("Azaz egyezerkettőszázharmincnégy (56/100) HUF")));
+    }
+}
+
+TEST_F(VoucherPrintoutTest, ManyLinesRunOnToAnotherPageWithTheHeaderAgainAndOneSummary) {
+    QList<double> amounts;
+    for (int i = 1; i <= 30; ++i) amounts << i;
+    const TPreparedReport& pages = PrintedOnScreen(Voucher("HUF", 0, amounts));
+    ASSERT_EQ(pages.PageCount(), 2);
+    EXPECT_EQ(pages.Occurrences(QString::fromUtf8("BEVÉTELI PÉNZTÁRBIZONYLAT")), 2);
+    EXPECT_EQ(pages.Occurrences(QString::fromUtf8("Kovács János")), 2);
+    EXPECT_EQ(pages.Occurrences(QString::fromUtf8("Összesen:")), 1);
+    EXPECT_TRUE(pages.Texts(1).contains(QString::fromUtf8("Összesen:")));
+    EXPECT_TRUE(pages.Texts(1).contains("Oldal: 2 / 2"));
+    EXPECT_TRUE(pages.Texts(0).contains("Oldal: 1 / 2"));
+    // the lines in the order they were entered, across both pages
+    QStringList printed;
+    for (int page = 0; page < 2; ++page)
+        for (const QString& text : pages.Texts(page))
+            if (text.endsWith(",00")) printed << text;
+    printed.removeLast(); // the total
+    QStringList expected;
+    for (int i = 1; i <= 30; ++i) expected << FormatMoney(i);
+    EXPECT_EQ(printed, expected);
+}
+
+TEST_F(VoucherPrintoutTest, AnUnknownVoucherPrintsNothing) {
+    EXPECT_FALSE(TRepPenztarBizonylat::PrintVoucher("NINCS", 1, QString(), false));
+    EXPECT_TRUE(output.passes.empty());
+    EXPECT_TRUE(LastMessage().contains(QString::fromUtf8("nem található")));
+}
+
+TEST_F(VoucherPrintoutTest, DigitsAndWordsAgreeOnThePrintedCents) {
+    // Stored amounts a hair off whole cents: the total and the words follow the printed lines.
+    const QString id = Voucher("HUF", 0, {0.1, 0.2});
+    Helper().Exec("UPDATE TBPENZTARTETEL SET BRUTTO=BRUTTO+0.0000001 WHERE PFID='" + id + "'");
+    Helper().Exec("UPDATE TBPENZTARFEJ SET BRUTTO=0.3000004 WHERE PFID='" + id + "'");
+    const QStringList texts = PrintedOnScreen(id).Texts(0);
+    EXPECT_TRUE(texts.contains(FormatMoney(0.3)));
+    EXPECT_TRUE(texts.contains(QString::fromUtf8("Azaz nulla (30/100) HUF")));
+    EXPECT_EQ(FormatMoney(-0.001), FormatMoney(0)); // never "-0,00"
+}
+
+TEST_F(VoucherPrintoutTest, ThePrintProcedureDecidesOutputCopiesAndMarkers) {
+    struct TCase {
+        const char* name;
+        QString output;
+        int copies;
+        QList<QPair<QString, QString>> settings; // [PRINTERS]
+        int previews;
+        QStringList printedMarkers;
+        QString previewMarker;
+    };
+    const QString first = QString::fromUtf8("1.példány/issue");
+    const QList<TCase> cases = {
+        {"screen whatever the copies", "Screen", 3, {{"PRINTER_DB_", "4"}}, 1, {}, first},
+        {"three copies", "Printer", 3, {}, 0, {first, QString::fromUtf8("2.példány/issue"), QString::fromUtf8("3.példány/issue")}, ""},
+        {"copies from the settings", "Printer", 0, {{"PRINTER_DB_", "2"}}, 0, {"", ""}, ""},
+        {"at least one", "Printer", 0, {{"PRINTER_DB_", "0"}}, 0, {""}, ""},
+        {"minus one previews", "Printer", -1, {}, 1, {}, first},
+        {"forced to the screen", "Printer", 3, {{"OUTPUT", "screen"}}, 1, {}, first},
+        {"printing stopped", "Printer", 3, {{"PRINTERSTOP", "1"}}, 1, {}, first},
+        {"lower-case printer", "printer", 2, {}, 1, {}, first},
+    };
+    const QString id = Voucher("HUF", 0, {10});
+    for (const TCase& c : cases) {
+        output.passes.clear();
+        for (const char* key : {"PRINTER_DB_", "OUTPUT", "PRINTERSTOP"}) IniWriteString("PRINTERS", key, "");
+        for (const auto& [key, value] : c.settings) IniWriteString("PRINTERS", key, value);
+        TRepPenztarBizonylat report;
+        report.LoadVoucher(id);
+        report.PrintReport(QString(), c.copies, c.output);
+        QStringList printed;
+        int previews = 0;
+        for (const auto& pass : output.passes) {
+            if (pass.preview) {
+                ++previews;
+                EXPECT_EQ(pass.marker, c.previewMarker) << c.name;
+            } else {
+                printed << pass.marker;
+            }
+        }
+        EXPECT_EQ(previews, c.previews) << c.name;
+        EXPECT_EQ(printed, c.printedMarkers) << c.name;
+    }
+    output.passes.clear();
+    IniWriteString("PRINTERS", "PRINTER_DB_", "5000");
+    EXPECT_EQ(TMintaRiport::DefaultCopies(""), kMaxCopies);
+    TRepPenztarBizonylat report;
+    report.LoadVoucher(id);
+    report.PrintReport(QString(), 5000, "Printer");
+    EXPECT_EQ(output.passes.size(), size_t(kMaxCopies));
+}
+
+TEST_F(VoucherPrintoutTest, AFailedCopyIsSaidWithTheCopiesAlreadyPrinted) {
+    output.failingPass = 2;
+    EXPECT_FALSE(TRepPenztarBizonylat::PrintVoucher(Voucher("HUF", 0, {10}), 3, "PDF", false));
+    EXPECT_EQ(output.passes.size(), 1u);
+    EXPECT_EQ(output.passes[0].printer, "PDF");
+    EXPECT_TRUE(LastMessage().contains(QString::fromUtf8("A nyomtató nem válaszol.")));
+    EXPECT_TRUE(LastMessage().contains(QString::fromUtf8("Elkészült példányok: 1")));
+}
+
+TEST_F(VoucherPrintoutTest, PdfKeepsHungarianLettersPagesAndTitle) {
+    const QString id = Voucher("HUF", 1, {1234.56});
+    TRepPenztarBizonylat report;
+    ASSERT_TRUE(report.LoadVoucher(id));
+    QTemporaryDir folder;
+    const QString path = folder.filePath("bizonylat.pdf");
+    WriteReportPdf(report.Prepare(), path, report.PdfTitle, report.PdfCreator);
+    QProcess text;
+    text.start("pdftotext", {"-layout", path, "-"});
+    ASSERT_TRUE(text.waitForFinished());
+    const QString read = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char* expected : {"KIADÁSI PÉNZTÁRBIZONYLAT", "Árvíztűrő Kft.", "Azaz egyezerkettőszázharmincnégy (56/100) HUF",
+                                 "Felvevő neve", "Oldal: 1 / 1"})
+        EXPECT_TRUE(read.contains(QString::fromUtf8(expected))) << expected << "\n" << read.toStdString();
+    QProcess info;
+    info.start("pdfinfo", {path});
+    ASSERT_TRUE(info.waitForFinished());
+    const QString facts = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(facts.contains(QRegularExpression("Pages:\\s+1\\n"))) << facts.toStdString();
+    EXPECT_TRUE(facts.contains(QRegularExpression("Title:\\s+RepPenztarBizonylat"))) << facts.toStdString();
+    EXPECT_TRUE(facts.contains(QString::fromUtf8("Pelbanor házipénztár") + FormatMoney(0.01))) << facts.toStdString();
+}
+
+} // namespace
