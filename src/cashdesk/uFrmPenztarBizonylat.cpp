@@ -1,5 +1,8 @@
 #include "cashdesk/uFrmPenztarBizonylat.h"
 
+#include "cashdesk/uPrintSettings.h"
+#include "reports/uRepPenztarBizonylat.h"
+
 #include "app/uToolIni.h"
 #include "app/uToolMessage.h"
 #include "cashdesk/uFrmPenztarZaras.h"
@@ -62,18 +65,6 @@ QLineEdit* PickField(const QString& name, QToolButton*& button, QWidget* parent,
 
 } // namespace
 
-TPrintSettings& PrintSettings() {
-    static TPrintSettings settings;
-    return settings;
-}
-
-void LoadPrintSettings(const QString& cashDesk) {
-    const QString section = QStringLiteral("PÉNZTÁR");
-    PrintSettings().printAfterSave = IniReadBool(section, cashDesk + QStringLiteral("_NYOMTAT"), true);
-    PrintSettings().copies = IniReadInteger(section, cashDesk + QStringLiteral("_PLD"), 1);
-    PrintSettings().printer = IniReadString(section, cashDesk + QStringLiteral("_PRINTER"), QString());
-}
-
 TFrmPenztarBizonylat::TFrmPenztarBizonylat(QWidget* parent) : TMintaFrmDialog(parent) {
     setWindowTitle(QStringLiteral("Pénztár bizonylat készítése..."));
     SetHelpTopic(kVoucherHelpTopic);
@@ -112,8 +103,6 @@ TFrmPenztarBizonylat::TFrmPenztarBizonylat(QWidget* parent) : TMintaFrmDialog(pa
     BtnRogzit->setAutoDefault(false);
     eNyomtat = new QCheckBox(QStringLiteral("Bizonylat nyomtatása"), PanelButton);
     eNyomtat->setObjectName(QStringLiteral("eNyomtat"));
-    eNyomtat->setEnabled(false);
-    eNyomtat->setChecked(PrintSettings().printAfterSave);
     static_cast<QHBoxLayout*>(PanelButton->layout())->insertWidget(0, eNyomtat);
     OnClick(BtnRogzit, this, [this] { Store(); });
     connect(&Voucher.TT, &TMemTable::currentChanged, this, [this] { ShowLine(); });
@@ -225,6 +214,7 @@ void TFrmPenztarBizonylat::PrepareReversal(const QString& voucherId) {
 }
 
 void TFrmPenztarBizonylat::ShowDirection() {
+    eNyomtat->setChecked(ReadPrintSettings(Voucher.CashDesk()).printAfterSave);
     const bool payment = Voucher.Direction() == 1;
     setWindowTitle(windowTitle() + (payment ? QStringLiteral("(Kiadási bizonylat)") : QStringLiteral("(Bevételi bizonylat)")));
     PaintBackground(Panel1, payment ? QColor(255, 128, 128) : QColor(128, 191, 191));
@@ -300,7 +290,10 @@ void TFrmPenztarBizonylat::Store() {
     TakeTypedAmount();
     const bool saved = Voucher.Save();
     ShowLine();
-    if (saved) accept();
+    if (!saved) return;
+    accept();
+    // A printout that fails is said by the printing itself; the voucher stays saved.
+    if (eNyomtat->isChecked()) PrintVoucherOfDesk(Voucher.VoucherId(), Voucher.CashDesk());
 }
 
 void TFrmPenztarBizonylat::reject() {

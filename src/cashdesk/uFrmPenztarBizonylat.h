@@ -69,13 +69,3 @@ private:
 // True and the new voucher's identifier when the user saved it.
 bool NewVoucher(int direction, const QString& cashDesk, QString* voucherId = nullptr);
 bool ReverseVoucher(const QString& voucherId, QString* newVoucherId = nullptr);
-
-// The cash desk print settings the browser reads once (Settings.ini [PÉNZTÁR]).
-struct TPrintSettings {
-    bool printAfterSave = true;
-    int copies = 1;
-    QString printer;
-    bool toScreen = false;
-};
-TPrintSettings& PrintSettings();
-void LoadPrintSettings(const QString& cashDesk);

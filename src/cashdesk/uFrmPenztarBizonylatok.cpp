@@ -9,6 +9,7 @@
 #include "cashdesk/uFrmPenztarIdoszak.h"
 #include "cashdesk/uFrmPenztarValasztas.h"
 #include "cashdesk/uFrmPenztarZaras.h"
+#include "cashdesk/uPrintSettings.h"
 #include "db/uDbHelper.h"
 #include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
@@ -16,6 +17,8 @@
 #include "framework/uToolExport.h"
 #include "masterdata/uDeviza.h"
 #include "platform/uDataGrid.h"
+#include "reports/uFrmNyomtato.h"
+#include "reports/uRepPenztarBizonylat.h"
 #include "toolkit/uToolDate.h"
 #include "toolkit/uToolString.h"
 
@@ -23,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -100,7 +104,6 @@ TFrmPenztarBizonylatok::TFrmPenztarBizonylatok(QWidget* owner, const QString&)
     // used another book.
     m_cashDesk = RegReadString(kRegistrySection, kRegistryValue, QString());
     if (!m_cashDesk.isEmpty() && !CurrencyCodes().contains(m_cashDesk)) m_cashDesk.clear();
-    LoadPrintSettings(m_cashDesk);
 }
 
 void TFrmPenztarBizonylatok::BuildHeader() {
@@ -130,12 +133,67 @@ void TFrmPenztarBizonylatok::BuildButtons() {
     BtnKiadas = MakeButton(QStringLiteral("BtnKiadas"), QStringLiteral("Új kiadási"), PanelButton);
     BtnTorol = MakeButton(QStringLiteral("BtnTorol"), QStringLiteral("Stornó"), PanelButton);
     BtnZaras = MakeButton(QStringLiteral("BtnZaras"), QStringLiteral("Zárás"), PanelButton);
+    BuildPrintMenu();
     BtnFrissit = MakeButton(QStringLiteral("BtnFrissit"), QStringLiteral("Frissít"), PanelButton);
     OnClick(BtnBevetel, this, [this] { NewReceipt(); });
     OnClick(BtnKiadas, this, [this] { NewPayment(); });
     OnClick(BtnTorol, this, [this] { Reverse(); });
     OnClick(BtnZaras, this, [this] { CloseCashDesk(); });
     OnClick(BtnFrissit, this, [this] { Refresh(); });
+}
+
+void TFrmPenztarBizonylatok::BuildPrintMenu() {
+    BtnNyomtat = new QToolButton(PanelButton);
+    BtnNyomtat->setObjectName(QStringLiteral("BtnNyomtat"));
+    BtnNyomtat->setText(QStringLiteral("Nyomtat"));
+    BtnNyomtat->setPopupMode(QToolButton::MenuButtonPopup);
+    BtnNyomtat->setMinimumWidth(BtnZaras->minimumWidth() + 16);
+    PanelButton->layout()->addWidget(BtnNyomtat);
+    PopupMenuNyomtat = new QMenu(BtnNyomtat);
+    PopupMenuNyomtat->setObjectName(QStringLiteral("PopupMenuNyomtat"));
+    BtnNyomtat->setMenu(PopupMenuNyomtat);
+    connect(BtnNyomtat, &QToolButton::clicked, this, [this] { RunGuarded([this] { PrintCurrentVoucher(); }); });
+    const auto item = [this](const QString& caption, std::function<void()> action) {
+        QAction* entry = PopupMenuNyomtat->addAction(caption);
+        connect(entry, &QAction::triggered, this, [action = std::move(action)] { RunGuarded(action); });
+        return entry;
+    };
+    MiPrintAfterSave = item(QStringLiteral("Pénztárbizonylat nyomtatása"),
+                            [this] { StorePrintAfterSave(m_cashDesk, MiPrintAfterSave->isChecked()); });
+    MiPrintAfterSave->setCheckable(true);
+    PopupMenuNyomtat->addSeparator();
+    MiPrinter = item(QStringLiteral("Nyomtató:"), [this] {
+        QString printer = ReadPrintSettings(m_cashDesk).printer;
+        if (ChoosePrinter(printer)) StorePrinter(m_cashDesk, printer);
+    });
+    MiCopies = item(QStringLiteral("Példányszám:"), [this] {
+        int copies = ReadPrintSettings(m_cashDesk).copies;
+        if (ChooseCopies(copies)) StoreCopies(m_cashDesk, copies);
+    });
+    MiToScreen = item(QStringLiteral("Képernyőre"), [this] { PrintToScreen() = MiToScreen->isChecked(); });
+    MiToScreen->setCheckable(true);
+    PopupMenuNyomtat->addSeparator();
+    QAction* exportData = item(QStringLiteral("Adatok exportálása"), [this] { ExportShownTab(); });
+    exportData->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
+    exportData->setShortcutContext(Qt::WidgetShortcut); // the browser's own key handler exports
+    item(QStringLiteral("Számlák átvétele"), [] {})->setEnabled(false);
+    connect(PopupMenuNyomtat, &QMenu::aboutToShow, this, [this] { UpdatePrintMenu(); });
+    UpdatePrintMenu();
+}
+
+void TFrmPenztarBizonylatok::UpdatePrintMenu() {
+    const TPrintSettings settings = ReadPrintSettings(m_cashDesk);
+    const bool desk = !m_cashDesk.isEmpty(); // the settings belong to a cash desk
+    for (QAction* entry : {MiPrintAfterSave, MiPrinter, MiCopies}) entry->setEnabled(desk);
+    MiPrintAfterSave->setChecked(settings.printAfterSave);
+    MiPrinter->setText(QStringLiteral("Nyomtató: ") + (settings.printer.isEmpty() ? QStringLiteral("(alapértelmezett)") : settings.printer));
+    MiCopies->setText(QStringLiteral("Példányszám: %1").arg(settings.copies));
+    MiToScreen->setChecked(PrintToScreen());
+}
+
+void TFrmPenztarBizonylatok::PrintCurrentVoucher() {
+    if (!FF.Active() || FF.IsEmpty()) return;
+    PrintVoucherOfDesk(FF.Value(QStringLiteral("PFID")).toString(), FF.Value(QStringLiteral("DEV")).toString());
 }
 
 void TFrmPenztarBizonylatok::BuildVoucherGrid() {

@@ -4,7 +4,9 @@
 #include "cashdesk/uShownVouchers.h"
 #include "framework/uMintaFrameCommon.h"
 
+class QAction;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
@@ -31,6 +33,10 @@ public:
     void CloseCashDesk();
     // Ctrl+E: what the tab that is showing shows, written to a file.
     void ExportShownTab();
+    // "Nyomtat": the current voucher with the print settings of its cash desk.
+    void PrintCurrentVoucher();
+    // Sets the print menu's captions and states from the chosen desk's settings (on every opening).
+    void UpdatePrintMenu();
     // Runs before recording: a cash desk chosen, its opening closing made, the open period shown.
     bool CheckOpenPeriod();
 
@@ -53,6 +59,12 @@ public:
     QPushButton* BtnKiadas;
     QPushButton* BtnTorol;
     QPushButton* BtnZaras;
+    QToolButton* BtnNyomtat;
+    QMenu* PopupMenuNyomtat;
+    QAction* MiPrintAfterSave;
+    QAction* MiPrinter;
+    QAction* MiCopies;
+    QAction* MiToScreen;
     QPushButton* BtnFrissit;
     QTabWidget* Lapok;
     TDataGrid* RACS;
@@ -64,6 +76,7 @@ protected:
 private:
     void BuildHeader();
     void BuildButtons();
+    void BuildPrintMenu();
     void BuildVoucherGrid();
     void ShowPeriodCaption();
     double OpeningBalance() const;

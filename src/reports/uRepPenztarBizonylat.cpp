@@ -1,6 +1,7 @@
 #include "reports/uRepPenztarBizonylat.h"
 
 #include "app/uToolMessage.h"
+#include "cashdesk/uPrintSettings.h"
 #include "db/uDbHelper.h"
 #include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
@@ -194,6 +195,11 @@ bool TRepPenztarBizonylat::PrintVoucher(const QString& voucherId, int copies, co
         return false;
     }
     return report.PrintReport(QString(), copies, output);
+}
+
+bool PrintVoucherOfDesk(const QString& voucherId, const QString& cashDesk) {
+    const TPrintSettings settings = ReadPrintSettings(cashDesk);
+    return TRepPenztarBizonylat::PrintVoucher(voucherId, settings.copies, settings.printer, PrintToScreen());
 }
 
 QString VoucherIdByNumber(const QString& number) {

@@ -31,5 +31,8 @@ private:
     double m_printedTotal = 0; // the sum of the printed item amounts
 };
 
+// Prints with the print settings of the cash desk, read now, on the screen when PrintToScreen().
+bool PrintVoucherOfDesk(const QString& voucherId, const QString& cashDesk);
+
 // The key of the voucher that bears the number (e.g. HUF000012); empty when none does.
 QString VoucherIdByNumber(const QString& number);

@@ -105,4 +105,10 @@ bool IsDefaultPrinterName(const QString& name) {
     return name.trimmed().isEmpty() || name.trimmed().compare(QStringLiteral("Default"), Qt::CaseInsensitive) == 0;
 }
 
-QStringList InstalledPrinters() { return QPrinterInfo::availablePrinterNames(); }
+namespace {
+std::function<QStringList()> g_installedPrinters;
+}
+
+void SetInstalledPrintersSource(std::function<QStringList()> source) { g_installedPrinters = std::move(source); }
+
+QStringList InstalledPrinters() { return g_installedPrinters ? g_installedPrinters() : QPrinterInfo::availablePrinterNames(); }

@@ -4,6 +4,8 @@
 #include "platform/uReport.h"
 #include "toolkit/uToolErrors.h"
 
+#include <functional>
+
 class TMintaRiport;
 
 // No printer is installed, or none is the default: the user may look at the printout instead.
@@ -29,3 +31,5 @@ TReportOutput& ReportOutput();
 bool IsDefaultPrinterName(const QString& name);
 // The names of the printers installed on this computer, as the print service lists them.
 QStringList InstalledPrinters();
+// Tests give the list of printers; an empty function restores the print service's.
+void SetInstalledPrintersSource(std::function<QStringList()> source);
