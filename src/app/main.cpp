@@ -2,9 +2,18 @@
 #include "app/uStartup.h"
 #include "toolkit/uToolClock.h"
 
+#include <QGuiApplication>
+#include <QLocale>
+
 int main(int argc, char* argv[]) {
     ReadTimeZoneOnce();
     const QStringList arguments = ArgumentsOf(argc, argv);
+    if (JobPrints(arguments)) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication app(argc, argv); // fonts and printers, no display
+        QLocale::setDefault(ProgramLocale(QLocale::system())); // amounts as the windows show them
+        return RunCommandLine(arguments);
+    }
     if (IsCommandLineJob(arguments)) {
         QCoreApplication app(argc, argv); // a job needs no display
         return RunCommandLine(arguments);

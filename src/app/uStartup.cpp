@@ -8,6 +8,7 @@
 #include "db/uDbSchema.h"
 #include "db/uDmPelbanor.h"
 #include "masterdata/uCityImport.h"
+#include "reports/uRepPenztarBizonylat.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -18,6 +19,10 @@ namespace {
 
 const QString kCreateDatabase = QStringLiteral("--create-database");
 const QString kImportCities = QStringLiteral("--import-cities");
+const QString kPrintVoucher = QStringLiteral("--print-voucher");
+const QString kPdf = QStringLiteral("--pdf");
+const QString kPrinter = QStringLiteral("--printer");
+const QString kCopies = QStringLiteral("--copies");
 
 void Say(const QString& text) { std::fprintf(stderr, "%s\n", text.toUtf8().constData()); }
 
@@ -65,12 +70,70 @@ QString Usage() {
                           "  pelbanor                          a program indítása\n"
                           "  pelbanor --create-database FÁJL [--demo]\n"
                           "                                    új adatbázis (bemutató adatokkal)\n"
-                          "  pelbanor --import-cities FÁJL     a postai irányítószám-lista betöltése");
+                          "  pelbanor --import-cities FÁJL     a postai irányítószám-lista betöltése\n"
+                          "  pelbanor --print-voucher SZÁM --pdf FÁJL\n"
+                          "                                    a bizonylat (pl. HUF000012) PDF-be írása\n"
+                          "  pelbanor --print-voucher SZÁM --printer NÉV [--copies N]\n"
+                          "                                    a bizonylat nyomtatása (üres név: alapértelmezett)");
 }
+
+// The value after an option; empty when the option is missing or has none.
+QString OptionValue(const QStringList& arguments, const QString& option) {
+    const qsizetype at = arguments.indexOf(option);
+    return at >= 0 && at + 1 < arguments.size() ? arguments.at(at + 1) : QString();
+}
+
+// Without a display the message boxes go to the terminal; a question is answered no. Counts errors.
+void SpeakToTerminal(int& errors) {
+    SetMessageResponder([&errors](const TMessageRequest& request) {
+        if (request.kind == TMessageKind::Error) ++errors;
+        Say(request.text);
+        return int(request.kind == TMessageKind::Question ? AnswerNo : AnswerOk);
+    });
+}
+
+int PrintVoucherJob(const QStringList& arguments) {
+    const QString number = OptionValue(arguments, kPrintVoucher);
+    const QString pdf = OptionValue(arguments, kPdf);
+    const QString printer = arguments.contains(kPrinter) ? OptionValue(arguments, kPrinter) : QString();
+    bool copiesRead = true;
+    const int copies = arguments.contains(kCopies) ? OptionValue(arguments, kCopies).toInt(&copiesRead) : 1;
+    if (number.isEmpty() || pdf.isEmpty() == !arguments.contains(kPrinter) || !copiesRead || copies < 1 || copies > kMaxCopies) {
+        Say(Usage());
+        return 2;
+    }
+    int errors = 0;
+    SpeakToTerminal(errors);
+    TdmMain dataModule;
+    if (!dataModule.DatabaseModule().Connected()) return 1; // the reason has been said
+    const QString voucherId = VoucherIdByNumber(number);
+    if (voucherId.isEmpty()) {
+        Say(QStringLiteral("Nincs ilyen számú bizonylat: %1").arg(number));
+        return 1;
+    }
+    try {
+        if (!pdf.isEmpty()) {
+            TRepPenztarBizonylat report;
+            report.LoadVoucher(voucherId);
+            WriteReportPdf(report.Prepare(), pdf, report.PdfTitle, report.PdfCreator);
+            Say(QStringLiteral("A bizonylat PDF-be írva: %1").arg(pdf));
+        } else if (TRepPenztarBizonylat::PrintVoucher(voucherId, copies, printer, false)) {
+            Say(QStringLiteral("A bizonylat nyomtatva: %1 példány").arg(copies));
+        } else {
+            return 1; // the reason has been said
+        }
+    } catch (const EError& error) {
+        Say(error.Message());
+        return 1;
+    }
+    return errors == 0 ? 0 : 1;
+}
+
 
 // Options of our own begin with "--"; single-dash ones belong to Qt (-platform, -style …).
 bool HasUnknownOption(const QStringList& arguments) {
-    static const QStringList known{kCreateDatabase, kImportCities, QStringLiteral("--demo")};
+    static const QStringList known{kCreateDatabase, kImportCities, QStringLiteral("--demo"), kPrintVoucher, kPdf,
+                                   kPrinter, kCopies};
     for (const QString& argument : arguments.mid(1))
         if (argument.startsWith(QStringLiteral("--")) && !known.contains(argument)) return true;
     return false;
@@ -85,8 +148,11 @@ QStringList ArgumentsOf(int argc, char* argv[]) {
 }
 
 bool IsCommandLineJob(const QStringList& arguments) {
-    return arguments.contains(kCreateDatabase) || arguments.contains(kImportCities) || HasUnknownOption(arguments);
+    return arguments.contains(kCreateDatabase) || arguments.contains(kImportCities) || JobPrints(arguments) ||
+           HasUnknownOption(arguments);
 }
+
+bool JobPrints(const QStringList& arguments) { return arguments.contains(kPrintVoucher); }
 
 int RunCommandLine(const QStringList& arguments) {
     if (HasUnknownOption(arguments)) {
@@ -94,6 +160,7 @@ int RunCommandLine(const QStringList& arguments) {
         Say((help ? QString() : QStringLiteral("Ismeretlen kapcsoló.\n")) + Usage());
         return help ? 0 : 2;
     }
+    if (JobPrints(arguments)) return PrintVoucherJob(arguments);
     for (const QString& job : {kCreateDatabase, kImportCities}) {
         const qsizetype at = arguments.indexOf(job);
         if (at < 0) continue;

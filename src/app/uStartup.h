@@ -5,6 +5,8 @@
 QStringList ArgumentsOf(int argc, char* argv[]);
 // "--create-database PATH" and the like run without a window.
 bool IsCommandLineJob(const QStringList& arguments);
+// A job that lays out and prints pages: it needs fonts, though no display.
+bool JobPrints(const QStringList& arguments);
 // Runs the job and returns its exit code.
 int RunCommandLine(const QStringList& arguments);
 int RunProgram();

@@ -1,9 +1,12 @@
 // The program as a user starts it: a copy in a folder of its own, with its database beside it.
+#include "support/TCupsServer.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -59,6 +62,68 @@ TEST_F(ProgramProcess, AnUnknownOptionPrintsTheUsageInsteadOfStarting) {
     ASSERT_TRUE(process.waitForFinished(15000));
     EXPECT_NE(process.exitCode(), 0);
     EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError()).contains(QString::fromUtf8("Használat:")));
+}
+
+class VoucherFromTheCommandLine : public ProgramProcess {
+protected:
+    void SetUp() override {
+        ProgramProcess::SetUp();
+        ASSERT_TRUE(QFile::remove(database));
+        ASSERT_EQ(QProcess::execute(program, {"--create-database", database, "--demo"}), 0);
+    }
+    // Runs the program to the end; its exit code, what it said in `said`.
+    int RunToEnd(const QStringList& arguments, QString& said) {
+        QProcess process;
+        Start(process, arguments);
+        EXPECT_TRUE(process.waitForFinished(60000));
+        said = QString::fromUtf8(process.readAllStandardError());
+        return process.exitCode();
+    }
+    static QString PdfText(const QString& path) {
+        QProcess text;
+        text.start("pdftotext", {"-layout", path, "-"});
+        text.waitForFinished();
+        return QString::fromUtf8(text.readAllStandardOutput());
+    }
+};
+
+TEST_F(VoucherFromTheCommandLine, PrintsToPdfAndRefusesAnUnknownNumber) {
+    const QString pdf = folder.filePath("bizonylat.pdf");
+    QString said;
+    ASSERT_EQ(RunToEnd({"--print-voucher", "HUF000002", "--pdf", pdf}, said), 0) << said.toStdString();
+    const QString text = PdfText(pdf);
+    EXPECT_TRUE(text.contains(QString::fromUtf8("PÉNZTÁRBIZONYLAT"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("Azaz "))) << text.toStdString();
+
+    const QString none = folder.filePath("nincs.pdf");
+    EXPECT_NE(RunToEnd({"--print-voucher", "HUF999999", "--pdf", none}, said), 0);
+    EXPECT_TRUE(said.contains(QString::fromUtf8("Nincs ilyen számú bizonylat"))) << said.toStdString();
+    EXPECT_FALSE(QFile::exists(none));
+    EXPECT_EQ(RunToEnd({"--print-voucher", "HUF000002", "--pdf", pdf, "--copies", "0"}, said), 2);
+}
+
+// A real print queue writes each copy it is sent; an unknown queue is an error, never another printer.
+TEST_F(VoucherFromTheCommandLine, PrintsOnARealQueueByName) {
+    TCupsServer cups;
+    ASSERT_TRUE(cups.Error().isEmpty()) << cups.Error().toStdString();
+    const QStringList before = cups.WrittenFiles();
+    QString said;
+    ASSERT_EQ(RunToEnd({"--print-voucher", "HUF000002", "--printer", TCupsServer::kQueue, "--copies", "2"}, said), 0)
+        << said.toStdString();
+    const QStringList written = cups.WaitForNewFiles(before, 2);
+    ASSERT_EQ(written.size(), 2);
+    for (const QString& file : written) {
+        // The queue's converter keeps the page, not the text's encoding: the page is what is checked.
+        QProcess info;
+        info.start("pdfinfo", {file});
+        info.waitForFinished();
+        const QString facts = QString::fromUtf8(info.readAllStandardOutput());
+        EXPECT_TRUE(facts.contains(QRegularExpression("Pages:\\s+1\\n"))) << facts.toStdString();
+        EXPECT_TRUE(facts.contains("595 x 842 pts (A4)")) << facts.toStdString();
+        QFile::remove(file);
+    }
+    EXPECT_NE(RunToEnd({"--print-voucher", "HUF000002", "--printer", "NincsIlyenNyomtato"}, said), 0);
+    EXPECT_TRUE(said.contains(QString::fromUtf8("Ismeretlen nyomtató: „NincsIlyenNyomtato”"))) << said.toStdString();
 }
 
 } // namespace
