@@ -7,8 +7,13 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+namespace {
+constexpr int kPrintingHelpTopic = 112;
+}
+
 TFrmNyomtatoValasztas::TFrmNyomtatoValasztas(QWidget* parent) : TMintaFrmDialog(parent) {
     setWindowTitle(QStringLiteral("Nyomtató kiválasztása"));
+    SetHelpTopic(kPrintingHelpTopic);
     setFixedSize(304, 334 + PanelButton->height());
     cxLabel7 = new QLabel(QStringLiteral("Számítógépen jelenleg elérhető telepített nyomtatók listája"), BodyPanel);
     cxLabel7->setObjectName(QStringLiteral("cxLabel7"));
@@ -44,6 +49,7 @@ void TFrmNyomtatoValasztas::Store() {
 
 TFrmNyomtatoPeldanyszam::TFrmNyomtatoPeldanyszam(QWidget* parent) : TMintaFrmDialog(parent) {
     setWindowTitle(QStringLiteral("Példányszám megadása"));
+    SetHelpTopic(kPrintingHelpTopic);
     setFixedSize(263, 116);
     cxLabel7 = new QLabel(QStringLiteral("Nyomtató páldányszám (min 1)"), BodyPanel);
     cxLabel7->setObjectName(QStringLiteral("cxLabel7"));
