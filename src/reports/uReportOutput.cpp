@@ -5,11 +5,13 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScreen>
 #include <QToolBar>
 
 namespace {
@@ -75,6 +77,7 @@ public:
         if (!chosen.isNull()) printer.setPrinterName(chosen.printerName());
         QPrintPreviewDialog preview(&printer, MessageMainWindow());
         preview.setWindowTitle(QStringLiteral("Nyomtatási kép – %1").arg(report.Title()));
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) preview.resize(screen->availableSize() * 0.85);
         QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&pages](QPrinter* target) {
             QPainter painter(target);
             PaintReport(pages, *target, painter);
