@@ -5,8 +5,11 @@
 #include "support/TRecordingOutput.h"
 #include "toolkit/uToolString.h"
 
+#include <QPrintPreviewDialog>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 namespace {
@@ -145,6 +148,25 @@ TEST_F(VoucherPrintoutTest, AFailedCopyIsSaidWithTheCopiesAlreadyPrinted) {
     EXPECT_EQ(output.passes[0].printer, "PDF");
     EXPECT_TRUE(LastMessage().contains(QString::fromUtf8("A nyomtató nem válaszol.")));
     EXPECT_TRUE(LastMessage().contains(QString::fromUtf8("Elkészült példányok: 1")));
+}
+
+TEST_F(VoucherPrintoutTest, WithNoPrinterAtAllThePreviewIsOffered) {
+    if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "this machine has a default printer";
+    SetReportOutput(nullptr); // the program's own preview and printers
+    SetInstalledPrintersSource([] { return QStringList(); });
+    const auto restore = qScopeGuard([] { SetInstalledPrintersSource(nullptr); });
+    QString previewed;
+    AnswerNextModal([&previewed](QWidget* window) {
+        if (auto* preview = qobject_cast<QPrintPreviewDialog*>(window)) {
+            previewed = preview->windowTitle();
+            preview->reject();
+        }
+    });
+    EXPECT_FALSE(TRepPenztarBizonylat::PrintVoucher(Voucher("HUF", 0, {10}), 1, QString(), false));
+    ASSERT_FALSE(program.Messages().Empty());
+    EXPECT_EQ(program.Messages().Last().kind, TMessageKind::Question);
+    EXPECT_TRUE(LastMessage().contains(QString::fromUtf8("nincs telepített nyomtató"))) << LastMessage().toStdString();
+    EXPECT_TRUE(previewed.contains(QString::fromUtf8("BEVÉTELI PÉNZTÁRBIZONYLAT"))) << previewed.toStdString();
 }
 
 TEST_F(VoucherPrintoutTest, PdfKeepsHungarianLettersPagesAndTitle) {
