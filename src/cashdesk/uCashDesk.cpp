@@ -7,6 +7,8 @@
 #include "db/uToolDbCache.h"
 #include "platform/uMemTable.h"
 
+#include <QScopeGuard>
+
 namespace {
 TDbHelper& Helper() { return dmMain->DatabaseModule().GetDbHelper(); }
 } // namespace
@@ -69,4 +71,43 @@ QString LatestVoucherDateSql(const QString& code) {
 
 QDateTime LatestVoucherDate(const QString& code) {
     return Helper().ScalarDateTime(LatestVoucherDateSql(code));
+}
+
+QString PeriodFilter(const QString& closingId) {
+    return closingId.isEmpty() ? QStringLiteral("PZID IS NULL") : QStringLiteral("PZID=") + Quote(closingId);
+}
+
+namespace {
+double ClosingBalance(TMemTable& closing) {
+    return HasRows(&closing) ? closing.Value(QStringLiteral("ZARTEGYENLEG")).toDouble() : 0;
+}
+} // namespace
+
+double PeriodOpeningBalance(const QString& code, const QString& closingId) {
+    if (closingId.isEmpty()) return LastClosingBalance(code);
+    TMemTable& previous = PreviousClosing(closingId);
+    return HasRows(&previous) ? ClosingBalance(previous) : ClosingBalance(ClosingById(closingId));
+}
+
+TPeriodDates ClosedPeriodDates(const QString& closingId) {
+    TMemTable& closing = ClosingById(closingId);
+    const QDateTime end = HasRows(&closing) ? closing.Value(QStringLiteral("KELT")).toDateTime() : QDateTime();
+    TMemTable& previous = PreviousClosing(closingId);
+    return TPeriodDates{HasRows(&previous) ? previous.Value(QStringLiteral("KELT")).toDateTime() : end, end};
+}
+
+void LoadPeriodVouchers(TMemTable& vouchers, const QString& code, const QString& closingId) {
+    AddVoucherHeaderFields(vouchers);
+    long double runningTotal = PeriodOpeningBalance(code, closingId);
+    const TMemTable::Handler kept = vouchers.BeforePost;
+    const auto restore = qScopeGuard([&] { vouchers.BeforePost = kept; });
+    // Runs for every loaded row: the fields are found once, not by name per row.
+    vouchers.BeforePost = [&runningTotal, amount = vouchers.FindField(QStringLiteral("RBRUTTO")),
+                           balance = vouchers.FindField(QStringLiteral("GONGYOL"))](TMemTable& row) {
+        runningTotal += row.Value(amount).toDouble();
+        row.SetValue(balance, double(runningTotal));
+    };
+    Helper().LoadIntoTable(QStringLiteral("SELECT * FROM TBPENZTARFEJ WHERE DEV=") + Quote(code) + QStringLiteral(" AND ") +
+                               PeriodFilter(closingId) + QStringLiteral(" ORDER BY SORSZ"),
+                           vouchers);
 }

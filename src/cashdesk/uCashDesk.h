@@ -24,3 +24,19 @@ TMemTable& PreviousClosing(const QString& closingId);
 TMemTable& LastClosing(const QString& code);
 // The date of the cash desk's latest voucher, open or closed.
 QDateTime LatestVoucherDate(const QString& code);
+
+// A period is the open one (empty closing key) or the one a closing ended.
+QString PeriodFilter(const QString& closingId);
+// The balance a period starts from: the latest closing's for the open period, the preceding
+// closing's for a closed one (the opening closing's own balance when none precedes it). The voucher
+// list and the cash report count their running balances from it.
+double PeriodOpeningBalance(const QString& code, const QString& closingId);
+// A closed period's first and last day: the preceding closing's date (the closing's own when none
+// precedes it) and the closing's date; invalid when there is no such closing.
+struct TPeriodDates {
+    QDateTime start;
+    QDateTime end;
+};
+TPeriodDates ClosedPeriodDates(const QString& closingId);
+// Loads the period's vouchers in number order; each row's GONGYOL is the running balance after it.
+void LoadPeriodVouchers(TMemTable& vouchers, const QString& code, const QString& closingId);

@@ -82,12 +82,6 @@ QIcon DirectionIcon(const QVariant& direction) {
 TFrmPenztarBizonylatok::TFrmPenztarBizonylatok(QWidget* owner, const QString&)
     : TMintaFrameBizonylat(owner, QString::fromLatin1(kKey)) {
     AddVoucherHeaderFields(FF);
-    // Runs for every loaded row: the fields are found once, not by name per row.
-    FF.BeforePost = [this, amount = FF.FindField(QStringLiteral("RBRUTTO")),
-                     balance = FF.FindField(QStringLiteral("GONGYOL"))](TMemTable& row) {
-        m_runningTotal += row.Value(amount).toDouble();
-        row.SetValue(balance, double(m_runningTotal));
-    };
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -230,9 +224,7 @@ void TFrmPenztarBizonylatok::BuildVoucherGrid() {
     Lapok->addTab(RACS, QStringLiteral("Pénztárbizonylatok"));
 }
 
-QString TFrmPenztarBizonylatok::PeriodFilter() const {
-    return m_period.isEmpty() ? QStringLiteral("PZID IS NULL") : QStringLiteral("PZID=") + Quote(m_period);
-}
+QString TFrmPenztarBizonylatok::PeriodFilter() const { return ::PeriodFilter(m_period); }
 
 void TFrmPenztarBizonylatok::ShowPeriodCaption() {
     if (m_period.isEmpty()) {
@@ -240,22 +232,10 @@ void TFrmPenztarBizonylatok::ShowPeriodCaption() {
         return;
     }
     TMemTable& closing = ClosingById(m_period);
-    const QDateTime end = HasRows(&closing) ? closing.Value(QStringLiteral("KELT")).toDateTime() : QDateTime();
     const double balance = HasRows(&closing) ? closing.Value(QStringLiteral("ZARTEGYENLEG")).toDouble() : 0;
-    TMemTable& previous = PreviousClosing(m_period);
-    const QDateTime start = HasRows(&previous) ? previous.Value(QStringLiteral("KELT")).toDateTime() : end;
-    ShowWhole(eIDOSZAK, FormatShortDate(start) + QStringLiteral("-") + FormatShortDate(end) + QStringLiteral(" egy:") +
-                      FormatMoney(balance) + QLatin1Char(' ') + m_cashDesk);
-}
-
-double TFrmPenztarBizonylatok::OpeningBalance() const {
-    // A closed period starts from its own opening balance, so its last running balance is the
-    // counted balance of its closing; the open period starts from the latest closing.
-    if (m_period.isEmpty()) return LastClosingBalance(m_cashDesk);
-    TMemTable& previous = PreviousClosing(m_period);
-    if (HasRows(&previous)) return previous.Value(QStringLiteral("ZARTEGYENLEG")).toDouble();
-    TMemTable& closing = ClosingById(m_period);
-    return HasRows(&closing) ? closing.Value(QStringLiteral("ZARTEGYENLEG")).toDouble() : 0;
+    const TPeriodDates dates = ClosedPeriodDates(m_period);
+    ShowWhole(eIDOSZAK, FormatShortDate(dates.start) + QStringLiteral("-") + FormatShortDate(dates.end) +
+                            QStringLiteral(" egy:") + FormatMoney(balance) + QLatin1Char(' ') + m_cashDesk);
 }
 
 void TFrmPenztarBizonylatok::Refresh() {
@@ -265,7 +245,6 @@ void TFrmPenztarBizonylatok::Refresh() {
     }
     ShowWhole(ePenztar, CashDeskName(m_cashDesk));
     ShowPeriodCaption();
-    m_runningTotal = OpeningBalance();
     ShowLoading();
     HeaderPanel->setEnabled(false);
     PanelButton->setEnabled(false);
@@ -278,10 +257,7 @@ void TFrmPenztarBizonylatok::Refresh() {
     });
     FF.Close();
     Lapok->setCurrentIndex(0);
-    dmMain->DatabaseModule().GetDbHelper().LoadIntoTable(
-        QStringLiteral("SELECT * FROM TBPENZTARFEJ WHERE DEV=") + Quote(m_cashDesk) + QStringLiteral(" AND ") + PeriodFilter() +
-            QStringLiteral(" ORDER BY SORSZ"),
-        FF);
+    LoadPeriodVouchers(FF, m_cashDesk, m_period);
     Analysis->CloseTables();
     if (OnRefresh) OnRefresh(this, m_cashDesk, m_period);
 }

@@ -79,11 +79,9 @@ private:
     void BuildPrintMenu();
     void BuildVoucherGrid();
     void ShowPeriodCaption();
-    double OpeningBalance() const;
     void NewVoucherOf(int direction);
     void ShowRecorded(const QString& voucherId);
 
     QString m_cashDesk;
     QString m_period;
-    long double m_runningTotal = 0;
 };

@@ -89,7 +89,9 @@ TEST_F(SharedCashBook, AClosingWhileAnotherWorkstationCommitsVouchersLosesNothin
         const QString id = chain.Value("PZID").toString();
         const double closed = Helper().ScalarFloat("SELECT SUM(RBRUTTO) FROM TBPENZTARFEJ WHERE PZID='" + id + "'");
         const double counted = chain.Value("ZARTEGYENLEG").toDouble();
-        if (chain.CurrentRow() > 0) EXPECT_NEAR(counted, previous + closed, 0.005) << id.toStdString();
+        if (chain.CurrentRow() > 0) {
+            EXPECT_NEAR(counted, previous + closed, 0.005) << id.toStdString();
+        }
         previous = counted;
     }
     // Nothing vanished: the kept balance is the opening plus every voucher ever saved.
