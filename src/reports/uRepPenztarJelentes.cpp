@@ -1,0 +1,150 @@
+#include "reports/uRepPenztarJelentes.h"
+
+#include "cashdesk/uCashDesk.h"
+#include "db/uDbHelper.h"
+#include "db/uDmMain.h"
+#include "db/uDmPelbanor.h"
+#include "db/uToolDb.h"
+#include "toolkit/uToolDate.h"
+#include "toolkit/uToolString.h"
+
+namespace {
+
+const TReportFont kTitleFont{12, true, false};
+const TReportFont kLabelFont{10};
+const TReportFont kBoldFont{10, true, false};
+const TReportFont kLineFont{8};
+const TReportFont kItalicLineFont{8, false, true};
+const Qt::Alignment kRight = Qt::AlignRight | Qt::AlignTop;
+
+void AddMoney(TReportBand& band, const QRectF& box, const QString& text, const TReportFont& font) {
+    band.AddText(box, text, font, kRight).format = TReportFormat::Money;
+}
+
+QString OpenPeriodText(const QString& cashDesk) {
+    TMemTable& latest = LastClosing(cashDesk);
+    if (!HasRows(&latest)) return QStringLiteral("nyitott időszak");
+    return QStringLiteral("nyitott időszak ") + FormatShortDate(latest.Value(QStringLiteral("KELT")).toDateTime()) +
+           QStringLiteral("-");
+}
+
+} // namespace
+
+TRepPenztarJelentes::TRepPenztarJelentes() : TMintaRiportDataSet(QStringLiteral("RepPenztarJelentes")) {
+    MM.AddField(QStringLiteral("PENZTARNEVE"), TFieldKind::String, 90);
+    MM.AddField(QStringLiteral("IDOSZAK"), TFieldKind::String, 120);
+    MM.AddField(QStringLiteral("NYITOEGYENLEG"), TFieldKind::Float);
+    MM.AddField(QStringLiteral("PDEV"), TFieldKind::String, 3);
+    AddVoucherHeaderFields(FF);
+    SetParam(QStringLiteral("BIZONYLATNEVE"), QStringLiteral("IDŐSZAKI PÉNZTÁRJELENTÉS"));
+    BuildPageHeader();
+    BuildVoucherBand();
+    BuildSummary();
+}
+
+void TRepPenztarJelentes::BuildPageHeader() {
+    TReportBand& band = *Riport.Band(TBandKind::PageHeader);
+    band.height = 41;
+    band.AddText(QRectF(60.5, 0, 76, 5), QStringLiteral("IDŐSZAKI PÉNZTÁRJELENTÉS"), kTitleFont, Qt::AlignHCenter | Qt::AlignTop);
+    band.AddFrame(QRectF(0, 6, 195, 28));
+    band.AddText(QRectF(1, 7, 14, 5), QStringLiteral("Pénztár:"), kLabelFont);
+    band.AddText(QRectF(20, 7, 111, 5), QStringLiteral("[MMDB.PENZTARNEVE]"), kBoldFont);
+    band.AddText(QRectF(1, 13, 18, 5), QStringLiteral("Cég neve:"), kLabelFont);
+    band.AddText(QRectF(20, 13, 111, 5), QStringLiteral("[Paramterek.CEGNEVE1]"), kLabelFont);
+    band.AddText(QRectF(1, 19, 18, 5), QStringLiteral("Időszak:"), kLabelFont);
+    band.AddText(QRectF(20, 19, 111, 5), QStringLiteral("[MMDB.IDOSZAK]"), kLabelFont);
+    band.AddText(QRectF(1, 25, 25, 5), QStringLiteral("Nyitóegyenleg:"), kLabelFont);
+    AddMoney(band, QRectF(28, 25, 30, 5), QStringLiteral("[MMDB.NYITOEGYENLEG]"), kBoldFont);
+    band.AddText(QRectF(59, 25, 12, 5), QStringLiteral("[MMDB.PDEV]"), kBoldFont);
+    const struct {
+        double left;
+        double right;
+        const char* caption;
+        Qt::Alignment align;
+    } heads[] = {{1, 26, "Sorszám", Qt::AlignLeft},      {32, 49, "Kelt", Qt::AlignLeft},
+                 {50, 75, "Ügyfélneve", Qt::AlignLeft},  {117, 142, "Hivatkozás", Qt::AlignLeft},
+                 {143, 168, "Összeg", Qt::AlignRight},   {169, 192, "Egyenleg", Qt::AlignRight}};
+    for (const auto& head : heads)
+        band.AddText(QRectF(head.left, 35, head.right - head.left, 5), QString::fromUtf8(head.caption), kLineFont,
+                     head.align | Qt::AlignTop);
+    band.AddLine(QPointF(0.7, 40.1), QPointF(194.7, 40.1));
+}
+
+void TRepPenztarJelentes::BuildVoucherBand() {
+    TReportBand& band = Riport.AddBand(TBandKind::Master, 5, QStringLiteral("PenztarBiz"));
+    band.AddText(QRectF(1, 0, 7, 5), QStringLiteral("[LINE#]"), kLineFont);
+    band.AddText(QRectF(9, 0, 22, 5), QStringLiteral("[PenztarBiz.MSORSZ]"), kLineFont);
+    band.AddText(QRectF(32, 0, 17, 5), QStringLiteral("[PenztarBiz.KELT]"), kLineFont).format = TReportFormat::Date;
+    band.AddText(QRectF(50, 0, 66, 5), QStringLiteral("[PenztarBiz.PNEVE1]"), kLineFont).grows = true;
+    band.AddText(QRectF(117, 0, 28, 5), QStringLiteral("[PenztarBiz.SZMSORSZ]"), kItalicLineFont);
+    AddMoney(band, QRectF(146, 0, 22, 5), QStringLiteral("[PenztarBiz.RBRUTTO]"), kLineFont);
+    AddMoney(band, QRectF(169, 0, 23, 5), QStringLiteral("[PenztarBiz.GONGYOL]"), kLineFont);
+}
+
+void TRepPenztarJelentes::BuildSummary() {
+    TReportBand& band = Riport.AddBand(TBandKind::Summary, 14);
+    band.AddLine(QPointF(1, 0), QPointF(195, 0));
+    band.AddText(QRectF(1, 1, 30, 5), QStringLiteral("[DATE]"), kLineFont);
+    band.AddText(QRectF(99, 1, 30, 5), QStringLiteral("Összesen:"), kLineFont);
+    AddMoney(band, QRectF(143, 1, 25, 5), QStringLiteral("[SUM(PenztarBiz.RBRUTTO)]"), kLineFont);
+    band.AddText(QRectF(99, 7, 30, 5), QStringLiteral("Egyenleg:"), kLineFont);
+    // Outside the voucher band the list stands on its last row: the closing balance.
+    AddMoney(band, QRectF(167, 7, 25, 5), QStringLiteral("[PenztarBiz.GONGYOL]"), kLineFont);
+}
+
+void TRepPenztarJelentes::LoadCashHeader(const QString& closingId, const QString& cashDesk) {
+    MM.Close();
+    MM.Open();
+    MM.Append();
+    MM.SetValue(QStringLiteral("PENZTARNEVE"), CashDeskName(cashDesk));
+    if (closingId.isEmpty()) {
+        MM.SetValue(QStringLiteral("IDOSZAK"), OpenPeriodText(cashDesk));
+    } else {
+        const TPeriodDates dates = ClosedPeriodDates(closingId);
+        MM.SetValue(QStringLiteral("IDOSZAK"), FormatShortDate(dates.start) + QStringLiteral("-") + FormatShortDate(dates.end));
+    }
+    // The same start as the voucher list's running balances, so the report adds up for every period.
+    MM.SetValue(QStringLiteral("NYITOEGYENLEG"), RoundToCents(PeriodOpeningBalance(cashDesk, closingId)));
+    MM.SetValue(QStringLiteral("PDEV"), cashDesk);
+    MM.Post();
+}
+
+void TRepPenztarJelentes::LoadVouchers(const TMemTable& vouchers) {
+    FF.Close();
+    FF.Open();
+    CopyTableRows(vouchers, FF);
+    double balance = MM.Active() && !MM.IsEmpty() ? MM.Value(QStringLiteral("NYITOEGYENLEG")).toDouble() : 0;
+    const int amount = FF.FindField(QStringLiteral("RBRUTTO"));
+    const int running = FF.FindField(QStringLiteral("GONGYOL"));
+    for (FF.First(); !FF.Eof(); FF.Next()) {
+        balance = RoundToCents(balance + RoundToCents(FF.Value(amount).toDouble()));
+        FF.Edit();
+        FF.SetValue(running, balance);
+        FF.Post();
+    }
+    FF.Last();
+}
+
+TReportDataSets TRepPenztarJelentes::DataSets() {
+    TReportDataSets sets = TMintaRiportDataSet::DataSets();
+    sets[QStringLiteral("PenztarBiz")] = &FF;
+    return sets;
+}
+
+void TRepPenztarJelentes::PrintCashReport(const TMemTable& vouchers, const QString& closingId, const QString& cashDesk) {
+    TRepPenztarJelentes report;
+    report.LoadCashHeader(closingId, cashDesk);
+    report.LoadVouchers(vouchers);
+    report.PrintReport(QString(), 0, QStringLiteral("Screen"));
+}
+
+void ShowPeriodCashReport(const QString& cashDesk, const QString& closingId) {
+    TMemTable vouchers;
+    LoadPeriodVouchers(vouchers, cashDesk, closingId);
+    TRepPenztarJelentes::PrintCashReport(vouchers, closingId, cashDesk);
+}
+
+QString ClosingIdByNumber(const QString& cashDesk, int number) {
+    return dmMain->DatabaseModule().GetDbHelper().ScalarString(QStringLiteral("SELECT PZID FROM TBPENZTARZARAS WHERE DEV=") +
+                                                               Quote(cashDesk) + QStringLiteral(" AND SORSZ=%1").arg(number));
+}

@@ -1,0 +1,78 @@
+#include "cashdesk/CashDeskTestSupport.h"
+#include "cashdesk/uCashDesk.h"
+#include "reports/uRepPenztarJelentes.h"
+#include "support/TRecordingOutput.h"
+#include "toolkit/uToolString.h"
+
+namespace {
+
+class CashReportTest : public CashDeskTest {
+protected:
+    // The one preview the report opens.
+    TPreparedReport Shown(const QString& closingId) {
+        output.passes.clear();
+        ShowPeriodCashReport("HUF", closingId);
+        EXPECT_EQ(output.passes.size(), 1u);
+        EXPECT_TRUE(output.passes.back().preview);
+        return output.passes.back().pages;
+    }
+    static bool Has(const TPreparedReport& report, const QString& text) { return report.Occurrences(text) > 0; }
+    TRecordingOutput output;
+};
+
+TEST_F(CashReportTest, TheOpenPeriodStartsFromTheLatestClosing) {
+    PinDay(QDate(2009, 3, 31));
+    ASSERT_TRUE(Open("HUF", 1000));
+    PinDay(QDate(2009, 4, 2));
+    Voucher("HUF", 0, {200});
+    Voucher("HUF", 1, {50});
+    const TPreparedReport report = Shown(QString());
+    const QStringList texts = report.Texts(0);
+    for (const char* expected : {"IDŐSZAKI PÉNZTÁRJELENTÉS", "Pénztár:", "HUF pénztár", "Cég neve:", "Időszak:",
+                                 "nyitott időszak 2009.03.31.-", "Nyitóegyenleg:", "Összesen:", "Egyenleg:", "Oldal: 1 / 1",
+                                 "1", "2", "2009.04.02.", "Kovács János"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected;
+    for (double amount : {1000.0, 200.0, -50.0, 1200.0, 1150.0, 150.0})
+        EXPECT_TRUE(texts.contains(FormatMoney(amount))) << amount;
+    EXPECT_EQ(texts.count(FormatMoney(1150)), 2); // the last line's balance and the closing balance
+}
+
+TEST_F(CashReportTest, AClosedPeriodShowsItsOwnDatesAndAddsUp) {
+    PinDay(QDate(2009, 3, 31));
+    ASSERT_TRUE(Open("HUF", 1000));
+    const QString opening = LastClosingId("HUF");
+    PinDay(QDate(2009, 5, 4));
+    Voucher("HUF", 0, {200.25});
+    PinDay(QDate(2009, 6, 30));
+    QString second;
+    ASSERT_TRUE(CloseWith("HUF", 1200.25, &second));
+    PinDay(QDate(2009, 7, 1));
+    Voucher("HUF", 1, {50});
+    PinDay(QDate(2009, 9, 30));
+    ASSERT_TRUE(CloseWith("HUF", 1150.25)); // a later closing exists
+
+    const TPreparedReport closed = Shown(second);
+    EXPECT_TRUE(Has(closed, "2009.03.31.-2009.06.30."));
+    EXPECT_TRUE(Has(closed, FormatMoney(1000))); // its own opening balance, not the latest closing's
+    EXPECT_EQ(closed.Occurrences(FormatMoney(1200.25)), 2);
+    EXPECT_TRUE(Has(closed, FormatMoney(200.25)));
+
+    const TPreparedReport first = Shown(opening); // the opening closing's own period
+    EXPECT_TRUE(Has(first, "2009.03.31.-2009.03.31."));
+    EXPECT_TRUE(Has(first, FormatMoney(1000)));
+}
+
+TEST_F(CashReportTest, ALongPeriodRunsOverPagesWithTheHeaderAgainAndOneSummary) {
+    ASSERT_TRUE(Open("HUF", 0));
+    for (int i = 1; i <= 60; ++i) Voucher("HUF", 0, {double(i)});
+    const TPreparedReport report = Shown(QString());
+    ASSERT_EQ(report.PageCount(), 2);
+    EXPECT_EQ(report.Occurrences(QString::fromUtf8("IDŐSZAKI PÉNZTÁRJELENTÉS")), 2);
+    EXPECT_EQ(report.Occurrences(QString::fromUtf8("Összesen:")), 1);
+    EXPECT_TRUE(report.Texts(1).contains(QString::fromUtf8("Összesen:")));
+    EXPECT_TRUE(report.Texts(1).contains("60"));
+    EXPECT_TRUE(report.Texts(1).contains("Oldal: 2 / 2"));
+    EXPECT_EQ(report.Occurrences(FormatMoney(1830)), 3); // the 60th balance, the total and the closing balance
+}
+
+} // namespace
