@@ -19,6 +19,7 @@
 #include "platform/uDataGrid.h"
 #include "reports/uFrmNyomtato.h"
 #include "reports/uRepPenztarBizonylat.h"
+#include "reports/uRepPenztarJelentes.h"
 #include "toolkit/uToolDate.h"
 #include "toolkit/uToolString.h"
 
@@ -170,6 +171,9 @@ void TFrmPenztarBizonylatok::BuildPrintMenu() {
     QAction* exportData = item(QStringLiteral("Adatok exportálása"), [this] { ExportShownTab(); });
     exportData->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
     exportData->setShortcutContext(Qt::WidgetShortcut); // the browser's own key handler exports
+    MiCashReport = item(QStringLiteral("Időszaki pénztárjelentés(akt.időszak)"), [this] {
+        if (!m_cashDesk.isEmpty()) TRepPenztarJelentes::PrintCashReport(FF, m_period, m_cashDesk);
+    });
     item(QStringLiteral("Számlák átvétele"), [] {})->setEnabled(false);
     connect(PopupMenuNyomtat, &QMenu::aboutToShow, this, [this] { UpdatePrintMenu(); });
     UpdatePrintMenu();
@@ -183,6 +187,7 @@ void TFrmPenztarBizonylatok::UpdatePrintMenu() {
     MiPrinter->setText(QStringLiteral("Nyomtató: ") + (settings.printer.isEmpty() ? QStringLiteral("(alapértelmezett)") : settings.printer));
     MiCopies->setText(QStringLiteral("Példányszám: %1").arg(settings.copies));
     MiToScreen->setChecked(PrintToScreen());
+    MiCashReport->setEnabled(FF.Active() && !FF.IsEmpty());
 }
 
 void TFrmPenztarBizonylatok::PrintCurrentVoucher() {

@@ -65,6 +65,7 @@ public:
     QAction* MiPrinter;
     QAction* MiCopies;
     QAction* MiToScreen;
+    QAction* MiCashReport;
     QPushButton* BtnFrissit;
     QTabWidget* Lapok;
     TDataGrid* RACS;

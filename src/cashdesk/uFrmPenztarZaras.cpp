@@ -1,5 +1,7 @@
 #include "cashdesk/uFrmPenztarZaras.h"
 
+#include "reports/uRepPenztarJelentes.h"
+
 #include "cashdesk/uCashDesk.h"
 #include "framework/uFrmGconfirm.h"
 #include "toolkit/uToolErrors.h"
@@ -82,7 +84,9 @@ void TFrmPenztarZaras::Store() {
     }
     Closing.SetCountedBalance(counted);
     Closing.SetRemark(eMEGJ->toPlainText());
-    if (Closing.Close()) accept();
+    if (!Closing.Close()) return;
+    accept();
+    if (eNyomtat->isChecked()) ShowPeriodCashReport(Closing.CashDesk(), Closing.ClosingId());
 }
 
 QString TFrmPenztarZaras::CountedText() const { return m_showsFormatted ? m_typedBalance : eZARTEGYENLEG->text(); }

@@ -75,7 +75,9 @@ TEST_F(PrintingTest, TheMenuShowsAndStoresTheDesksPrintSettings) {
         if (!entry->isSeparator()) captions << entry->text().section(':', 0, 0);
     EXPECT_EQ(captions, QStringList({QString::fromUtf8("Pénztárbizonylat nyomtatása"), QString::fromUtf8("Nyomtató"),
                                      QString::fromUtf8("Példányszám"), QString::fromUtf8("Képernyőre"),
-                                     QString::fromUtf8("Adatok exportálása"), QString::fromUtf8("Számlák átvétele")}));
+                                     QString::fromUtf8("Adatok exportálása"),
+                                     QString::fromUtf8("Időszaki pénztárjelentés(akt.időszak)"),
+                                     QString::fromUtf8("Számlák átvétele")}));
     EXPECT_FALSE(browser.MiPrinter->isEnabled()); // no cash desk chosen yet
 
     browser.SetCashDesk("HUF");

@@ -1,8 +1,14 @@
 #include "cashdesk/CashDeskTestSupport.h"
 #include "cashdesk/uCashDesk.h"
+#include "cashdesk/uFrmPenztarBizonylatok.h"
+#include "cashdesk/uFrmPenztarZaras.h"
 #include "reports/uRepPenztarJelentes.h"
 #include "support/TRecordingOutput.h"
 #include "toolkit/uToolString.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
 
 namespace {
 
@@ -73,6 +79,35 @@ TEST_F(CashReportTest, ALongPeriodRunsOverPagesWithTheHeaderAgainAndOneSummary) 
     EXPECT_TRUE(report.Texts(1).contains("60"));
     EXPECT_TRUE(report.Texts(1).contains("Oldal: 2 / 2"));
     EXPECT_EQ(report.Occurrences(FormatMoney(1830)), 3); // the 60th balance, the total and the closing balance
+}
+
+TEST_F(CashReportTest, TheBrowserShowsTheListedPeriodAndAClosingItsJustClosedPeriod) {
+    ASSERT_TRUE(Open("HUF", 100));
+    TFrmPenztarBizonylatok browser(nullptr, "HAZIPENZTAR");
+    browser.SetCashDesk("HUF");
+    browser.Refresh();
+    browser.UpdatePrintMenu();
+    EXPECT_FALSE(browser.MiCashReport->isEnabled()); // nothing listed
+    Voucher("HUF", 0, {25});
+    browser.Refresh();
+    browser.UpdatePrintMenu();
+    ASSERT_TRUE(browser.MiCashReport->isEnabled());
+    browser.MiCashReport->trigger();
+    ASSERT_EQ(output.passes.size(), 1u);
+    EXPECT_TRUE(output.passes[0].pages.Texts(0).contains("nyitott időszak 2009.05.10.-"));
+    EXPECT_EQ(output.passes[0].pages.Occurrences(FormatMoney(125)), 2);
+
+    output.passes.clear();
+    TFrmPenztarZaras closing;
+    closing.PrepareClosing("HUF");
+    EXPECT_FALSE(closing.eNyomtat->isChecked());
+    closing.eZARTEGYENLEG->setText("125");
+    closing.eNyomtat->setChecked(true);
+    closing.Store();
+    ASSERT_EQ(closing.result(), QDialog::Accepted);
+    ASSERT_EQ(output.passes.size(), 1u);
+    EXPECT_TRUE(output.passes[0].pages.Texts(0).contains("2009.05.10.-2009.05.10."));
+    EXPECT_EQ(output.passes[0].pages.Occurrences(FormatMoney(125)), 2);
 }
 
 } // namespace
