@@ -2,18 +2,22 @@
 
 #include "app/uFrmMain.h"
 #include "app/uToolMessage.h"
+#include "cashdesk/uCashDesk.h"
 #include "cashdesk/uDemoBook.h"
 #include "cashdesk/uFrmPenztarBizonylatok.h"
 #include "db/uDmMain.h"
 #include "db/uDbSchema.h"
 #include "db/uDmPelbanor.h"
 #include "masterdata/uCityImport.h"
+#include "masterdata/uDeviza.h"
 #include "reports/uRepPenztarBizonylat.h"
+#include "reports/uRepPenztarJelentes.h"
 
 #include <QDate>
 #include <QFileInfo>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -23,6 +27,8 @@ const QString kPrintVoucher = QStringLiteral("--print-voucher");
 const QString kPdf = QStringLiteral("--pdf");
 const QString kPrinter = QStringLiteral("--printer");
 const QString kCopies = QStringLiteral("--copies");
+const QString kCashReport = QStringLiteral("--cash-report");
+const QString kPeriod = QStringLiteral("--period");
 
 void Say(const QString& text) { std::fprintf(stderr, "%s\n", text.toUtf8().constData()); }
 
@@ -74,7 +80,9 @@ QString Usage() {
                           "  pelbanor --print-voucher SZÁM --pdf FÁJL\n"
                           "                                    a bizonylat (pl. HUF000012) PDF-be írása\n"
                           "  pelbanor --print-voucher SZÁM --printer NÉV [--copies N]\n"
-                          "                                    a bizonylat nyomtatása (üres név: alapértelmezett)");
+                          "                                    a bizonylat nyomtatása (üres név: alapértelmezett)\n"
+                          "  pelbanor --cash-report PÉNZTÁR [--period open|N] --pdf FÁJL\n"
+                          "                                    a pénztárjelentés PDF-be írása (N: a zárás sorszáma)");
 }
 
 // The value after an option; empty when the option is missing or has none.
@@ -92,6 +100,22 @@ void SpeakToTerminal(int& errors) {
     });
 }
 
+// Runs a printing job on the database Settings.ini names: 0 when it did its work, 1 when it could not
+// (the reason said on stderr).
+int RunPrintJob(const std::function<bool()>& job) {
+    int errors = 0;
+    SpeakToTerminal(errors);
+    TdmMain dataModule;
+    if (!dataModule.DatabaseModule().Connected()) return 1; // the reason has been said
+    try {
+        if (!job()) return 1;
+    } catch (const EError& error) {
+        Say(error.Message());
+        return 1;
+    }
+    return errors == 0 ? 0 : 1;
+}
+
 int PrintVoucherJob(const QStringList& arguments) {
     const QString number = OptionValue(arguments, kPrintVoucher);
     const QString pdf = OptionValue(arguments, kPdf);
@@ -102,38 +126,60 @@ int PrintVoucherJob(const QStringList& arguments) {
         Say(Usage());
         return 2;
     }
-    int errors = 0;
-    SpeakToTerminal(errors);
-    TdmMain dataModule;
-    if (!dataModule.DatabaseModule().Connected()) return 1; // the reason has been said
-    const QString voucherId = VoucherIdByNumber(number);
-    if (voucherId.isEmpty()) {
-        Say(QStringLiteral("Nincs ilyen számú bizonylat: %1").arg(number));
-        return 1;
-    }
-    try {
-        if (!pdf.isEmpty()) {
-            TRepPenztarBizonylat report;
-            report.LoadVoucher(voucherId);
-            WriteReportPdf(report.Prepare(), pdf, report.PdfTitle, report.PdfCreator);
-            Say(QStringLiteral("A bizonylat PDF-be írva: %1").arg(pdf));
-        } else if (TRepPenztarBizonylat::PrintVoucher(voucherId, copies, printer, false)) {
-            Say(QStringLiteral("A bizonylat nyomtatva: %1 példány").arg(copies));
-        } else {
-            return 1; // the reason has been said
+    return RunPrintJob([&] {
+        const QString voucherId = VoucherIdByNumber(number);
+        if (voucherId.isEmpty()) {
+            Say(QStringLiteral("Nincs ilyen számú bizonylat: %1").arg(number));
+            return false;
         }
-    } catch (const EError& error) {
-        Say(error.Message());
-        return 1;
-    }
-    return errors == 0 ? 0 : 1;
+        if (pdf.isEmpty()) {
+            if (!TRepPenztarBizonylat::PrintVoucher(voucherId, copies, printer, false)) return false;
+            Say(QStringLiteral("A bizonylat nyomtatva: %1 példány").arg(copies));
+            return true;
+        }
+        TRepPenztarBizonylat report;
+        report.LoadVoucher(voucherId);
+        WriteReportPdf(report.Prepare(), pdf, report.PdfTitle, report.PdfCreator);
+        Say(QStringLiteral("A bizonylat PDF-be írva: %1").arg(pdf));
+        return true;
+    });
 }
 
+int CashReportJob(const QStringList& arguments) {
+    const QString cashDesk = OptionValue(arguments, kCashReport).toUpper();
+    const QString pdf = OptionValue(arguments, kPdf);
+    const QString period = arguments.contains(kPeriod) ? OptionValue(arguments, kPeriod) : QStringLiteral("open");
+    bool numbered = false;
+    const int closingNumber = period.toInt(&numbered);
+    if (cashDesk.isEmpty() || pdf.isEmpty() || (period != QLatin1String("open") && (!numbered || closingNumber < 1))) {
+        Say(Usage());
+        return 2;
+    }
+    return RunPrintJob([&] {
+        if (!CurrencyCodes().contains(cashDesk)) {
+            Say(QStringLiteral("Nincs ilyen pénztár: %1").arg(cashDesk));
+            return false;
+        }
+        const QString closingId = numbered ? ClosingIdByNumber(cashDesk, closingNumber) : QString();
+        if (numbered && closingId.isEmpty()) {
+            Say(QStringLiteral("A(z) %1 pénztárnak nincs %2. sorszámú zárása.").arg(cashDesk).arg(closingNumber));
+            return false;
+        }
+        TMemTable vouchers;
+        LoadPeriodVouchers(vouchers, cashDesk, closingId);
+        TRepPenztarJelentes report;
+        report.LoadCashHeader(closingId, cashDesk);
+        report.LoadVouchers(vouchers);
+        WriteReportPdf(report.Prepare(), pdf, report.PdfTitle, report.PdfCreator);
+        Say(QStringLiteral("A pénztárjelentés PDF-be írva: %1").arg(pdf));
+        return true;
+    });
+}
 
 // Options of our own begin with "--"; single-dash ones belong to Qt (-platform, -style …).
 bool HasUnknownOption(const QStringList& arguments) {
     static const QStringList known{kCreateDatabase, kImportCities, QStringLiteral("--demo"), kPrintVoucher, kPdf,
-                                   kPrinter, kCopies};
+                                   kPrinter, kCopies, kCashReport, kPeriod};
     for (const QString& argument : arguments.mid(1))
         if (argument.startsWith(QStringLiteral("--")) && !known.contains(argument)) return true;
     return false;
@@ -152,7 +198,9 @@ bool IsCommandLineJob(const QStringList& arguments) {
            HasUnknownOption(arguments);
 }
 
-bool JobPrints(const QStringList& arguments) { return arguments.contains(kPrintVoucher); }
+bool JobPrints(const QStringList& arguments) {
+    return arguments.contains(kPrintVoucher) || arguments.contains(kCashReport);
+}
 
 int RunCommandLine(const QStringList& arguments) {
     if (HasUnknownOption(arguments)) {
@@ -160,7 +208,8 @@ int RunCommandLine(const QStringList& arguments) {
         Say((help ? QString() : QStringLiteral("Ismeretlen kapcsoló.\n")) + Usage());
         return help ? 0 : 2;
     }
-    if (JobPrints(arguments)) return PrintVoucherJob(arguments);
+    if (arguments.contains(kPrintVoucher)) return PrintVoucherJob(arguments);
+    if (arguments.contains(kCashReport)) return CashReportJob(arguments);
     for (const QString& job : {kCreateDatabase, kImportCities}) {
         const qsizetype at = arguments.indexOf(job);
         if (at < 0) continue;

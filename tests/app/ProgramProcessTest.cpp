@@ -64,7 +64,7 @@ TEST_F(ProgramProcess, AnUnknownOptionPrintsTheUsageInsteadOfStarting) {
     EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError()).contains(QString::fromUtf8("Használat:")));
 }
 
-class VoucherFromTheCommandLine : public ProgramProcess {
+class PrintoutFromTheCommandLine : public ProgramProcess {
 protected:
     void SetUp() override {
         ProgramProcess::SetUp();
@@ -87,7 +87,7 @@ protected:
     }
 };
 
-TEST_F(VoucherFromTheCommandLine, PrintsToPdfAndRefusesAnUnknownNumber) {
+TEST_F(PrintoutFromTheCommandLine, PrintsToPdfAndRefusesAnUnknownNumber) {
     const QString pdf = folder.filePath("bizonylat.pdf");
     QString said;
     ASSERT_EQ(RunToEnd({"--print-voucher", "HUF000002", "--pdf", pdf}, said), 0) << said.toStdString();
@@ -102,8 +102,24 @@ TEST_F(VoucherFromTheCommandLine, PrintsToPdfAndRefusesAnUnknownNumber) {
     EXPECT_EQ(RunToEnd({"--print-voucher", "HUF000002", "--pdf", pdf, "--copies", "0"}, said), 2);
 }
 
+TEST_F(PrintoutFromTheCommandLine, WritesTheCashReportOfAPeriod) {
+    const QString pdf = folder.filePath("jelentes.pdf");
+    QString said;
+    ASSERT_EQ(RunToEnd({"--cash-report", "HUF", "--pdf", pdf}, said), 0) << said.toStdString();
+    const QString text = PdfText(pdf);
+    EXPECT_TRUE(text.contains(QString::fromUtf8("IDŐSZAKI PÉNZTÁRJELENTÉS"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("nyitott időszak"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QString::fromUtf8("Egyenleg:\\s+[0-9  ]+,[0-9]{2}\\n"))))
+        << text.toStdString();
+    ASSERT_EQ(RunToEnd({"--cash-report", "HUF", "--period", "1", "--pdf", pdf}, said), 0) << said.toStdString();
+    EXPECT_TRUE(PdfText(pdf).contains(QRegularExpression("Időszak:\\s+[0-9.]+-[0-9.]+")));
+    EXPECT_NE(RunToEnd({"--cash-report", "HUF", "--period", "99", "--pdf", pdf}, said), 0);
+    EXPECT_TRUE(said.contains(QString::fromUtf8("nincs 99. sorszámú zárása"))) << said.toStdString();
+    EXPECT_EQ(RunToEnd({"--cash-report", "HUF", "--period", "tegnap", "--pdf", pdf}, said), 2);
+}
+
 // A real print queue writes each copy it is sent; an unknown queue is an error, never another printer.
-TEST_F(VoucherFromTheCommandLine, PrintsOnARealQueueByName) {
+TEST_F(PrintoutFromTheCommandLine, PrintsOnARealQueueByName) {
     TCupsServer cups;
     ASSERT_TRUE(cups.Error().isEmpty()) << cups.Error().toStdString();
     const QStringList before = cups.WrittenFiles();
