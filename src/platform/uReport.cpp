@@ -14,6 +14,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -273,6 +274,11 @@ private:
 } // namespace
 
 QFont ReportQFont(const TReportFont& font) {
+    // A handful of fonts serve every item of a report: each is resolved once.
+    static std::map<std::tuple<double, bool, bool>, QFont> resolved;
+    const auto key = std::make_tuple(font.points, font.bold, font.italic);
+    const auto found = resolved.find(key);
+    if (found != resolved.end()) return found->second;
     static const bool substituted = [] {
         QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
         return true;
@@ -282,7 +288,7 @@ QFont ReportQFont(const TReportFont& font) {
     result.setPointSizeF(font.points);
     result.setBold(font.bold);
     result.setItalic(font.italic);
-    return result;
+    return resolved.emplace(key, result).first->second;
 }
 
 TReportText& TReportBand::AddText(const QRectF& box, const QString& text, const TReportFont& font, Qt::Alignment align) {
