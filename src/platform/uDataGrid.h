@@ -59,6 +59,7 @@ public:
     TMemTable* Table() const { return m_table; }
 
     TGridColumn& AddColumn(const QString& field, const QString& caption, int width = 80);
+    void ClearColumns() { m_columns.clear(); }
     TGridColumn* Column(const QString& field);
     const std::vector<TGridColumn>& Columns() const { return m_columns; }
     // The columns shown; without definitions, every field of the table but the row number.
