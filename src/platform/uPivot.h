@@ -31,6 +31,7 @@ class TPivotGrid : public QWidget {
 public:
     TPivotGrid(const TPivotDefinition& definition, QWidget* parent = nullptr);
     void Build(const TMemTable& source);
+    void SetFixedColumns(const QStringList& columns) { m_definition.fixedColumns = columns; }
     const TPivotDefinition& Definition() const { return m_definition; }
     TDataGrid* Grid() const { return m_grid; }
     TMemTable& Table() { return m_table; }

@@ -77,7 +77,9 @@ TEST_F(PrintingTest, TheMenuShowsAndStoresTheDesksPrintSettings) {
                                      QString::fromUtf8("Példányszám"), QString::fromUtf8("Képernyőre"),
                                      QString::fromUtf8("Adatok exportálása"),
                                      QString::fromUtf8("Időszaki pénztárjelentés(akt.időszak)"),
-                                     QString::fromUtf8("Számlák átvétele")}));
+                                     QString::fromUtf8("Éves pénztárelemzés"), QString::fromUtf8("Időszaki pénztárelemzés"),
+                                     QString::fromUtf8("Számlák átvétele"), QString::fromUtf8("Megtakarítás"),
+                                     QString::fromUtf8("Forgalom")}));
     EXPECT_FALSE(browser.MiPrinter->isEnabled()); // no cash desk chosen yet
 
     browser.SetCashDesk("HUF");

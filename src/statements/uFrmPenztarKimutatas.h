@@ -1,0 +1,70 @@
+#pragma once
+// The cash statements: the item lines of one cash desk in a year (annual) or in a free interval
+// (periodic), broken down in pivot tables by partner, title, cost centre, month and direction.
+#include "framework/uMintaFrmCommon.h"
+#include "platform/uMemTable.h"
+
+#include <vector>
+
+class QLineEdit;
+class QSpinBox;
+class QTabWidget;
+class QToolButton;
+class TPivotGrid;
+
+class TFrmPenztarKimutatas : public TMintaFrmDialog {
+    Q_OBJECT
+public:
+    // The item lines of the desk's vouchers dated from `first` to `last`, both whole days.
+    void LoadLines(const QDate& first, const QDate& last);
+    TPivotGrid* ShownPivot() const;
+
+    QString CashDesk;
+    TMemTable MM1;
+    QWidget* HeaderPanel;
+    QPushButton* BtnFrissit;
+    QTabWidget* Lapok;
+    std::vector<TPivotGrid*> Pivots;
+
+protected:
+    // The tabs by name (Lap1 … Lap9); the month tabs list the given months even where empty.
+    TFrmPenztarKimutatas(const QString& caption, const QStringList& tabs, QWidget* parent);
+    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
+    QStringList m_monthColumns;
+
+private:
+    void DeclareLines();
+    void BuildPivots();
+};
+
+class TFrmPenztarEveskimutatas : public TFrmPenztarKimutatas {
+    Q_OBJECT
+public:
+    explicit TFrmPenztarEveskimutatas(QWidget* parent = nullptr);
+    void Prepare() override;
+    // "Betölt": a year after 2000 and before 2500 is loaded; any other is ignored.
+    void LoadYear();
+
+    int Year = 0;
+    QSpinBox* eEV;
+};
+
+class TFrmPenztarIdoszakiKimutatas : public TFrmPenztarKimutatas {
+    Q_OBJECT
+public:
+    explicit TFrmPenztarIdoszakiKimutatas(QWidget* parent = nullptr);
+    void Prepare() override;
+    // The ellipsis button and F5: the interval picker, then a load of the chosen interval.
+    void ChooseInterval();
+
+    QDate From;
+    QDate To;
+    QLineEdit* ePenztar;
+    QToolButton* ePenztarButton;
+
+protected:
+    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
+};
+
+void ShowAnnualStatement(const QString& cashDesk);
+void ShowPeriodStatement(const QString& cashDesk);
