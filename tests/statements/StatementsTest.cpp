@@ -1,0 +1,135 @@
+#include "cashdesk/CashDeskTestSupport.h"
+
+#include "app/uToolHourGlass.h"
+#include "platform/uDataGrid.h"
+#include "platform/uPivot.h"
+#include "statements/uFrmPenztarKimutatas.h"
+#include "statements/uMintaFrmEves.h"
+#include "toolkit/uToolString.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTabWidget>
+
+namespace {
+
+class StatementsTest : public CashDeskTest {
+protected:
+    static QVariant Cell(TMemTable& table, const QString& rowValue, const QString& field) {
+        for (int row = 0; row < table.RowCount(); ++row)
+            if (table.RowValue(row, table.FindField("ROWVALUE")).toString() == rowValue)
+                return table.RowValue(row, table.FindField(field));
+        return QVariant();
+    }
+    // The field of a pivot column by its caption.
+    static QString ColumnField(TPivotGrid& pivot, const QString& caption) {
+        for (const TGridColumn& column : pivot.Grid()->Columns())
+            if (column.caption == caption) return column.field;
+        return QString();
+    }
+    static QStringList Captions(TPivotGrid& pivot) {
+        QStringList captions;
+        for (const TGridColumn& column : pivot.Grid()->Columns()) captions << column.caption;
+        return captions;
+    }
+    static bool SpinnerShown() { return Spinner() && Spinner()->isVisible(); }
+};
+
+TEST_F(StatementsTest, TheAnnualStatementHasTwelveMonthsAndCountsPaymentsUnderKi) {
+    PinDay(QDate(2009, 1, 5));
+    ASSERT_TRUE(Open("HUF", 1000));
+    TFrmPenztarEveskimutatas empty;
+    empty.CashDesk = "HUF";
+    empty.Prepare();
+    EXPECT_EQ(empty.Pivots.size(), 8u);
+    for (TPivotGrid* pivot : empty.Pivots) {
+        EXPECT_EQ(pivot->Table().RowCount(), 0) << pivot->objectName().toStdString();
+        EXPECT_EQ(pivot->Table().FieldCount(), 3); // no month columns
+    }
+
+    PinDay(QDate(2009, 3, 10));
+    Voucher("HUF", 0, {100.10});
+    Voucher("HUF", 1, {40});
+    TFrmPenztarEveskimutatas window;
+    window.CashDesk = "HUF";
+    window.Prepare();
+    EXPECT_EQ(window.eEV->value(), 2009);
+    TPivotGrid& months = *window.Pivots[1]; // titles by month
+    QStringList expected{QString::fromUtf8("Jogcím")};
+    for (int month = 1; month <= 12; ++month) expected << QString("%1.hó").arg(month, 2, 10, QLatin1Char('0'));
+    expected << QString::fromUtf8("Végösszeg");
+    EXPECT_EQ(Captions(months), expected);
+    EXPECT_DOUBLE_EQ(Cell(months.Table(), QString::fromUtf8("Bér"), ColumnField(months, "03.hó")).toDouble(), 60.10);
+    EXPECT_FALSE(Cell(months.Table(), QString::fromUtf8("Bér"), ColumnField(months, "04.hó")).isValid());
+    EXPECT_EQ(months.Table().RowCount(), 2); // Bér and the grand total; nothing made up
+
+    TPivotGrid& directions = *window.Pivots[6]; // titles by direction
+    EXPECT_EQ(Captions(directions), QStringList({QString::fromUtf8("Jogcím"), "BE", "KI", QString::fromUtf8("Végösszeg")}));
+    EXPECT_DOUBLE_EQ(Cell(directions.Table(), QString::fromUtf8("Bér"), ColumnField(directions, "KI")).toDouble(), -40);
+    EXPECT_DOUBLE_EQ(Cell(directions.Table(), QString::fromUtf8("Végösszeg"), "VEGOSSZEG").toDouble(), 60.10);
+
+    for (int refused : {1999, 2500}) {
+        window.eEV->setValue(refused);
+        window.LoadYear();
+        EXPECT_EQ(window.Year, 2009) << refused;
+    }
+}
+
+TEST_F(StatementsTest, ThePeriodicStatementTakesTheWholeLastDay) {
+    PinDay(QDate(2009, 3, 1));
+    ASSERT_TRUE(Open("HUF", 0));
+    PinDay(QDate(2009, 3, 31));
+    const QString late = Voucher("HUF", 0, {25});
+    Helper().Exec("UPDATE TBPENZTARFEJ SET KELT='2009-03-31 23:30:00' WHERE PFID='" + late + "'");
+    TFrmPenztarIdoszakiKimutatas window;
+    window.CashDesk = "HUF";
+    window.Prepare(); // this month: 2009.03.01.-2009.03.31.
+    EXPECT_EQ(window.ePenztar->text(), "2009.03.01.-2009.03.31.");
+    EXPECT_EQ(window.Pivots.size(), 5u);
+    EXPECT_EQ(window.Lapok->tabText(0), "Partner-Jogcím");
+    EXPECT_EQ(window.MM1.RowCount(), 1);
+    EXPECT_DOUBLE_EQ(Cell(window.Pivots[0]->Table(), QString::fromUtf8("Kovács János"), "VEGOSSZEG").toDouble(), 25);
+}
+
+TEST_F(StatementsTest, BreakdownsCompareTheCurrentMonthWithTheTwelveBefore) {
+    PinDay(QDate(2009, 3, 1));
+    ASSERT_TRUE(Open("HUF", 100000));
+    PinDay(QDate(2009, 4, 10));
+    Voucher("HUF", 1, {8000});
+    PinDay(QDate(2009, 5, 15));
+    Voucher("HUF", 1, {5000});
+
+    TFrmMegtakaritasJgocimek savings;
+    savings.LoadData("HUF");
+    ASSERT_EQ(savings.MM.RowCount(), 1);
+    savings.MM.First();
+    EXPECT_EQ(savings.MM.Value("KOD").toString(), QString::fromUtf8("Bér"));
+    EXPECT_DOUBLE_EQ(savings.MM.Value("AKTHONAP").toDouble(), -5000);
+    EXPECT_DOUBLE_EQ(savings.MM.Value("E1").toDouble(), 3000);
+    for (int n = 2; n <= 12; ++n) EXPECT_DOUBLE_EQ(savings.MM.Value(QString("E%1").arg(n)).toDouble(), -5000) << n;
+    const std::vector<TGridColumn>& columns = savings.RACS->Columns();
+    EXPECT_EQ(columns[2].caption, "2009.04.");
+    EXPECT_EQ(columns[13].caption, "2008.05.");
+    EXPECT_EQ(savings.windowTitle(), QString::fromUtf8("Megtakaítások időszakokra (jogcímenként)"));
+
+    TFrmForgalomUgyfelenkent turnover;
+    turnover.LoadData("HUF");
+    turnover.MM.First();
+    EXPECT_EQ(turnover.MM.Value("KOD").toString(), QString::fromUtf8("Kovács János"));
+    EXPECT_DOUBLE_EQ(turnover.MM.Value("F1").toDouble(), -8000);
+    EXPECT_FALSE(turnover.MM.Value("F2").isValid());
+    EXPECT_EQ(turnover.RACS->Columns()[2].field, "F1");
+    EXPECT_FALSE(turnover.cxLabel1->isVisibleTo(&turnover));
+    EXPECT_FALSE(SpinnerShown());
+}
+
+TEST_F(StatementsTest, ABreakdownOfADeskWithoutVouchersLeavesNoSpinner) {
+    TFrmForgalomKoltseghelyek window;
+    window.LoadData("EUR");
+    EXPECT_EQ(window.MM.RowCount(), 0);
+    EXPECT_FALSE(SpinnerShown());
+    EXPECT_FALSE(window.MM.ControlsDisabled());
+}
+
+} // namespace
