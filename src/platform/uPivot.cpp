@@ -17,53 +17,76 @@ const QString kRowField = QStringLiteral("ROWVALUE");
 const QString kTotalField = QStringLiteral("VEGOSSZEG");
 const QString kTotal = QStringLiteral("Végösszeg");
 
-// Distinct values in the order first met, each with its number.
-struct TValues {
-    QHash<QString, int> ids;
-    QStringList names;
-    int Id(const QString& name) {
-        const auto found = ids.constFind(name);
-        if (found != ids.constEnd()) return *found;
-        ids.insert(name, int(names.size()));
-        names << name;
-        return int(names.size()) - 1;
-    }
-    // The numbers in the values' natural order.
-    std::vector<int> Sorted() const {
-        QCollator collator{QLocale(QLocale::Hungarian, QLocale::Hungary)};
-        collator.setNumericMode(true);
-        std::vector<int> order(size_t(names.size()));
-        std::iota(order.begin(), order.end(), 0);
-        std::sort(order.begin(), order.end(), [&](int a, int b) { return collator.compare(names[a], names[b]) < 0; });
-        return order;
-    }
-};
-
-QString Text(const TMemTable& table, int row, int field) {
-    return field < 0 ? QString() : table.RowValue(row, field).toString().trimmed();
+// The numbers of values in their natural order.
+std::vector<int> SortedOrder(const QStringList& names) {
+    QCollator collator{QLocale(QLocale::Hungarian, QLocale::Hungary)};
+    collator.setNumericMode(true);
+    std::vector<int> order(size_t(names.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return collator.compare(names[a], names[b]) < 0; });
+    return order;
 }
 
 } // namespace
 
-QStringList BuildPivot(const TMemTable& source, const TPivotDefinition& definition, TMemTable& pivot) {
-    TValues rows, columns;
-    for (const QString& fixed : definition.fixedColumns) columns.Id(fixed);
+const TPivotSource::TValues& TPivotSource::Values(const QString& field) const {
+    const auto found = m_values.find(field);
+    if (found != m_values.end()) return found->second;
+    TValues values;
+    QHash<QString, int> ids;
+    const int column = m_table.FindField(field);
+    const int rows = m_table.Active() ? m_table.RowCount() : 0;
+    values.ofRow.reserve(size_t(rows));
+    for (int row = 0; row < rows; ++row) {
+        const QString name = column < 0 ? QString() : m_table.RowValue(row, column).toString().trimmed();
+        auto id = ids.constFind(name);
+        if (id == ids.constEnd()) {
+            id = ids.insert(name, int(values.names.size()));
+            values.names << name;
+        }
+        values.ofRow.push_back(*id);
+    }
+    return m_values.emplace(field, std::move(values)).first->second;
+}
+
+const std::vector<QVariant>& TPivotSource::Amounts(const QString& field) const {
+    const auto found = m_amounts.find(field);
+    if (found != m_amounts.end()) return found->second;
+    std::vector<QVariant> amounts;
+    const int column = m_table.FindField(field);
+    const int rows = m_table.Active() ? m_table.RowCount() : 0;
+    for (int row = 0; row < rows; ++row) {
+        const QVariant amount = column < 0 ? QVariant() : m_table.RowValue(row, column);
+        amounts.push_back(amount.isValid() ? QVariant(RoundToCents(amount.toDouble())) : QVariant());
+    }
+    return m_amounts.emplace(field, std::move(amounts)).first->second;
+}
+
+QStringList BuildPivot(const TPivotSource& source, const TPivotDefinition& definition, TMemTable& pivot) {
+    const TPivotSource::TValues& rows = source.Values(definition.rowField);
+    const TPivotSource::TValues& found = source.Values(definition.columnField);
+    const std::vector<QVariant>& amounts = source.Amounts(definition.dataField);
+    // The columns asked for come first; those found are numbered after them.
+    QStringList columnNames = definition.fixedColumns;
+    std::vector<int> columnOfValue(size_t(found.names.size()));
+    for (qsizetype value = 0; value < found.names.size(); ++value) {
+        qsizetype at = columnNames.indexOf(found.names[value]);
+        if (at < 0) {
+            at = columnNames.size();
+            columnNames << found.names[value];
+        }
+        columnOfValue[size_t(value)] = int(at);
+    }
     struct TCell {
         int column;
         double amount;
     };
-    std::vector<std::vector<TCell>> cellsOfRow;
-    const int rowField = source.FindField(definition.rowField);
-    const int columnField = source.FindField(definition.columnField);
-    const int dataField = source.FindField(definition.dataField);
-    for (int row = 0; source.Active() && row < source.RowCount(); ++row) {
-        const int r = rows.Id(Text(source, row, rowField));
-        const int c = columns.Id(Text(source, row, columnField));
-        if (size_t(r) >= cellsOfRow.size()) cellsOfRow.resize(size_t(r) + 1);
-        const QVariant amount = dataField < 0 ? QVariant() : source.RowValue(row, dataField);
-        if (amount.isValid()) cellsOfRow[size_t(r)].push_back(TCell{c, RoundToCents(amount.toDouble())});
+    std::vector<std::vector<TCell>> cellsOfRow(size_t(rows.names.size()));
+    for (size_t row = 0; row < rows.ofRow.size(); ++row) {
+        if (!amounts[row].isValid()) continue;
+        cellsOfRow[size_t(rows.ofRow[row])].push_back(TCell{columnOfValue[size_t(found.ofRow[row])], amounts[row].toDouble()});
     }
-    const std::vector<int> columnOrder = columns.Sorted();
+    const std::vector<int> columnOrder = SortedOrder(columnNames);
     std::vector<int> fieldOfColumn(columnOrder.size());
     pivot.Close();
     pivot.ClearFields();
@@ -72,17 +95,17 @@ QStringList BuildPivot(const TMemTable& source, const TPivotDefinition& definiti
     for (size_t at = 0; at < columnOrder.size(); ++at) {
         pivot.AddField(QStringLiteral("C%1").arg(at + 1), TFieldKind::Float);
         fieldOfColumn[size_t(columnOrder[at])] = int(at) + 2; // after RecId and the row value
-        shownColumns << columns.names[columnOrder[at]];
+        shownColumns << columnNames[columnOrder[at]];
     }
     pivot.AddField(kTotalField, TFieldKind::Float);
     pivot.Open();
     std::vector<double> columnTotals(columnOrder.size(), 0);
     std::vector<bool> columnHasData(columnOrder.size(), false);
     double grandTotal = 0;
-    for (const int r : rows.Sorted()) {
+    for (const int r : SortedOrder(rows.names)) {
         std::vector<double> sums(columnOrder.size(), 0);
         std::vector<bool> present(columnOrder.size(), false);
-        for (const TCell& cell : cellsOfRow.size() > size_t(r) ? cellsOfRow[size_t(r)] : std::vector<TCell>{}) {
+        for (const TCell& cell : cellsOfRow[size_t(r)]) {
             sums[size_t(cell.column)] += cell.amount;
             present[size_t(cell.column)] = true;
         }
@@ -121,10 +144,11 @@ TPivotGrid::TPivotGrid(const TPivotDefinition& definition, QWidget* parent) : QW
     m_grid = new TDataGrid(this);
     layout->addWidget(m_caption);
     layout->addWidget(m_grid, 1);
-    Build(TMemTable());
+    const TMemTable none;
+    Build(TPivotSource(none));
 }
 
-void TPivotGrid::Build(const TMemTable& source) {
+void TPivotGrid::Build(const TPivotSource& source) {
     m_grid->SetTable(nullptr);
     const QStringList columns = BuildPivot(source, m_definition, m_table);
     m_grid->ClearColumns();

@@ -115,23 +115,26 @@ void TFrmPenztarKimutatas::LoadLines(const QDate& first, const QDate& last) {
         BuildPivots();
         HideBusy();
     });
+    dmMain->DatabaseModule().GetDbHelper().LoadIntoTable(Statement(CashDesk, first, last), MM1);
+}
+
+QString TFrmPenztarKimutatas::Statement(const QString& cashDesk, const QDate& first, const QDate& last) {
     // The upper bound is the next day, exclusive: the last day counts at any time of day.
-    dmMain->DatabaseModule().GetDbHelper().LoadIntoTable(
-        QStringLiteral("SELECT TBPENZTARFEJ.SORSZ,TBPENZTARFEJ.MSORSZ,TBPENZTARFEJ.IRANY,TBPENZTARFEJ.KELT,"
-                       "TBPENZTARFEJ.SZMSORSZ,TBPENZTARTETEL.JOGCIM,TBPENZTARTETEL.KOLTSEGHELY,TBPENZTARTETEL.MEGJ,"
-                       "TBPENZTARTETEL.RBRUTTO,TBPENZTARTETEL.BRUTTO,TBPENZTARFEJ.PFID,TBPENZTARFEJ.PNEVE1 FROM  TBPENZTARFEJ "
-                       "INNER JOIN TBPENZTARTETEL ON (TBPENZTARFEJ.PFID=TBPENZTARTETEL.PFID AND TBPENZTARFEJ.DEV=") +
-            Quote(CashDesk) + QStringLiteral("  AND TBPENZTARFEJ.KELT>=") + DateLiteral(first) +
-            QStringLiteral(" AND TBPENZTARFEJ.KELT<") + DateLiteral(last.addDays(1)) + QLatin1Char(')'),
-        MM1);
+    return QStringLiteral("SELECT TBPENZTARFEJ.SORSZ,TBPENZTARFEJ.MSORSZ,TBPENZTARFEJ.IRANY,TBPENZTARFEJ.KELT,"
+                          "TBPENZTARFEJ.SZMSORSZ,TBPENZTARTETEL.JOGCIM,TBPENZTARTETEL.KOLTSEGHELY,TBPENZTARTETEL.MEGJ,"
+                          "TBPENZTARTETEL.RBRUTTO,TBPENZTARTETEL.BRUTTO,TBPENZTARFEJ.PFID,TBPENZTARFEJ.PNEVE1 FROM  TBPENZTARFEJ "
+                          "INNER JOIN TBPENZTARTETEL ON (TBPENZTARFEJ.PFID=TBPENZTARTETEL.PFID AND TBPENZTARFEJ.DEV=") +
+           Quote(cashDesk) + QStringLiteral("  AND TBPENZTARFEJ.KELT>=") + DateLiteral(first) +
+           QStringLiteral(" AND TBPENZTARFEJ.KELT<") + DateLiteral(last.addDays(1)) + QLatin1Char(')');
 }
 
 void TFrmPenztarKimutatas::BuildPivots() {
+    const TPivotSource source(MM1);
     for (TPivotGrid* pivot : Pivots) {
         // Every month of the year has its column on the month tabs, without rows made up for it.
         const bool months = pivot->Definition().columnField == QLatin1String("HONAP") && !MM1.IsEmpty();
         pivot->SetFixedColumns(months ? m_monthColumns : QStringList());
-        pivot->Build(MM1);
+        pivot->Build(source);
     }
 }
 

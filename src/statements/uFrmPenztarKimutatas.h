@@ -17,6 +17,7 @@ class TFrmPenztarKimutatas : public TMintaFrmDialog {
 public:
     // The item lines of the desk's vouchers dated from `first` to `last`, both whole days.
     void LoadLines(const QDate& first, const QDate& last);
+    static QString Statement(const QString& cashDesk, const QDate& first, const QDate& last);
     TPivotGrid* ShownPivot() const;
 
     QString CashDesk;
