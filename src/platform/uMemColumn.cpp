@@ -90,6 +90,13 @@ QVariant TMemColumn::Get(int row) const {
     return QVariant();
 }
 
+QString TMemColumn::Text(int row) const {
+    const size_t at = size_t(row);
+    if (m_null[at]) return QString();
+    if (m_kind == TFieldKind::String || m_kind == TFieldKind::Memo) return m_texts[at];
+    return Get(row).toString();
+}
+
 namespace {
 template <typename T> void EraseAt(std::vector<T>& values, int row) {
     if (size_t(row) < values.size()) values.erase(values.begin() + row);

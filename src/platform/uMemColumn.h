@@ -20,6 +20,8 @@ public:
     void Set(int row, const QVariant& value);
     QVariant Get(int row) const;
     qint64 Integer(int row) const { return m_integers[size_t(row)]; }
+    // The value as text without a QVariant on the way for text fields; empty for NULL.
+    QString Text(int row) const;
     void Erase(int row);
 
 private:

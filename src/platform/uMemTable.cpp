@@ -312,6 +312,12 @@ QVariant TMemTable::RowValue(int rowIndex, int fieldIndex) const {
     return m_columns[size_t(fieldIndex)].Get(rowIndex);
 }
 
+QString TMemTable::RowText(int rowIndex, int fieldIndex) const {
+    if (rowIndex < 0 || rowIndex >= RowCount() || fieldIndex < 0 || fieldIndex >= FieldCount())
+        throw std::out_of_range("TMemTable::RowText");
+    return m_columns[size_t(fieldIndex)].Text(rowIndex);
+}
+
 QString TMemTable::ValueText(const TFieldDef& def, const QVariant& value) {
     if (!value.isValid()) return QString();
     switch (def.kind) {

@@ -108,6 +108,8 @@ public:
     void SetValue(const QString& fieldName, const QVariant& value);
     // Stored values of any posted row, for views.
     QVariant RowValue(int rowIndex, int fieldIndex) const;
+    // A stored value as text, read straight from its column (for readers of many rows).
+    QString RowText(int rowIndex, int fieldIndex) const;
 
     static QString ValueText(const TFieldDef& def, const QVariant& value);
     // The value as the field stores it: of the field's kind, a text cut to its width.

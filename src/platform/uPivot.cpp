@@ -38,7 +38,7 @@ const TPivotSource::TValues& TPivotSource::Values(const QString& field) const {
     const int rows = m_table.Active() ? m_table.RowCount() : 0;
     values.ofRow.reserve(size_t(rows));
     for (int row = 0; row < rows; ++row) {
-        const QString name = column < 0 ? QString() : m_table.RowValue(row, column).toString().trimmed();
+        const QString name = column < 0 ? QString() : m_table.RowText(row, column).trimmed();
         auto id = ids.constFind(name);
         if (id == ids.constEnd()) {
             id = ids.insert(name, int(values.names.size()));
