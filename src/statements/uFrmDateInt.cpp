@@ -1,5 +1,6 @@
 #include "statements/uFrmDateInt.h"
 
+#include "statements/uStatementsHelp.h"
 #include "toolkit/uToolClock.h"
 #include "toolkit/uToolDate.h"
 
@@ -14,6 +15,7 @@
 
 TFrmDateInt::TFrmDateInt(QWidget* parent) : TMintaFrmDialog(parent) {
     setWindowTitle(QStringLiteral("Dátum intervallum megadása..."));
+    SetHelpTopic(kStatementsHelpTopic);
     resize(415, 237); // grows to what the buttons' captions need in this system's font
     auto* body = new QVBoxLayout(BodyPanel);
     body->setContentsMargins(13, 12, 13, 6);

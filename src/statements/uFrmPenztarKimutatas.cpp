@@ -1,5 +1,6 @@
 #include "statements/uFrmPenztarKimutatas.h"
 
+#include "statements/uStatementsHelp.h"
 #include "app/uToolMessage.h"
 #include "app/uToolWorking.h"
 #include "db/uDbHelper.h"
@@ -60,6 +61,7 @@ TFrmPenztarKimutatas::TFrmPenztarKimutatas(const QString& caption, const QString
     : TMintaFrmDialog(parent) {
     setWindowTitle(caption);
     resize(892, 462);
+    SetHelpTopic(kStatementsHelpTopic);
     BtnRogzit->hide();
     BtnMegsem->setText(QStringLiteral("Bezár"));
     DeclareLines();

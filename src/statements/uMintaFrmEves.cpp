@@ -1,5 +1,6 @@
 #include "statements/uMintaFrmEves.h"
 
+#include "statements/uStatementsHelp.h"
 #include "app/uToolWorking.h"
 #include "db/uDbHelper.h"
 #include "db/uDmMain.h"
@@ -48,6 +49,7 @@ int MonthIndex(const QDate& date) { return date.year() * 12 + date.month() - 1; 
 
 TMintaFrmEves::TMintaFrmEves(const TBreakdownVariant& variant, QWidget* parent) : TMintaFrmDetails(parent), m_variant(variant) {
     setWindowTitle(QString::fromUtf8(variant.caption));
+    SetHelpTopic(kStatementsHelpTopic);
     resize(782, 489);
     cxLabel1 = new QLabel(QStringLiteral("Aktuális hónap összesítése az előző hónapokhoz képesti megtakarításokat mutatja.pl. "
                                          "Előző nóaphoz képest mennyivel kevesebb,vagy több az aktuális havi forg."),
