@@ -1,6 +1,5 @@
 #include "statements/uFrmPenztarKimutatas.h"
 
-#include "statements/uStatementsHelp.h"
 #include "app/uToolMessage.h"
 #include "app/uToolWorking.h"
 #include "db/uDbHelper.h"
@@ -11,6 +10,7 @@
 #include "platform/uDataGrid.h"
 #include "platform/uPivot.h"
 #include "statements/uFrmDateInt.h"
+#include "statements/uStatementsHelp.h"
 #include "toolkit/uToolClock.h"
 #include "toolkit/uToolDate.h"
 

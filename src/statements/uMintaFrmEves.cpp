@@ -1,12 +1,12 @@
 #include "statements/uMintaFrmEves.h"
 
-#include "statements/uStatementsHelp.h"
 #include "app/uToolWorking.h"
 #include "db/uDbHelper.h"
 #include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
 #include "db/uToolDb.h"
 #include "platform/uDataGrid.h"
+#include "statements/uStatementsHelp.h"
 #include "toolkit/uToolClock.h"
 #include "toolkit/uToolDate.h"
 #include "toolkit/uToolString.h"
