@@ -11,6 +11,7 @@
 #include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
 
+#include "BenchDatabase.h"
 #include "BenchSupport.h"
 
 #include <QApplication>
@@ -102,11 +103,7 @@ BENCHMARK(Save)->Unit(benchmark::kMillisecond)->Iterations(kSaves);
 
 int main(int argc, char** argv) {
     TBenchProgram<QApplication> program(argc, argv);
-    QTemporaryDir folder;
-    const TFbLogin login{TDmPelbanor::kDefaultUser, TDmPelbanor::kDefaultPassword};
-    CreateDatabase(folder.filePath("BENCH.GDB"), login);
-    TdmMain dataModule;
-    dataModule.ConnectTo(TDataBaseSettings{"PELBANORDB", "", folder.filePath("BENCH.GDB"), login.user, login.password});
+    TBenchBook book;
     GenerateBook();
     benchmark::RunSpecifiedBenchmarks();
     for (const auto& [size, ratio] : g_refreshes)

@@ -14,6 +14,7 @@
 #include "reports/uRepPenztarBizonylat.h"
 #include "reports/uRepPenztarJelentes.h"
 
+#include "BenchDatabase.h"
 #include "BenchSupport.h"
 
 #include <QApplication>
@@ -109,14 +110,10 @@ BENCHMARK(CashReportPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
     TBenchProgram<QApplication> program(argc, argv);
-    QTemporaryDir folder;
-    g_folder = folder.path();
-    const TFbLogin login{TDmPelbanor::kDefaultUser, TDmPelbanor::kDefaultPassword};
-    CreateDatabase(folder.filePath("BENCH.GDB"), login);
-    TdmMain dataModule;
-    dataModule.ConnectTo(TDataBaseSettings{"PELBANORDB", "", folder.filePath("BENCH.GDB"), login.user, login.password});
+    TBenchBook book;
+    g_folder = book.Folder();
     g_voucherId = RecordVoucher();
-    dataModule.DatabaseModule().Connection().ExecuteImmediate(GeneratedVouchersSql(SizedDesk(kReportVouchers), kReportVouchers));
+    book.Connection().ExecuteImmediate(GeneratedVouchersSql(SizedDesk(kReportVouchers), kReportVouchers));
     const auto start = std::chrono::steady_clock::now();
     VoucherToPdf();
     g_firstSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

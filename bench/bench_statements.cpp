@@ -9,6 +9,7 @@
 #include "statements/uMintaFrmEves.h"
 #include "toolkit/uToolDate.h"
 
+#include "BenchDatabase.h"
 #include "BenchSupport.h"
 
 #include <QApplication>
@@ -82,14 +83,10 @@ template <typename TWindow> void RegisterBreakdown(const char* name) {
 
 int main(int argc, char** argv) {
     TBenchProgram<QApplication> program(argc, argv);
-    QTemporaryDir folder;
-    const TFbLogin login{TDmPelbanor::kDefaultUser, TDmPelbanor::kDefaultPassword};
-    CreateDatabase(folder.filePath("BENCH.GDB"), login);
-    TdmMain dataModule;
-    dataModule.ConnectTo(TDataBaseSettings{"PELBANORDB", "", folder.filePath("BENCH.GDB"), login.user, login.password});
+    TBenchBook book;
     PinClock(QDateTime(QDate(2009, 12, 15), QTime(10, 0)));
-    dataModule.DatabaseModule().Connection().ExecuteImmediate(GeneratedLinesSql("STA", "2009-01-01", 365));
-    dataModule.DatabaseModule().Connection().ExecuteImmediate(GeneratedLinesSql("BRK", "2005-01-01", 5 * 365));
+    book.Connection().ExecuteImmediate(GeneratedLinesSql("STA", "2009-01-01", 365));
+    book.Connection().ExecuteImmediate(GeneratedLinesSql("BRK", "2005-01-01", 5 * 365));
     RegisterBreakdown<TFrmMegtakaritasJgocimek>("savings by title");
     RegisterBreakdown<TFrmMegtakaritasKoltseghelyek>("savings by cost centre");
     RegisterBreakdown<TFrmMegtakaritasUgyfelek>("savings by customer");

@@ -40,6 +40,21 @@ void AddVoucherHeaderFields(TMemTable& table) {
         if (table.FindField(QString::fromLatin1(field.name)) < 0) table.AddField(QString::fromLatin1(field.name), field.kind, field.size);
 }
 
+void AddItemLineFields(TMemTable& table) {
+    table.AddField(QStringLiteral("PFID"), TFieldKind::String, 14);
+    table.AddField(QStringLiteral("SORSZ"), TFieldKind::Integer);
+    table.AddField(QStringLiteral("MSORSZ"), TFieldKind::String, 40);
+    table.AddField(QStringLiteral("IRANY"), TFieldKind::Integer);
+    table.AddField(QStringLiteral("KELT"), TFieldKind::DateTime);
+    table.AddField(QStringLiteral("SZMSORSZ"), TFieldKind::String, 40);
+    table.AddField(QStringLiteral("JOGCIM"), TFieldKind::String, 40);
+    table.AddField(QStringLiteral("KOLTSEGHELY"), TFieldKind::String, 40);
+    table.AddField(QStringLiteral("MEGJ"), TFieldKind::Memo);
+    table.AddField(QStringLiteral("RBRUTTO"), TFieldKind::Float);
+    table.AddField(QStringLiteral("BRUTTO"), TFieldKind::Float);
+    table.AddField(QStringLiteral("PNEVE1"), TFieldKind::String, 90);
+}
+
 double LastClosingBalance(const QString& code) { return Helper().ScalarFloat(LatestClosingSql(QStringLiteral("ZARTEGYENLEG"), code)); }
 
 QString LastClosingId(const QString& code) { return Helper().ScalarString(LatestClosingSql(QStringLiteral("PZID"), code)); }

@@ -1,6 +1,7 @@
 #include "cashdesk/uFrmPenztarElemzesek.h"
 
 #include "app/uToolMessage.h"
+#include "cashdesk/uCashDesk.h"
 #include "db/uDbHelper.h"
 #include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
@@ -128,18 +129,7 @@ TFrmPenztarElemzesek::TFrmPenztarElemzesek(TShownVouchers& shown, QTabWidget& ta
 }
 
 void TFrmPenztarElemzesek::BuildItemLines() {
-    MM1.AddField(QStringLiteral("PFID"), TFieldKind::String, 14);
-    MM1.AddField(QStringLiteral("SORSZ"), TFieldKind::Integer);
-    MM1.AddField(QStringLiteral("MSORSZ"), TFieldKind::String, 40);
-    MM1.AddField(QStringLiteral("IRANY"), TFieldKind::Integer);
-    MM1.AddField(QStringLiteral("KELT"), TFieldKind::DateTime);
-    MM1.AddField(QStringLiteral("SZMSORSZ"), TFieldKind::String, 40);
-    MM1.AddField(QStringLiteral("JOGCIM"), TFieldKind::String, 40);
-    MM1.AddField(QStringLiteral("KOLTSEGHELY"), TFieldKind::String, 40);
-    MM1.AddField(QStringLiteral("MEGJ"), TFieldKind::Memo);
-    MM1.AddField(QStringLiteral("RBRUTTO"), TFieldKind::Float);
-    MM1.AddField(QStringLiteral("BRUTTO"), TFieldKind::Float);
-    MM1.AddField(QStringLiteral("PNEVE1"), TFieldKind::String, 90);
+    AddItemLineFields(MM1);
     MM1.BeforePost = [this](TMemTable& line) {
         if (m_summary) AddToSummary(line);
     };

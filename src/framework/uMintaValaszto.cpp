@@ -51,21 +51,7 @@ void TMintaValaszto::LoadFromCache(const QString& sql) {
     MM.Close();
     TMemTable& cached = ListCache().Get(sql);
     if (!cached.Active()) return;
-    if (MM.FieldCount() <= 1)
-        for (int field = 1; field < cached.FieldCount(); ++field)
-            MM.AddField(cached.FieldDef(field).name, cached.FieldDef(field).kind, cached.FieldDef(field).size);
-    MM.Open();
-    std::vector<std::pair<int, int>> pairs;
-    for (int field = 1; field < MM.FieldCount(); ++field) {
-        const int from = cached.FindField(MM.FieldDef(field).name);
-        if (from > 0 && !MM.FieldDef(field).calculated) pairs.emplace_back(from, field);
-    }
-    for (int row = 0; row < cached.RowCount(); ++row) {
-        MM.Append();
-        for (const auto& [from, to] : pairs) MM.SetValue(to, cached.RowValue(row, from));
-        MM.Post();
-    }
-    MM.First();
+    CopyTableRows(cached, MM);
 }
 
 QString TMintaValaszto::SelectedValue() {

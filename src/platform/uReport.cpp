@@ -302,6 +302,16 @@ void TReportBand::AddLine(const QPointF& from, const QPointF& to, bool dotted) {
 
 void TReportBand::AddFrame(const QRectF& box) { frames.push_back(TReportFrame{box, false}); }
 
+void AddColumnHeads(TReportBand& band, double top, double height, const std::vector<TColumnHead>& heads,
+                    const TReportFont& font, bool boxed) {
+    for (const TColumnHead& head : heads) {
+        if (boxed) band.AddFrame(QRectF(head.left, top, head.right - head.left, height));
+        const double inset = boxed ? 1 : 0; // text clear of the frame
+        band.AddText(QRectF(head.left + inset, top, head.right - head.left - 2 * inset, height), head.caption, font,
+                     head.align | (boxed ? Qt::AlignVCenter : Qt::AlignTop));
+    }
+}
+
 TReportBand& TReportDefinition::AddBand(TBandKind kind, double height, const QString& dataSet) {
     bands.push_back(TReportBand{kind, height, dataSet, {}, {}, {}, {}});
     return bands.back();

@@ -85,6 +85,16 @@ struct TReportBand {
     void AddFrame(const QRectF& box);
 };
 
+// A row of column heads across a band, each between its left and right edge, framed when boxed.
+struct TColumnHead {
+    double left;
+    double right;
+    QString caption;
+    Qt::Alignment align = Qt::AlignLeft;
+};
+void AddColumnHeads(TReportBand& band, double top, double height, const std::vector<TColumnHead>& heads,
+                    const TReportFont& font, bool boxed);
+
 struct TReportDefinition {
     double pageWidth = 210;
     double pageHeight = 297;

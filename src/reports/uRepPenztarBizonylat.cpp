@@ -117,18 +117,11 @@ void TRepPenztarBizonylat::BuildPageHeader() {
     band.AddFrame(QRectF(0, 57, kWidth, 13));
     band.AddText(QRectF(1, 58, 10, 5), QStringLiteral("Megj:"), kLabelFont);
     band.AddText(QRectF(13, 58, 179, 12), QStringLiteral("[PenztarFej.MEGJ]"), kValueFont);
-    const struct {
-        double left;
-        double right;
-        const char* caption;
-        Qt::Alignment align;
-    } heads[] = {{0, 47, "Jogcím", Qt::AlignLeft}, {47, 163, "Megjegyzés", Qt::AlignLeft},
-                 {163, kWidth, "Összeg/Deviza", Qt::AlignHCenter}};
-    for (const auto& head : heads) {
-        band.AddFrame(QRectF(head.left, 70, head.right - head.left, 5));
-        band.AddText(QRectF(head.left + 1, 70, head.right - head.left - 2, 5), QString::fromUtf8(head.caption), kLabelFont,
-                     head.align | Qt::AlignVCenter);
-    }
+    AddColumnHeads(band, 70, 5,
+                   {{0, 47, QStringLiteral("Jogcím")},
+                    {47, 163, QStringLiteral("Megjegyzés")},
+                    {163, kWidth, QStringLiteral("Összeg/Deviza"), Qt::AlignHCenter}},
+                   kLabelFont, true);
 }
 
 void TRepPenztarBizonylat::BuildItemBand() {

@@ -56,17 +56,14 @@ void TRepPenztarJelentes::BuildPageHeader() {
     band.AddText(QRectF(1, 25, 25, 5), QStringLiteral("Nyitóegyenleg:"), kLabelFont);
     AddMoney(band, QRectF(28, 25, 30, 5), QStringLiteral("[MMDB.NYITOEGYENLEG]"), kBoldFont);
     band.AddText(QRectF(59, 25, 12, 5), QStringLiteral("[MMDB.PDEV]"), kBoldFont);
-    const struct {
-        double left;
-        double right;
-        const char* caption;
-        Qt::Alignment align;
-    } heads[] = {{1, 26, "Sorszám", Qt::AlignLeft},      {32, 49, "Kelt", Qt::AlignLeft},
-                 {50, 75, "Ügyfélneve", Qt::AlignLeft},  {117, 142, "Hivatkozás", Qt::AlignLeft},
-                 {143, 168, "Összeg", Qt::AlignRight},   {169, 192, "Egyenleg", Qt::AlignRight}};
-    for (const auto& head : heads)
-        band.AddText(QRectF(head.left, 35, head.right - head.left, 5), QString::fromUtf8(head.caption), kLineFont,
-                     head.align | Qt::AlignTop);
+    AddColumnHeads(band, 35, 5,
+                   {{1, 26, QStringLiteral("Sorszám")},
+                    {32, 49, QStringLiteral("Kelt")},
+                    {50, 75, QStringLiteral("Ügyfélneve")},
+                    {117, 142, QStringLiteral("Hivatkozás")},
+                    {143, 168, QStringLiteral("Összeg"), Qt::AlignRight},
+                    {169, 192, QStringLiteral("Egyenleg"), Qt::AlignRight}},
+                   kLineFont, false);
     band.AddLine(QPointF(0.7, 40.1), QPointF(194.7, 40.1));
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/uToolMessage.h"
 #include "app/uToolWorking.h"
+#include "cashdesk/uCashDesk.h"
 #include "db/uDbHelper.h"
 #include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
@@ -88,18 +89,7 @@ TFrmPenztarKimutatas::TFrmPenztarKimutatas(const QString& caption, const QString
 }
 
 void TFrmPenztarKimutatas::DeclareLines() {
-    MM1.AddField(QStringLiteral("PFID"), TFieldKind::String, 14);
-    MM1.AddField(QStringLiteral("SORSZ"), TFieldKind::Integer);
-    MM1.AddField(QStringLiteral("MSORSZ"), TFieldKind::String, 40);
-    MM1.AddField(QStringLiteral("IRANY"), TFieldKind::Integer);
-    MM1.AddField(QStringLiteral("KELT"), TFieldKind::DateTime);
-    MM1.AddField(QStringLiteral("SZMSORSZ"), TFieldKind::String, 40);
-    MM1.AddField(QStringLiteral("JOGCIM"), TFieldKind::String, 40);
-    MM1.AddField(QStringLiteral("KOLTSEGHELY"), TFieldKind::String, 40);
-    MM1.AddField(QStringLiteral("MEGJ"), TFieldKind::Memo);
-    MM1.AddField(QStringLiteral("RBRUTTO"), TFieldKind::Float);
-    MM1.AddField(QStringLiteral("BRUTTO"), TFieldKind::Float);
-    MM1.AddField(QStringLiteral("PNEVE1"), TFieldKind::String, 90);
+    AddItemLineFields(MM1);
     MM1.AddCalcField(QStringLiteral("HONAP"), TFieldKind::String, 10);
     MM1.AddCalcField(QStringLiteral("SIRANY"), TFieldKind::String, 4);
     MM1.OnCalcFields = [kelt = MM1.FindField(QStringLiteral("KELT")), irany = MM1.FindField(QStringLiteral("IRANY")),
