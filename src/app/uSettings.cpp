@@ -83,6 +83,11 @@ QString DecodeSettingsText(const QString& stored) {
 
 bool TSettingsStore::LoadSettingsRecord() {
     TKeptRecord& kept = Kept();
+    if (!dmMain) { // no database module: nothing to read the record from
+        kept = TKeptRecord{};
+        kept.failure = QStringLiteral("Nincs kapcsolat az adatbázissal.");
+        return false;
+    }
     const quint64 attachment = Module().AttachmentSerial();
     if (kept.loaded && kept.attachment == attachment) return true;
     kept = TKeptRecord{};
@@ -121,6 +126,7 @@ TVaros TSettingsStore::GetDefaultCity() {
 }
 
 QString TSettingsStore::GetParam(const QString& key) {
+    if (!dmMain) return QString();
     return Module().GetDbHelper().ScalarString(QStringLiteral("SELECT SERTEK FROM TBPARAM WHERE KULCS=") + Quote(key));
 }
 

@@ -103,11 +103,9 @@ void TFrmPenztarKimutatas::DeclareLines() {
 
 void TFrmPenztarKimutatas::LoadLines(const QDate& first, const QDate& last) {
     ShowLoading();
-    const auto release = qScopeGuard([this] {
-        BuildPivots();
-        HideBusy();
-    });
+    const auto release = qScopeGuard([] { HideBusy(); });
     dmMain->DatabaseModule().GetDbHelper().LoadIntoTable(Statement(CashDesk, first, last), MM1);
+    BuildPivots();
 }
 
 QString TFrmPenztarKimutatas::Statement(const QString& cashDesk, const QDate& first, const QDate& last) {
