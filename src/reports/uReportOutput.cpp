@@ -9,10 +9,13 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScreen>
 #include <QToolBar>
+
+#include <algorithm>
 
 namespace {
 
@@ -64,7 +67,10 @@ void AddExportActions(QPrintPreviewDialog& preview, TMintaRiport& report, const 
         const QString path = QFileDialog::getSaveFileName(&preview, QStringLiteral("Oldal mentése képként"),
                                                           QStringLiteral("oldal.png"), QStringLiteral("Kép (*.png *.jpg *.bmp)"));
         if (path.isEmpty()) return;
-        if (!RenderReportPage(pages, 0, 150).save(path)) ShowError(QStringLiteral("A kép nem írható: %1").arg(path), &preview);
+        // The page the preview shows.
+        const QPrintPreviewWidget* view = preview.findChild<QPrintPreviewWidget*>();
+        const int page = view ? std::clamp(view->currentPage() - 1, 0, pages.PageCount() - 1) : 0;
+        if (!RenderReportPage(pages, page, 150).save(path)) ShowError(QStringLiteral("A kép nem írható: %1").arg(path), &preview);
     });
 }
 
