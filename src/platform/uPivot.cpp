@@ -4,18 +4,31 @@
 #include "toolkit/uToolString.h"
 
 #include <QCollator>
-#include <QHash>
 #include <QLabel>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <numeric>
+#include <unordered_map>
 
 namespace {
 
 const QString kRowField = QStringLiteral("ROWVALUE");
 const QString kTotalField = QStringLiteral("VEGOSSZEG");
 const QString kTotal = QStringLiteral("Végösszeg");
+
+// FNV-1a over the UTF-16 units: for the short texts a pivot groups by it is several times cheaper
+// than Qt's keyed string hash, and nothing outside the process picks the keys.
+struct TTextHash {
+    size_t operator()(const QString& text) const noexcept {
+        size_t hash = 1469598103934665603ULL;
+        for (const QChar c : text) {
+            hash ^= c.unicode();
+            hash *= 1099511628211ULL;
+        }
+        return hash;
+    }
+};
 
 // The numbers of values in their natural order.
 std::vector<int> SortedOrder(const QStringList& names) {
@@ -33,18 +46,15 @@ const TPivotSource::TValues& TPivotSource::Values(const QString& field) const {
     const auto found = m_values.find(field);
     if (found != m_values.end()) return found->second;
     TValues values;
-    QHash<QString, int> ids;
+    std::unordered_map<QString, int, TTextHash> ids;
     const int column = m_table.FindField(field);
     const int rows = m_table.Active() ? m_table.RowCount() : 0;
     values.ofRow.reserve(size_t(rows));
     for (int row = 0; row < rows; ++row) {
         const QString name = column < 0 ? QString() : m_table.RowText(row, column).trimmed();
-        auto id = ids.constFind(name);
-        if (id == ids.constEnd()) {
-            id = ids.insert(name, int(values.names.size()));
-            values.names << name;
-        }
-        values.ofRow.push_back(*id);
+        const auto [id, added] = ids.try_emplace(name, int(values.names.size()));
+        if (added) values.names << name;
+        values.ofRow.push_back(id->second);
     }
     return m_values.emplace(field, std::move(values)).first->second;
 }

@@ -47,6 +47,16 @@ const TTab kTabs[] = {
     {"Lap9", "Költséghely-irány", "KOLTSEGHELY", "Költséghely", "SIRANY", "Irány"},
 };
 
+// "01.hó" … "12.hó": the month columns, made once rather than for every line.
+const QStringList& MonthCaptions() {
+    static const QStringList captions = [] {
+        QStringList months;
+        for (int month = 1; month <= 12; ++month) months << QStringLiteral("%1.hó").arg(month, 2, 10, QLatin1Char('0'));
+        return months;
+    }();
+    return captions;
+}
+
 QWidget* HeaderRow(QWidget* parent, QHBoxLayout*& row) {
     auto* panel = new QWidget(parent);
     panel->setObjectName(QStringLiteral("HeaderPanel"));
@@ -96,7 +106,7 @@ void TFrmPenztarKimutatas::DeclareLines() {
                         honap = MM1.FindField(QStringLiteral("HONAP")),
                         sirany = MM1.FindField(QStringLiteral("SIRANY"))](TMemTable& line) {
         const QDate day = line.Value(kelt).toDate();
-        line.SetValue(honap, day.isValid() ? QStringLiteral("%1.hó").arg(day.month(), 2, 10, QLatin1Char('0')) : QString());
+        line.SetValue(honap, day.isValid() ? MonthCaptions()[day.month() - 1] : QString());
         line.SetValue(sirany, line.Value(irany).toLongLong() == 1 ? QStringLiteral("KI") : QStringLiteral("BE"));
     };
 }
@@ -147,7 +157,7 @@ TFrmPenztarEveskimutatas::TFrmPenztarEveskimutatas(QWidget* parent)
     row->insertWidget(0, new QLabel(QStringLiteral("Év választása"), HeaderPanel));
     row->insertWidget(1, eEV);
     row->addStretch();
-    for (int month = 1; month <= 12; ++month) m_monthColumns << QStringLiteral("%1.hó").arg(month, 2, 10, QLatin1Char('0'));
+    m_monthColumns = MonthCaptions();
     OnClick(BtnFrissit, this, [this] { LoadYear(); });
 }
 
