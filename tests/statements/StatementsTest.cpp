@@ -1,16 +1,19 @@
 #include "cashdesk/CashDeskTestSupport.h"
 
 #include "app/uToolHourGlass.h"
+#include "framework/uToolExport.h"
 #include "platform/uDataGrid.h"
 #include "platform/uPivot.h"
 #include "statements/uFrmPenztarKimutatas.h"
 #include "statements/uMintaFrmEves.h"
 #include "toolkit/uToolString.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -68,6 +71,19 @@ TEST_F(StatementsTest, TheAnnualStatementHasTwelveMonthsAndCountsPaymentsUnderKi
     EXPECT_EQ(Captions(directions), QStringList({QString::fromUtf8("Jogcím"), "BE", "KI", QString::fromUtf8("Végösszeg")}));
     EXPECT_DOUBLE_EQ(Cell(directions.Table(), QString::fromUtf8("Bér"), ColumnField(directions, "KI")).toDouble(), -40);
     EXPECT_DOUBLE_EQ(Cell(directions.Table(), QString::fromUtf8("Végösszeg"), "VEGOSSZEG").toDouble(), 60.10);
+
+    // Ctrl+E writes the tab the user sees, as shown.
+    QTemporaryDir folder;
+    const QString file = folder.filePath("irany.html");
+    SetExportFileChooser([file] { return file; });
+    window.Lapok->setCurrentIndex(6);
+    EXPECT_TRUE(window.PreviewKey(Qt::Key_E, Qt::ControlModifier));
+    SetExportFileChooser(nullptr);
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray html = written.readAll();
+    EXPECT_TRUE(html.contains("KI") && html.contains("BE")) << html.toStdString();
+    EXPECT_TRUE(html.contains("-40,00")) << html.toStdString();
 
     for (int refused : {1999, 2500}) {
         window.eEV->setValue(refused);
