@@ -40,6 +40,19 @@ void AddVoucherHeaderFields(TMemTable& table) {
         if (table.FindField(QString::fromLatin1(field.name)) < 0) table.AddField(QString::fromLatin1(field.name), field.kind, field.size);
 }
 
+void AddVoucherLineFields(TMemTable& table) {
+    table.AddField(QStringLiteral("PTID"), TFieldKind::String, 14);
+    table.AddField(QStringLiteral("PFID"), TFieldKind::String, 14);
+    table.AddField(QStringLiteral("JOGCIM"), TFieldKind::String, 40);
+    table.AddField(QStringLiteral("KOLTSEGHELY"), TFieldKind::String, 40);
+    table.AddField(QStringLiteral("MEGJ"), TFieldKind::Memo);
+    table.AddField(QStringLiteral("BRUTTO"), TFieldKind::Float);
+    table.AddField(QStringLiteral("RBRUTTO"), TFieldKind::Float);
+    table.AddField(QStringLiteral("SZTID"), TFieldKind::String, 14);
+    table.AddField(QStringLiteral("TID"), TFieldKind::String, 14);
+    table.AddField(QStringLiteral("TNEVE1"), TFieldKind::String, 40);
+}
+
 void AddItemLineFields(TMemTable& table) {
     table.AddField(QStringLiteral("PFID"), TFieldKind::String, 14);
     table.AddField(QStringLiteral("SORSZ"), TFieldKind::Integer);

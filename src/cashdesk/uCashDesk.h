@@ -10,6 +10,8 @@ QString CashDeskName(const QString& code);
 // The fields of a voucher header (the columns of TBPENZTARFEJ) and its running balance GONGYOL;
 // fields the table has already are kept.
 void AddVoucherHeaderFields(TMemTable& table);
+// The fields of a voucher's item line (the columns of TBPENZTARTETEL).
+void AddVoucherLineFields(TMemTable& table);
 // The fields of an item line joined with its voucher, as the analyses and statements read them.
 void AddItemLineFields(TMemTable& table);
 // Queries of the latest closing's column and of the open period's signed sum.

@@ -72,16 +72,7 @@ TPenztarBizonylat::TPenztarBizonylat() {
         ApplySign(header, int(header.Value(QStringLiteral("IRANY")).toLongLong()));
     };
 
-    TT.AddField(QStringLiteral("PTID"), TFieldKind::String, 14);
-    TT.AddField(QStringLiteral("PFID"), TFieldKind::String, 14);
-    TT.AddField(QStringLiteral("JOGCIM"), TFieldKind::String, 40);
-    TT.AddField(QStringLiteral("KOLTSEGHELY"), TFieldKind::String, 40);
-    TT.AddField(QStringLiteral("MEGJ"), TFieldKind::Memo);
-    TT.AddField(QStringLiteral("BRUTTO"), TFieldKind::Float);
-    TT.AddField(QStringLiteral("RBRUTTO"), TFieldKind::Float);
-    TT.AddField(QStringLiteral("SZTID"), TFieldKind::String, 14);
-    TT.AddField(QStringLiteral("TID"), TFieldKind::String, 14);
-    TT.AddField(QStringLiteral("TNEVE1"), TFieldKind::String, 40);
+    AddVoucherLineFields(TT);
     TT.OnNewRecord = [this](TMemTable& lines) { InitLine(lines); };
     TT.BeforePost = [this](TMemTable& lines) {
         if (Blank(lines, QStringLiteral("JOGCIM"))) {

@@ -1,6 +1,7 @@
 #include "reports/uRepPenztarBizonylat.h"
 
 #include "app/uToolMessage.h"
+#include "cashdesk/uCashDesk.h"
 #include "cashdesk/uPrintSettings.h"
 #include "db/uDbHelper.h"
 #include "db/uDmMain.h"
@@ -39,43 +40,13 @@ TRepPenztarBizonylat::TRepPenztarBizonylat() : TMintaRiportDataSet(QStringLitera
 }
 
 void TRepPenztarBizonylat::DeclareTables() {
-    const auto text = [](TMemTable& table, const char* name, int size) {
-        table.AddField(QString::fromLatin1(name), TFieldKind::String, size);
-    };
-    text(PFF, "PFID", 14);
-    text(PFF, "DEV", 40);
-    PFF.AddField(QStringLiteral("SORSZ"), TFieldKind::Integer);
-    text(PFF, "MSORSZ", 40);
-    PFF.AddField(QStringLiteral("IRANY"), TFieldKind::Integer);
-    PFF.AddField(QStringLiteral("KELT"), TFieldKind::DateTime);
-    PFF.AddField(QStringLiteral("MEGJ"), TFieldKind::Memo);
-    text(PFF, "PID", 14);
-    text(PFF, "PNEVE1", 40);
-    PFF.AddField(QStringLiteral("BRUTTO"), TFieldKind::Float);
-    PFF.AddField(QStringLiteral("RBRUTTO"), TFieldKind::Float);
-    text(PFF, "PZID", 14);
-    text(PFF, "SZFID", 14);
-    text(PFF, "SZMSORSZ", 40);
-    PFF.AddField(QStringLiteral("AKOD"), TFieldKind::Integer);
-    text(PFF, "CU", 40);
-    PFF.AddField(QStringLiteral("CD"), TFieldKind::DateTime);
-    PFF.AddField(QStringLiteral("GONGYOL"), TFieldKind::Float);
+    AddVoucherHeaderFields(PFF);
     PFF.AddCalcField(QStringLiteral("STATUS1"), TFieldKind::String, 40);
     PFF.AddCalcField(QStringLiteral("STATUS2"), TFieldKind::String, 40);
     PFF.AddCalcField(QStringLiteral("ALAIRAS"), TFieldKind::String, 40);
     PFF.AddCalcField(QStringLiteral("SBRUTTO"), TFieldKind::String, 250);
     PFF.OnCalcFields = [this](TMemTable& header) { CalculateHeader(header); };
-
-    text(PTT, "PTID", 14);
-    text(PTT, "PFID", 14);
-    text(PTT, "JOGCIM", 40);
-    text(PTT, "KOLTSEGHELY", 40);
-    PTT.AddField(QStringLiteral("MEGJ"), TFieldKind::Memo);
-    PTT.AddField(QStringLiteral("BRUTTO"), TFieldKind::Float);
-    PTT.AddField(QStringLiteral("RBRUTTO"), TFieldKind::Float);
-    text(PTT, "SZTID", 14);
-    text(PTT, "TID", 14);
-    text(PTT, "TNEVE1", 40);
+    AddVoucherLineFields(PTT);
 }
 
 void TRepPenztarBizonylat::CalculateHeader(TMemTable& header) {
