@@ -14,7 +14,9 @@
 #include "framework/uMintaFrmCommon.h"
 #include "masterdata/uDeviza.h"
 #include "masterdata/uFrmDEV.h"
+#include "masterdata/uFrmPartnerek.h"
 #include "masterdata/uFrmPenztarNevlista.h"
+#include "masterdata/uPartnerek.h"
 #include "platform/uDataGrid.h"
 #include "platform/uHelpViewer.h"
 
@@ -62,6 +64,7 @@ TFrmMain::TFrmMain(TBrowserFactory browserFactory) {
 
     if (!dmMain->DatabaseModule().Connected()) return; // the module told the user why
     m_started = true;
+    EnsureDefaultPartner(dmMain->DatabaseModule(), dmMain->UserName());
     if (browserFactory) ShowFrame(browserFactory(BizonylatPanel));
     if (m_currentFrame)
         m_currentFrame->OnRefresh = [this](TMintaFrameBizonylat*, const QString&, const QString&) { RefreshSummary(); };
@@ -178,6 +181,7 @@ void TFrmMain::ConnectDatabaseHooks() {
 }
 
 void TFrmMain::BuildMenu() {
+    AddMasterDataEntry(QStringLiteral("Partnerek…"), [] { ShowPartners(); });
     AddMasterDataEntry(QStringLiteral("Devizák és árfolyamok…"), [] { ExecuteList<TFrmDEV>(); });
     AddMasterDataEntry(QStringLiteral("Jogcímek…"), [] { ExecuteList<TFrmPenztarJogcimek>(); });
     AddMasterDataEntry(QStringLiteral("Költséghelyek…"), [] { ExecuteList<TFrmPenztarKoltseghely>(); });

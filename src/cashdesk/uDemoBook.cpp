@@ -10,6 +10,7 @@
 #include "masterdata/uNevlistak.h"
 #include "toolkit/uToolClock.h"
 
+#include <QHash>
 #include <QRandomGenerator>
 
 namespace {
@@ -35,11 +36,40 @@ void AddNames(const TNameListConfig& list, const QStringList& names) {
     }
 }
 
+struct TDemoPartner {
+    QString name;
+    QString postalCode;
+    QString city;
+    QString address;
+    QString phone;
+};
+
+// The partners of the book by name, with their keys.
+QHash<QString, QString>& PartnerIds() {
+    static QHash<QString, QString> ids;
+    return ids;
+}
+
+void AddPartners(const QList<TDemoPartner>& partners) {
+    PartnerIds().clear();
+    for (const TDemoPartner& partner : partners) {
+        const QString id = Module().MakeId(QStringLiteral("P"));
+        Module().GetDbHelper().ExecOrFail(
+            {QStringLiteral("INSERT INTO TBPARTNEREKVER(PID,VERZIO,INFO) VALUES(") + Quote(id) + QStringLiteral(",1,'F')"),
+             QStringLiteral("INSERT INTO TBPARTNEREK (PID,VERZIO,PNEVE1,IRSZ1,VAROS1,CIM1,TELEFON,TOROLT,CU,CD) VALUES (") + Quote(id) +
+                 QStringLiteral(",1,") + Quote(partner.name) + QLatin1Char(',') + Quote(partner.postalCode) + QLatin1Char(',') +
+                 Quote(partner.city) + QLatin1Char(',') + Quote(partner.address) + QLatin1Char(',') + Quote(partner.phone) +
+                 QStringLiteral(",'F','',CURRENT_TIMESTAMP)")});
+        PartnerIds().insert(partner.name, id);
+    }
+}
+
 QString Record(const QString& cashDesk, int direction, const QString& customer, const QList<TDemoLine>& lines,
                const QString& reference = QString()) {
     TPenztarBizonylat voucher;
     voucher.PrepareNew(cashDesk, direction);
     voucher.SetHeaderValue(QStringLiteral("PNEVE1"), customer);
+    if (PartnerIds().contains(customer)) voucher.SetHeaderValue(QStringLiteral("PID"), PartnerIds().value(customer));
     voucher.SetHeaderValue(QStringLiteral("SZMSORSZ"), reference);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (i > 0) voucher.NewLine();
@@ -102,6 +132,10 @@ void WriteDemoBook(const QDate& lastDay) {
     AddNames(CostCentreList(),
              {QStringLiteral("Háztartás"), QStringLiteral("Autó"), QStringLiteral("Gyerekek"), QStringLiteral("Nyaralás")});
     Module().GetDbHelper().ExecOrFail({QStringLiteral("INSERT INTO TBALAPDEV(DEV,DEVMEGN) VALUES('EUR','Euró')")});
+    AddPartners({{QStringLiteral("Minta Kft."), QStringLiteral("1052"), QStringLiteral("Budapest"), QStringLiteral("Váci utca 12."), QStringLiteral("+36 1 555 0101")},
+                 {QStringLiteral("Fővárosi Közművek"), QStringLiteral("1052"), QStringLiteral("Budapest"), QStringLiteral("Városház utca 9."), QString()},
+                 {QStringLiteral("Sarki ABC"), QStringLiteral("7621"), QStringLiteral("Pécs"), QStringLiteral("Király utca 3."), QStringLiteral("+36 72 555 123")},
+                 {QStringLiteral("Benzinkút"), QStringLiteral("6000"), QStringLiteral("Kecskemét"), QStringLiteral("Izsáki út 40."), QString()}});
 
     pin(firstDay);
     CloseDesk(QStringLiteral("HUF"), 185000, QStringLiteral("nyitó egyenleg"));

@@ -6,7 +6,10 @@
 #include "app/uToolIni.h"
 #include "app/uToolMessage.h"
 #include "cashdesk/uFrmPenztarZaras.h"
+#include "masterdata/uFrmPartnerek.h"
 #include "masterdata/uFrmPenztarNevlista.h"
+#include "masterdata/uPartnerek.h"
+#include "platform/uButtonEdit.h"
 #include "platform/uDataGrid.h"
 #include "toolkit/uToolErrors.h"
 #include "toolkit/uToolString.h"
@@ -116,10 +119,12 @@ void TFrmPenztarBizonylat::BuildHeaderPanel() {
     eMSORSZ = new QLineEdit(Panel1);
     eMSORSZ->setObjectName(QStringLiteral("eMSORSZ"));
     eMSORSZ->setMaxLength(40);
-    ePNEVE1 = new QLineEdit(Panel1);
-    ePNEVE1->setObjectName(QStringLiteral("ePNEVE1"));
-    ePNEVE1->setMaxLength(40);
+    auto* customer = new TButtonEdit(QStringLiteral("ePNEVE1"), Panel1);
+    ePNEVE1 = customer;
+    ePNEVE1->setMaxLength(90);
     ePNEVE1->setStyleSheet(kBlue);
+    ePNEVE1->setToolTip(QStringLiteral("F5 - vevő kiválasztása"));
+    connect(customer, &TButtonEdit::buttonClicked, this, [this] { RunGuarded([this] { ChooseCustomer(); }); });
     eFMEGJ = Memo(QStringLiteral("eFMEGJ"), Panel1);
     grid->addWidget(new QLabel(QStringLiteral("Bizonylat kelt"), Panel1), 0, 0);
     grid->addWidget(eKELT, 0, 1);
@@ -136,7 +141,11 @@ void TFrmPenztarBizonylat::BuildHeaderPanel() {
     };
     connect(eKELT, &QDateEdit::dateChanged, this, [header](const QDate& date) { header(QStringLiteral("KELT"), date); });
     connect(eMSORSZ, &QLineEdit::textEdited, this, [header](const QString& text) { header(QStringLiteral("SZMSORSZ"), text); });
-    connect(ePNEVE1, &QLineEdit::textEdited, this, [header](const QString& text) { header(QStringLiteral("PNEVE1"), text); });
+    connect(ePNEVE1, &QLineEdit::textEdited, this, [this, header](const QString& text) {
+        header(QStringLiteral("PNEVE1"), text);
+        // A name typed over a chosen partner's is no longer that partner.
+        if (Voucher.FF.Value(QStringLiteral("PID")).toString() != DefaultPartnerId()) header(QStringLiteral("PID"), DefaultPartnerId());
+    });
     connect(eFMEGJ, &QPlainTextEdit::textChanged, this, [this, header] { header(QStringLiteral("MEGJ"), eFMEGJ->toPlainText()); });
 }
 
@@ -276,6 +285,18 @@ void TFrmPenztarBizonylat::ChooseTitle() {
     eKOLTSEGHELY->setFocus();
 }
 
+void TFrmPenztarBizonylat::ChooseCustomer() {
+    QString key = Voucher.FF.Value(QStringLiteral("PID")).toString();
+    if (key == DefaultPartnerId()) key.clear();
+    QString name;
+    if (!ChooseRecord<TFrmPartnerek>(key, name)) return; // the field stays as it was
+    MarkTyped();
+    Voucher.SetHeaderValue(QStringLiteral("PID"), key);
+    Voucher.SetHeaderValue(QStringLiteral("PNEVE1"), name);
+    ePNEVE1->setText(name);
+    eFMEGJ->setFocus();
+}
+
 void TFrmPenztarBizonylat::ChooseCostCentre() {
     QString costCentre;
     if (!Choose<TFrmPenztarKoltseghely>(QString(), costCentre)) return;
@@ -324,7 +345,8 @@ bool TFrmPenztarBizonylat::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
         return true;
     }
     if (key == Qt::Key_F5) {
-        if (KeyTarget() == eJOGCIM || eJOGCIM->hasFocus()) eJOGCIMButton->click();
+        if (KeyTarget() == ePNEVE1 || ePNEVE1->hasFocus()) ChooseCustomer();
+        else if (KeyTarget() == eJOGCIM || eJOGCIM->hasFocus()) eJOGCIMButton->click();
         else if (KeyTarget() == eKOLTSEGHELY || eKOLTSEGHELY->hasFocus()) eKOLTSEGHELYButton->click();
         else return false;
         return true;

@@ -22,6 +22,7 @@ public:
     void PostLine();       // "Rögzít" of the line panel
     void CancelLine();     // "Mégsem" of the line panel
     void DeleteLine();     // "Töröl"
+    void ChooseCustomer(); // F5 on the customer field
     void ChooseTitle();    // F5 on the title field
     void ChooseCostCentre(); // F5 on the cost-centre field
     void Store();          // "F3 Rögzít"

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
 #include <QMetaMethod>
@@ -17,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -219,12 +221,25 @@ TDataGrid::TDataGrid(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    m_filterRow = new QWidget(this);
+    m_filterRow->setObjectName(QStringLiteral("FilterRow"));
+    m_filterRow->hide();
+    layout->addWidget(m_filterRow);
     layout->addWidget(m_view);
     layout->addWidget(m_cards);
     layout->addWidget(m_footer);
     setFocusProxy(m_view);
     connect(m_view->header(), &QHeaderView::sectionResized, m_footer, qOverload<>(&QWidget::update));
     connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
+    connect(m_view->header(), &QHeaderView::sectionResized, this, [this] { PlaceFilterEditors(); });
+    connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { PlaceFilterEditors(); });
+    connect(m_view->header(), &QHeaderView::sectionClicked, this, [this](int section) {
+        const std::vector<TGridColumn>& visible = m_model->Visible();
+        if (!m_sortable || section < 0 || section >= int(visible.size())) return;
+        const QString& field = visible[size_t(section)].field;
+        const bool same = field.compare(m_sortField, Qt::CaseInsensitive) == 0;
+        SetSortColumn(field, same && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
+    });
     connect(m_view, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
         if (m_model->TableRow(index) >= 0) emit rowActivated();
     });
@@ -349,11 +364,15 @@ void TDataGrid::Rebuild(bool evenWhenHidden) {
     const int rows = m_table && m_table->Active() && !m_stale ? m_table->RowCount() : 0;
     const int groupField = m_table && !m_groupField.isEmpty() ? m_table->FindField(m_groupField) : -1;
     m_places.assign(size_t(rows), TPlace());
+    std::vector<int> shown;
+    shown.reserve(size_t(rows));
+    for (int row = 0; row < rows; ++row) shown.push_back(row);
+    FilterAndSort(shown);
     if (groupField < 0) {
-        for (int row = 0; row < rows; ++row) m_displayRows.push_back(row);
+        m_displayRows = std::move(shown);
     } else {
         QHash<QString, size_t> groupOf;
-        for (int row = 0; row < rows; ++row) {
+        for (int row : shown) {
             const QString group = m_table->RowValue(row, groupField).toString();
             auto found = groupOf.constFind(group);
             if (found == groupOf.cend()) {
@@ -387,6 +406,7 @@ void TDataGrid::Rebuild(bool evenWhenHidden) {
     }
     for (int group = 0; group < int(m_groups.size()); ++group) m_view->setFirstColumnSpanned(group, QModelIndex(), true);
     if (!m_groups.empty()) m_view->expandAll();
+    BuildFilterRow();
     m_syncing = false;
     FollowTableCurrent();
     RebuildCards();
@@ -557,6 +577,133 @@ QString TDataGrid::GroupFooterText(const QString& group, const TGridColumn& colu
 QVariant TDataGrid::GroupFooterValue(const QString& group, const TGridColumn& column) const {
     const TSummary* summary = FooterSummary(&group, column);
     return summary ? summary->value : QVariant();
+}
+
+void TDataGrid::SetSortColumn(const QString& field, Qt::SortOrder order) {
+    m_sortField = field;
+    m_sortOrder = order;
+    const std::vector<TGridColumn> visible = VisibleColumns();
+    int section = -1;
+    for (size_t index = 0; index < visible.size(); ++index)
+        if (visible[index].field.compare(field, Qt::CaseInsensitive) == 0) section = int(index);
+    m_view->header()->setSortIndicatorShown(section >= 0);
+    m_view->header()->setSortIndicator(section, order);
+    Rebuild();
+}
+
+void TDataGrid::SetSortable(bool sortable) {
+    m_sortable = sortable;
+    m_view->header()->setSectionsClickable(sortable);
+}
+
+void TDataGrid::SetFilterRowVisible(bool visible, const QString& infoText) {
+    m_filterInfo = infoText;
+    m_filterRow->setVisible(visible);
+    if (!visible) m_filters.clear();
+    Rebuild();
+}
+
+void TDataGrid::SetFilterText(const QString& field, const QString& text) {
+    const QString key = field.toUpper();
+    if (m_filters.value(key) == text) return;
+    if (text.isEmpty()) m_filters.remove(key);
+    else m_filters.insert(key, text);
+    Rebuild();
+    KeepCurrentShown();
+}
+
+QLineEdit* TDataGrid::FilterEditor(const QString& field) const {
+    for (const auto& [name, editor] : m_filterEditors)
+        if (name.compare(field, Qt::CaseInsensitive) == 0) return editor;
+    return nullptr;
+}
+
+void TDataGrid::KeepCurrentShown() {
+    if (!m_table || !m_table->Active() || m_table->InEditState() || m_displayRows.empty()) return;
+    const int current = m_table->CurrentRow();
+    if (current >= 0 && current < int(m_places.size()) && m_places[size_t(current)].display >= 0) return;
+    try {
+        if (BeforeRowChange) BeforeRowChange();
+        m_table->MoveTo(m_displayRows.front());
+    } catch (const std::exception&) {
+        // the handler told why the row must stay
+    }
+}
+
+bool TDataGrid::PassesFilters(int tableRow) const {
+    for (auto filter = m_filters.cbegin(); filter != m_filters.cend(); ++filter) {
+        const auto column = std::find_if(m_columns.begin(), m_columns.end(), [&](const TGridColumn& candidate) {
+            return candidate.field.compare(filter.key(), Qt::CaseInsensitive) == 0;
+        });
+        TGridColumn fallback;
+        fallback.field = filter.key();
+        const QString text = CellText(tableRow, column == m_columns.end() ? fallback : *column);
+        if (!text.contains(filter.value(), Qt::CaseInsensitive)) return false;
+    }
+    return true;
+}
+
+void TDataGrid::SortRows(std::vector<int>& rows) const {
+    const int field = m_table && !m_sortField.isEmpty() ? m_table->FindField(m_sortField) : -1;
+    if (field < 0) return;
+    const bool descending = m_sortOrder == Qt::DescendingOrder;
+    const TFieldKind kind = m_table->FieldDef(field).kind;
+    if (kind == TFieldKind::String || kind == TFieldKind::Memo) {
+        const QCollator collator(QLocale{}); // the program's locale: Hungarian order of names
+        std::unordered_map<int, QCollatorSortKey> keys;
+        for (int row : rows) keys.emplace(row, collator.sortKey(m_table->RowText(row, field)));
+        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+            const int order = keys.at(a).compare(keys.at(b));
+            return descending ? order > 0 : order < 0;
+        });
+        return;
+    }
+    // Empty cells come first, as the smallest values.
+    const auto less = [&](int a, int b) {
+        const QVariant first = m_table->RowValue(a, field), second = m_table->RowValue(b, field);
+        if (!first.isValid() || !second.isValid()) return !first.isValid() && second.isValid();
+        return QVariant::compare(first, second) == QPartialOrdering::Less;
+    };
+    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) { return descending ? less(b, a) : less(a, b); });
+}
+
+void TDataGrid::FilterAndSort(std::vector<int>& rows) const {
+    if (!m_filters.isEmpty()) rows.erase(std::remove_if(rows.begin(), rows.end(), [this](int row) { return !PassesFilters(row); }), rows.end());
+    SortRows(rows);
+}
+
+void TDataGrid::BuildFilterRow() {
+    if (m_filterRow->isHidden()) return;
+    const std::vector<TGridColumn>& visible = m_model->Visible();
+    bool same = visible.size() == m_filterEditors.size();
+    for (size_t index = 0; same && index < visible.size(); ++index) same = visible[index].field == m_filterEditors[index].first;
+    if (!same) {
+        for (const auto& entry : m_filterEditors) delete entry.second;
+        m_filterEditors.clear();
+        for (const TGridColumn& column : visible) {
+            auto* editor = new QLineEdit(m_filterRow);
+            editor->setObjectName(QStringLiteral("Filter_") + column.field);
+            editor->setPlaceholderText(m_filterInfo);
+            editor->setText(m_filters.value(column.field.toUpper()));
+            editor->setEnabled(!column.icon);
+            const QString field = column.field;
+            connect(editor, &QLineEdit::textChanged, this, [this, field](const QString& text) { SetFilterText(field, text); });
+            editor->show();
+            m_filterEditors.emplace_back(column.field, editor);
+        }
+        m_filterRow->setFixedHeight(m_filterEditors.empty() ? 0 : m_filterEditors.front().second->sizeHint().height());
+    }
+    PlaceFilterEditors();
+}
+
+void TDataGrid::PlaceFilterEditors() {
+    if (m_filterRow->isHidden()) return;
+    const QHeaderView* header = m_view->header();
+    const int offset = m_view->viewport()->x();
+    for (int section = 0; section < int(m_filterEditors.size()); ++section) {
+        QLineEdit* editor = m_filterEditors[size_t(section)].second;
+        editor->setGeometry(offset + header->sectionViewportPosition(section), 0, header->sectionSize(section), m_filterRow->height());
+    }
 }
 
 int TDataGrid::FocusedColumn() const { return qMax(0, m_view->currentIndex().column()); }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+class QLineEdit;
 class QListWidget;
 class QTreeView;
 class TMemTable;
@@ -105,6 +106,17 @@ public:
     // What the grid shows, in a word: a tab's caption, the name of an exported sheet.
     void SetCaption(const QString& caption) { m_caption = caption; }
     const QString& Caption() const { return m_caption; }
+    // Rows in the order of one column; with sorting on, a click on a caption sorts by that column and
+    // a second click turns the order. Texts follow the program's collation (Hungarian order).
+    void SetSortColumn(const QString& field, Qt::SortOrder order = Qt::AscendingOrder);
+    void SetSortable(bool sortable);
+    const QString& SortField() const { return m_sortField; }
+    Qt::SortOrder SortOrder() const { return m_sortOrder; }
+    // A row of boxes over the columns, one per column; what is typed into one narrows the rows shown
+    // at once to those whose cell contains it (without regard to case).
+    void SetFilterRowVisible(bool visible, const QString& infoText = QString());
+    void SetFilterText(const QString& field, const QString& text);
+    QLineEdit* FilterEditor(const QString& field) const;
     // Jumps to the first row whose focused column starts with the text (without regard to case).
     bool IncrementalSearch(const QString& text);
     const QString& SearchText() const { return m_searchText; }
@@ -148,6 +160,14 @@ private:
     std::vector<TSummary> m_footerSummaries;
     QHash<QString, std::vector<TSummary>> m_groupSummaries; // per group
     void RebuildCards();
+    // Leaves out the rows the filter row rejects and puts the rest in the sort column's order.
+    void FilterAndSort(std::vector<int>& rows) const;
+    bool PassesFilters(int tableRow) const;
+    void SortRows(std::vector<int>& rows) const;
+    void BuildFilterRow();
+    void PlaceFilterEditors();
+    // After the filter changed: a current row no longer shown gives way to the first one shown.
+    void KeepCurrentShown();
 
     QTreeView* m_view;
     QListWidget* m_cards;
@@ -159,4 +179,11 @@ private:
     bool m_stale = false;
     QString m_caption;
     int m_fittedWidth = 0; // the columns' widths as the last rebuild set them
+    QString m_sortField;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    bool m_sortable = false;
+    QHash<QString, QString> m_filters; // field in upper case -> text
+    QWidget* m_filterRow = nullptr;
+    QString m_filterInfo;
+    std::vector<std::pair<QString, QLineEdit*>> m_filterEditors; // per visible column
 };

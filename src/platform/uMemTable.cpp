@@ -99,8 +99,11 @@ void TMemTable::Edit() {
 
 void TMemTable::Post() {
     RequireEditState();
-    Run(BeforePost);
-    Calculate(m_buffer.data());
+    Calculate(m_buffer.data()); // the row is checked with its calculated fields current
+    if (BeforePost) {
+        Run(BeforePost);
+        Calculate(m_buffer.data()); // the check may have changed what they follow
+    }
     if (m_state == TTableState::Insert) {
         Notify(&TMemTable::rowAboutToBeInserted, RowCount());
         for (size_t field = 0; field < m_fields.size(); ++field) m_columns[field].Append(std::move(m_buffer[field]));

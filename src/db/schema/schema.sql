@@ -180,7 +180,7 @@ BEGIN
     UJID = COALESCE(NULLIF(FUNKCIO, ''), 'X') || LPAD(GEN_ID(GEN_TOOLDBMAKEID, 1), 13, '0');
 END^
 
--- The current version of every partner, with its information flag.
+-- The current version of every partner not deleted, with its information flag.
 CREATE PROCEDURE PRPARTNEREK
 RETURNS (
     PID VARCHAR(14), VERZIO INTEGER, PNEVE1 VARCHAR(90), PNEVE2 VARCHAR(90),
@@ -196,6 +196,7 @@ BEGIN
                P.ADOSZAM, P.BANKSZAMLASZAM, P.MEGJ, P.BMEGJ, P.WEBOLDAL, P.TOROLT, P.CD, P.CU, V.INFO
         FROM TBPARTNEREK P
         JOIN TBPARTNEREKVER V ON V.PID = P.PID AND V.VERZIO = P.VERZIO
+        WHERE COALESCE(P.TOROLT, 'F') <> 'T'
         INTO :PID, :VERZIO, :PNEVE1, :PNEVE2, :IRSZ1, :VAROS1, :CIM1, :KAPU1,
              :IRSZ2, :VAROS2, :CIM2, :KAPU2, :TELEFON, :MOBIL, :EMAIL, :FAX,
              :ADOSZAM, :BANKSZAMLASZAM, :MEGJ, :BMEGJ, :WEBOLDAL, :TOROLT, :CD, :CU, :INFO

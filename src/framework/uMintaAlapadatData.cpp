@@ -1,0 +1,366 @@
+#include "framework/uMintaAlapadatData.h"
+
+#include "app/uToolMessage.h"
+#include "db/uDbHelper.h"
+#include "db/uDmMain.h"
+#include "db/uDmPelbanor.h"
+#include "db/uToolDb.h"
+#include "db/uToolDbValtozaskezelo.h"
+#include "framework/uFrmGconfirm.h"
+#include "framework/uFrmValtozasLista.h"
+#include "framework/uFrmVerzioMegjelenito.h"
+#include "toolkit/uToolClock.h"
+#include "toolkit/uToolCodepage.h"
+#include "toolkit/uToolErrors.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QPointer>
+#include <QScopeGuard>
+
+namespace {
+
+// The system fields a copy never takes over.
+const QStringList& UncopiedFields() {
+    static const QStringList fields{QStringLiteral("RECID"), QStringLiteral("CD"), QStringLiteral("CU"),
+                                    QStringLiteral("MD"),    QStringLiteral("MU"), QStringLiteral("VERZIO")};
+    return fields;
+}
+
+struct TRegistry {
+    QPointer<TMintaDm> module; // the database module the live instances were made for
+    QList<QPointer<TMintaAlapadatData>> instances;
+};
+
+TRegistry& Registry() {
+    static TRegistry registry;
+    return registry;
+}
+
+TMintaDm& Module() { return dmMain->DatabaseModule(); }
+
+// Another save moved the record's version on since it was read.
+struct EVersionConflict {};
+
+void SetIfPresent(TMemTable& table, const QString& field, const QVariant& value) {
+    if (table.FindField(field) >= 0) table.SetValue(field, value);
+}
+
+} // namespace
+
+// --- registry ----------------------------------------------------------------------------------
+
+TMintaAlapadatData::TMintaAlapadatData() {
+    MM.OnNewRecord = [this](TMemTable&) { MMNewRecord(); };
+    MM.BeforePost = [this](TMemTable&) { MMBeforePost(); };
+    MM.AfterScroll = [this](TMemTable& table) {
+        if (!m_loading && AfterScrollNotify) AfterScrollNotify(table);
+    };
+    MM.BeforeScroll = [this](TMemTable& table) {
+        if (!m_loading && BeforeScrollNotify) BeforeScrollNotify(table);
+    };
+}
+
+TMintaAlapadatData::~TMintaAlapadatData() { Registry().instances.removeAll(this); }
+
+TMintaAlapadatData* TMintaAlapadatData::Find(const char* className, const QString& parameter) {
+    TRegistry& registry = Registry();
+    if (registry.module != &Module()) ForgetInstances();
+    for (const QPointer<TMintaAlapadatData>& instance : registry.instances)
+        if (instance && qstrcmp(instance->metaObject()->className(), className) == 0 && instance->m_parameter == parameter)
+            return instance;
+    return nullptr;
+}
+
+void TMintaAlapadatData::Register(const QString& parameter) {
+    m_parameter = parameter;
+    setParent(qApp); // lives as long as the program
+    Registry().module = &Module();
+    Registry().instances.append(this);
+}
+
+void TMintaAlapadatData::ForgetInstances() {
+    TRegistry& registry = Registry();
+    const QList<QPointer<TMintaAlapadatData>> instances = registry.instances;
+    registry.instances.clear();
+    for (const QPointer<TMintaAlapadatData>& instance : instances) delete instance.data();
+    registry.module = nullptr;
+}
+
+void TMintaAlapadatData::CreateDbChangeLog() {
+    m_changeLog = std::make_unique<TDbValtozasKezelo>();
+    m_changeLog->SetMode(TDbValtozasKezelo::TMode::Database);
+}
+
+bool TMintaAlapadatData::HasDbChangeLog() const {
+    return m_changeLog && m_changeLog->Mode() == TDbValtozasKezelo::TMode::Database;
+}
+
+// --- keys ---------------------------------------------------------------------------------------
+
+QString TMintaAlapadatData::KeyValue() const {
+    if (!MM.Active() || (MM.IsEmpty() && !MM.InEditState()) || MM.FieldCount() < 2) return QString();
+    return MM.Value(1).toString();
+}
+
+QString TMintaAlapadatData::NameValue() const {
+    if (!MM.Active() || (MM.IsEmpty() && !MM.InEditState()) || MM.FieldCount() < 3) return QString();
+    return MM.Value(2).toString();
+}
+
+QString TMintaAlapadatData::KeyFieldName() const { return MM.FieldCount() > 1 ? MM.FieldDef(1).name : QString(); }
+
+// --- loading ------------------------------------------------------------------------------------
+
+void TMintaAlapadatData::EnsureOpen() {
+    if (!MM.Active()) MM.Open();
+}
+
+void TMintaAlapadatData::ReloadRecords(const QString& key) {
+    if (m_loading) return;
+    MM.DisableControls();
+    const QString remembered = HasRecords() ? MM.Value(1).toString() : QString();
+    m_progress = 0;
+    m_useCount = 1;
+    m_loading = true;
+    const auto done = qScopeGuard([this] {
+        MM.EnableControls();
+        m_loading = false;
+        m_inserting = false;
+        if (AfterScrollNotify) AfterScrollNotify(MM);
+    });
+    MM.Close();
+    Module().GetDbHelper().LoadIntoTable(SelectSql, MM);
+    EnsureOpen();
+    if (MM.IsEmpty()) return;
+    const QString wanted = !key.trimmed().isEmpty() ? key.trimmed() : remembered;
+    if (wanted.isEmpty() || !MM.Locate(KeyFieldName(), wanted, true)) MM.First();
+}
+
+void TMintaAlapadatData::OpenRecords(const QString& key) {
+    if (!HasRecords()) return ReloadRecords(key);
+    const QString wanted = key.trimmed();
+    if (!wanted.isEmpty() && !MM.Locate(KeyFieldName(), wanted, true)) return ReloadRecords(key);
+    if (m_useCount >= kReloadLimit) return ReloadRecords(key);
+    ++m_useCount;
+}
+
+// --- editing ------------------------------------------------------------------------------------
+
+void TMintaAlapadatData::AppendRecord() {
+    EnsureOpen();
+    if (MM.InEditState()) return;
+    if (m_changeLog) m_changeLog->Clear(); // new records are not logged
+    MM.Append();
+    m_inserting = MM.State() == TTableState::Insert;
+}
+
+void TMintaAlapadatData::EditRecord() {
+    EnsureOpen();
+    if (MM.InEditState() || MM.IsEmpty()) return;
+    MM.Edit();
+    m_inserting = MM.State() == TTableState::Insert;
+    if (m_changeLog) m_changeLog->Snapshot(MM);
+}
+
+void TMintaAlapadatData::CancelRecord() {
+    EnsureOpen();
+    if (!MM.InEditState()) return;
+    MM.Cancel();
+    m_inserting = false;
+    if (m_changeLog) m_changeLog->Clear();
+    if (AfterScrollNotify) AfterScrollNotify(MM);
+}
+
+void TMintaAlapadatData::MMNewRecord() {
+    if (m_loading) {
+        ++m_progress;
+        return;
+    }
+    if (!MM.InEditState()) return;
+    const QString keyField = KeyFieldName();
+    if (keyField.contains(QStringLiteral("ID"), Qt::CaseInsensitive))
+        MM.SetValue(1, Module().MakeId(keyField.left(1).toUpper()));
+    const QDateTime now = Now();
+    SetIfPresent(MM, QStringLiteral("TOROLT"), QStringLiteral("F"));
+    SetIfPresent(MM, QStringLiteral("AKTIV"), QStringLiteral("T"));
+    SetIfPresent(MM, QStringLiteral("CD"), now);
+    SetIfPresent(MM, QStringLiteral("CU"), dmMain->UserName());
+    SetIfPresent(MM, QStringLiteral("MD"), now);
+    SetIfPresent(MM, QStringLiteral("VERZIO"), 0);
+    NewRecordDefaults();
+}
+
+bool TMintaAlapadatData::PostRecord() {
+    EnsureOpen();
+    if (!MM.InEditState()) return false;
+    if (!CanPost()) return false;
+    try {
+        MM.Post();
+    } catch (const EAbort&) {
+        return false;
+    }
+    m_inserting = false;
+    if (m_changeLog) m_changeLog->Clear();
+    AfterSave(MM.Value(1).toString());
+    return true;
+}
+
+// Accepting a record into memory: it is checked, stamped and written to the database first, so the
+// memory never holds a record the database refused. A refusal leaves the typed values as they were.
+void TMintaAlapadatData::MMBeforePost() {
+    if (m_loading) return;
+    if (!ValidateRecord(true)) throw EAbort();
+    QList<QPair<QString, QString>> texts;
+    for (int field = 1; field < MM.FieldCount(); ++field)
+        if (MM.FieldDef(field).kind == TFieldKind::String && !MM.FieldDef(field).calculated)
+            texts.append({FieldCaption(MM.FieldDef(field).name), MM.Value(field).toString()});
+    const QString unstorable = CodePageReport(texts);
+    if (!unstorable.isEmpty()) {
+        ShowError(unstorable);
+        throw EAbort();
+    }
+    std::vector<QVariant> before;
+    for (int field = 0; field < MM.FieldCount(); ++field) before.push_back(MM.Value(field));
+    try {
+        StampRecord();
+        SaveToDatabase();
+    } catch (...) {
+        for (int field = 0; field < MM.FieldCount(); ++field)
+            if (!MM.FieldDef(field).calculated) MM.SetValue(field, before[size_t(field)]);
+        throw;
+    }
+}
+
+void TMintaAlapadatData::StampRecord() {
+    SetIfPresent(MM, QStringLiteral("MU"), dmMain->UserName());
+    SetIfPresent(MM, QStringLiteral("MD"), Now());
+}
+
+void TMintaAlapadatData::WriteRows(TFbTransaction& transaction) {
+    Module().ExecForRecordIn(&transaction, &MM, m_inserting ? InsertSql : UpdateSql);
+}
+
+void TMintaAlapadatData::SaveToDatabase() {
+    BeforeSave();
+    TMintaDm& module = Module();
+    std::unique_ptr<TFbTransaction> transaction;
+    try {
+        transaction = module.GetDbHelper().NewTransaction();
+        if (!transaction) throw EError(QStringLiteral("Nincs kapcsolat az adatbázissal."));
+        WriteRows(*transaction);
+        if (m_changeLog && m_changeLog->HasSnapshot() && !m_inserting) {
+            QString description;
+            m_changeLog->RecordChanges(MM, description, dmMain->UserName(), &module.GetDbHelper(), transaction.get());
+        }
+        CommitAndFree(transaction);
+    } catch (const EVersionConflict&) {
+        RollbackQuietly(transaction);
+        ShowError(TMintaAlapadatDataVer::VersionConflictMessage());
+        throw EAbort();
+    } catch (const EDbError& error) {
+        RollbackQuietly(transaction);
+        if (error.Failure() == TDbFailure::Conflict && Versioned()) ShowError(TMintaAlapadatDataVer::VersionConflictMessage());
+        else ShowWriteError(error.Message());
+        throw EAbort();
+    } catch (const EError& error) {
+        RollbackQuietly(transaction);
+        ShowWriteError(error.Message());
+        throw EAbort();
+    }
+}
+
+void TMintaAlapadatData::ShowWriteError(const QString& message) const {
+    ShowError(QStringLiteral("Az adatok rögzítése nem sikerült, semmi sem került tárolásra.\r") + message);
+}
+
+// --- delete, copy, import, changes ----------------------------------------------------------------
+
+bool TMintaAlapadatData::DeleteCurrent() {
+    if (!HasRecords() || MM.InEditState() || DeleteSql.isEmpty() || !CanDelete()) return false;
+    if (!ConfirmByDigit(QStringLiteral("Biztos, hogy törölni kívánja az aktuális adatot?"))) return false;
+    const QString key = KeyValue();
+    try {
+        Module().GetDbHelper().ExecOrFail({DeleteSql + Quote(key)});
+    } catch (const EError& error) {
+        ShowError(QStringLiteral("A törlés nem sikerült, az adat megmaradt.\r") + error.Message());
+        return false;
+    }
+    MM.Delete();
+    AfterDelete(key);
+    return true;
+}
+
+std::unique_ptr<TMemTable> TMintaAlapadatData::CopyCurrent() const {
+    auto copy = std::make_unique<TMemTable>();
+    for (int field = 1; field < MM.FieldCount(); ++field) {
+        const TFieldDef& def = MM.FieldDef(field);
+        if (!def.calculated) copy->AddField(def.name, def.kind, def.size);
+    }
+    copy->Open();
+    if (!HasRecords()) return copy;
+    copy->Append();
+    const QString key = KeyFieldName().toUpper();
+    for (int field = 1; field < MM.FieldCount(); ++field) {
+        const TFieldDef& def = MM.FieldDef(field);
+        const QString name = def.name.toUpper();
+        if (!def.calculated && name != key && !UncopiedFields().contains(name)) copy->SetValue(def.name, MM.Value(field));
+    }
+    copy->Post();
+    return copy;
+}
+
+void TMintaAlapadatData::PasteCopy(const TMemTable& copy) {
+    if (!copy.Active() || copy.IsEmpty() || !MM.InEditState()) return;
+    const QString key = KeyFieldName().toUpper();
+    for (int field = 1; field < copy.FieldCount(); ++field) {
+        const QString& name = copy.FieldDef(field).name;
+        if (name.toUpper() != key && !UncopiedFields().contains(name.toUpper())) MM.SetValue(name, copy.Value(field));
+    }
+}
+
+void TMintaAlapadatData::ImportFile(const QString& fileName) {
+    const QString extension = QFileInfo(fileName).suffix().toUpper();
+    if (extension != QStringLiteral("CSV") && extension != QStringLiteral("XML"))
+        throw EError(QStringLiteral("Nem támogatott file formátum"));
+    ShowInfo(QStringLiteral("A fájlból való adatátvétel még nem érhető el; nem került át adat."));
+}
+
+void TMintaAlapadatData::ShowChanges() {
+    if (m_changeLog) TFrmValtozasLista::ShowChanges(m_changeLog->RecordKind(), KeyValue());
+}
+
+QString TMintaAlapadatData::LastChangeText() const { return m_changeLog ? m_changeLog->LastChange() : QString(); }
+
+// --- versioned ----------------------------------------------------------------------------------
+
+QString TMintaAlapadatDataVer::VersionConflictMessage() {
+    return QStringLiteral("Hiba! Az aktális adatok módosultak! Az adatokat nem tudja rögzíteni!");
+}
+
+int TMintaAlapadatDataVer::CurrentVersion() const {
+    const int field = MM.FindField(QStringLiteral("VERZIO"));
+    return field < 0 ? 0 : MM.Value(field).toInt();
+}
+
+void TMintaAlapadatDataVer::StampRecord() {
+    TMintaAlapadatData::StampRecord();
+    if (StoredVersion(KeyValue()) != CurrentVersion()) {
+        ShowError(VersionConflictMessage());
+        throw EAbort();
+    }
+    SetIfPresent(MM, QStringLiteral("VERZIO"), CurrentVersion() + 1);
+    SetIfPresent(MM, QStringLiteral("CD"), Now());
+    SetIfPresent(MM, QStringLiteral("CU"), dmMain->UserName());
+}
+
+void TMintaAlapadatDataVer::WriteRows(TFbTransaction& transaction) {
+    if (!WriteVersion(transaction, KeyValue(), CurrentVersion())) throw EVersionConflict();
+    TMintaAlapadatData::WriteRows(transaction);
+}
+
+void TMintaAlapadatDataVer::ShowVersions() {
+    if (!HasRecords() || VersionsSql.isEmpty()) return;
+    TFrmVerzioMegjelenito::ShowVersions(VersionsSql + QStringLiteral(" WHERE ") + KeyFieldName() + QLatin1Char('=') +
+                                        Quote(KeyValue()) + QStringLiteral(" ORDER BY VERZIO DESC"));
+}

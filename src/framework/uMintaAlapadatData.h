@@ -1,0 +1,128 @@
+#pragma once
+// The data module behind every master-data window: the records of one table kept in memory between
+// openings, new-record defaults, validation, the save (the record, its version and its change-log
+// entry written together or not at all), logical delete, copy as new, and the registry that hands
+// every window of a kind the same module.
+#include "platform/uMemTable.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class TDbValtozasKezelo;
+class TFbTransaction;
+
+class TMintaAlapadatData : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kReloadLimit = 999;
+
+    TMintaAlapadatData();
+    ~TMintaAlapadatData() override;
+
+    // The live module of the class for the parameter, made and registered on first use. The modules
+    // are forgotten when the program's database module is replaced.
+    template <typename T> static T& Instance(const QString& parameter = QString());
+    static void ForgetInstances();
+
+    virtual void AfterCreate() {}
+    void CreateDbChangeLog();
+    virtual bool CanPost() { return true; }
+    virtual bool DeleteCurrent();
+    virtual bool ValidateRecord(bool showMessages) { return true; }
+    virtual void BeforeSave() {}
+    virtual QString KeyValue() const;
+    virtual QString NameValue() const;
+    virtual QString KeyFieldName() const;
+    virtual void AfterSave(const QString& key) {}
+    virtual void AfterDelete(const QString& key) {}
+    virtual bool CanDelete() const { return MM.FindField(QStringLiteral("TOROLT")) >= 0; }
+    virtual void ImportFile(const QString& fileName);
+    virtual void ShowChanges();
+    virtual bool Versioned() const { return false; }
+    // The field's name as the user knows it, for messages.
+    virtual QString FieldCaption(const QString& field) const { return field; }
+
+    void OpenRecords(const QString& key);
+    void ReloadRecords(const QString& key);
+    void AppendRecord();
+    void EditRecord();
+    // True when the record was accepted and stored; false leaves it being edited as it was.
+    bool PostRecord();
+    void CancelRecord();
+    bool HasRecords() const { return MM.Active() && !MM.IsEmpty(); }
+    bool IsEditing() const { return MM.InEditState(); }
+    QString LastChangeText() const;
+    // A one-record copy of the current record without its key and system fields; empty without records.
+    std::unique_ptr<TMemTable> CopyCurrent() const;
+    void PasteCopy(const TMemTable& copy);
+
+    bool Loading() const { return m_loading; }
+    bool Inserting() const { return m_inserting; }
+    int UseCount() const { return m_useCount; }
+    const QString& Parameter() const { return m_parameter; }
+    TDbValtozasKezelo* ChangeLog() const { return m_changeLog.get(); }
+    bool HasDbChangeLog() const;
+
+    TMemTable MM;
+    QString SelectSql;
+    QString InsertSql;
+    QString UpdateSql;
+    QString DeleteSql;
+    std::function<void(TMemTable&)> AfterScrollNotify;
+    std::function<void(TMemTable&)> BeforeScrollNotify;
+
+protected:
+    // Defaults a derived class adds to a new record after the common ones.
+    virtual void NewRecordDefaults() {}
+    // Fills the system fields of the record being accepted; may refuse it with EAbort.
+    virtual void StampRecord();
+    // The record's own rows, written inside the save's transaction.
+    virtual void WriteRows(TFbTransaction& transaction);
+    void EnsureOpen();
+
+private:
+    static TMintaAlapadatData* Find(const char* className, const QString& parameter);
+    void Register(const QString& parameter);
+    void MMNewRecord();
+    void MMBeforePost();
+    void SaveToDatabase();
+    void ShowWriteError(const QString& message) const;
+
+    QString m_parameter;
+    bool m_loading = false;
+    bool m_inserting = false;
+    int m_useCount = 0;
+    int m_progress = 0;
+    std::unique_ptr<TDbValtozasKezelo> m_changeLog;
+};
+
+template <typename T> T& TMintaAlapadatData::Instance(const QString& parameter) {
+    if (TMintaAlapadatData* found = Find(T::staticMetaObject.className(), parameter)) return *static_cast<T*>(found);
+    auto* created = new T();
+    created->Register(parameter);
+    created->AfterCreate();
+    return *created;
+}
+
+// The versioned kind: every save stores a new row, and a version table holds each key's current
+// version, which must still be the one the record was read with.
+class TMintaAlapadatDataVer : public TMintaAlapadatData {
+    Q_OBJECT
+public:
+    static QString VersionConflictMessage();
+
+    // Claims the raised version inside the save's transaction; false when another save got there first.
+    virtual bool WriteVersion(TFbTransaction& transaction, const QString& key, int version) { return true; }
+    int CurrentVersion() const;
+    void ShowVersions();
+    virtual int StoredVersion(const QString& key) { return 0; }
+    bool Versioned() const override { return true; }
+
+    QString VersionsSql;
+
+protected:
+    void StampRecord() override;
+    void WriteRows(TFbTransaction& transaction) override;
+};

@@ -1,0 +1,592 @@
+#include "framework/uMintaAlapadatView.h"
+
+#include "app/uToolMessage.h"
+#include "app/uToolWorkingEx.h"
+#include "db/uDmMain.h"
+#include "db/uDmPelbanor.h"
+#include "framework/uFrmInputStr.h"
+#include "framework/uFrmKereses.h"
+#include "framework/uToolExport.h"
+#include "platform/uDataGrid.h"
+#include "toolkit/uToolErrors.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kEditColour(0xAC, 0xAC, 0xD7);
+const QColor kInsertColour(0xFE, 0xE1, 0x89);
+const QColor kInactiveList(0x80, 0x80, 0x80);
+const QColor kHighlight(0xEC, 0xCB, 0x48);
+
+std::function<QString()>& ImportFileChooser() {
+    static std::function<QString()> chooser;
+    return chooser;
+}
+
+QToolButton* MakeToolButton(const QString& name, const QString& caption, QWidget* parent, const QColor& colour = QColor()) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(caption);
+    button->setMinimumSize(75, 25);
+    if (colour.isValid()) button->setStyleSheet(QStringLiteral("QToolButton { background-color: %1; border: 1px solid #808080; padding: 3px 8px; }").arg(colour.name()));
+    parent->layout()->addWidget(button);
+    return button;
+}
+
+QVBoxLayout* Column(QWidget* panel) {
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+QWidget* Strip(const QString& name, int height, const QColor& colour, QWidget* parent) {
+    auto* strip = new QWidget(parent);
+    strip->setObjectName(name);
+    strip->setFixedHeight(height);
+    PaintBackground(strip, colour);
+    return strip;
+}
+
+} // namespace
+
+void SetImportFileChooser(std::function<QString()> chooser) { ImportFileChooser() = std::move(chooser); }
+
+// --- TMintaAlapadatView -------------------------------------------------------------------------
+
+TMintaAlapadatView::TMintaAlapadatView(QWidget* parent, const QString& parameter) : TMintaFrmCommon(parent), m_parameter(parameter) {
+    setSizeGripEnabled(false);
+    BuildPanels();
+    BuildButtons();
+}
+
+TMintaAlapadatView::~TMintaAlapadatView() = default;
+
+void TMintaAlapadatView::BuildPanels() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    cxSplitter = new QSplitter(Qt::Horizontal, this);
+    cxSplitter->setObjectName(QStringLiteral("cxSplitter"));
+    cxSplitter->setHandleWidth(8);
+    layout->addWidget(cxSplitter);
+    PanelLeft = new QWidget(cxSplitter);
+    PanelLeft->setObjectName(QStringLiteral("PanelLeft"));
+    PaintBackground(PanelLeft, QColor(0xDD, 0xDD, 0xDD));
+    QVBoxLayout* left = Column(PanelLeft);
+    PanelFilter = Strip(QStringLiteral("PanelFilter"), 5, QColor(0xDD, 0xDD, 0xDD), PanelLeft);
+    PanelCimke = Strip(QStringLiteral("PanelCimke"), 5, Qt::gray, PanelLeft);
+    left->addWidget(PanelFilter);
+    left->addStretch(1);
+    left->addWidget(PanelCimke);
+    PanelRight = new QWidget(cxSplitter);
+    PanelRight->setObjectName(QStringLiteral("PanelRight"));
+    PaintBackground(PanelRight, QColor(0xDD, 0xDD, 0xDD));
+    Column(PanelRight);
+    cxSplitter->addWidget(PanelLeft);
+    cxSplitter->addWidget(PanelRight);
+    cxSplitter->setStretchFactor(1, 1);
+    PanelLeft->setMinimumWidth(185);
+}
+
+void TMintaAlapadatView::BuildButtons() {
+    PanelButton = MakeButtonBar(PanelRight, 41);
+    PaintBackground(PanelButton, QColor(0xCF, 0xCF, 0xCF));
+    PanelRight->layout()->addWidget(PanelButton);
+    auto* row = static_cast<QHBoxLayout*>(PanelButton->layout());
+    eVERZIO = new QLabel(PanelButton);
+    eVERZIO->setObjectName(QStringLiteral("eVERZIO"));
+    eVERZIO->setMinimumSize(32, 21);
+    eVERZIO->setStyleSheet(QStringLiteral("color: gray;"));
+    eVERZIO->setToolTip(QStringLiteral("Összes verzió megjelenítése"));
+    eVERZIO->hide();
+    eVERZIO->installEventFilter(this);
+    row->addWidget(eVERZIO);
+    row->addStretch();
+    BtnUj = MakeToolButton(QStringLiteral("BtnUj"), QStringLiteral("F2 Új"), PanelButton, QColor(0xEA, 0xCE, 0x5E));
+    BtnModosit = MakeButton(QStringLiteral("BtnModosit"), QStringLiteral("F3 Módosít"), PanelButton);
+    BtnTorol = MakeButton(QStringLiteral("BtnTorol"), QStringLiteral("Töröl"), PanelButton);
+    BtnNyomtat = MakeToolButton(QStringLiteral("BtnNyomtat"), QStringLiteral("Nyomtat"), PanelButton);
+    BtnNyomtat->setPopupMode(QToolButton::MenuButtonPopup);
+    Btnkivalaszt = MakeButton(QStringLiteral("Btnkivalaszt"), QStringLiteral("F7 Kiválaszt"), PanelButton, QColor(0xEA, 0xCE, 0x5E));
+    BtnBezar = MakeButton(QStringLiteral("BtnBezar"), QStringLiteral("F8 Bezár"), PanelButton);
+    PopupMenuPrint = new QMenu(BtnNyomtat);
+    PopupMenuPrint->setObjectName(QStringLiteral("PopupMenuPrint"));
+    mnuExportAll = PopupMenuPrint->addAction(QStringLiteral("Összes adat exportálása XLS formátumba"));
+    mnuValtozasKezelo = PopupMenuPrint->addAction(QStringLiteral("Változtatások"));
+    mnuValtozasKezelo->setObjectName(QStringLiteral("mnuValtozasKezelo"));
+    BtnNyomtat->setMenu(PopupMenuPrint);
+    connect(BtnUj, &QToolButton::clicked, this, [this] { RunGuarded([this] { NewRecord(); }); });
+    OnClick(BtnModosit, this, [this] { ModifyRecord(); });
+    OnClick(BtnTorol, this, [this] { SaveOrDelete(); });
+    connect(BtnNyomtat, &QToolButton::clicked, this, [this] { RunGuarded([this] { CancelOrPrint(); }); });
+    OnClick(Btnkivalaszt, this, [this] { Choose(); });
+    OnClick(BtnBezar, this, [this] { reject(); });
+    connect(mnuExportAll, &QAction::triggered, this, [this] { RunGuarded([this] { ExportDataSet(Data().MM, windowTitle()); }); });
+    connect(mnuValtozasKezelo, &QAction::triggered, this, [this] { RunGuarded([this] { Data().ShowChanges(); }); });
+}
+
+void TMintaAlapadatView::AttachDataModule(TMintaAlapadatData& data, QWidget* firstEditor, QWidget* keyEditor) {
+    m_data = &data;
+    m_firstEditor = firstEditor;
+    m_keyEditor = keyEditor;
+    Binder.SetTable(&data.MM);
+    if (data.MM.FindField(QStringLiteral("VERZIO")) >= 0) {
+        Binder.Bind(eVERZIO, QStringLiteral("VERZIO"));
+        eVERZIO->show();
+    }
+    mnuValtozasKezelo->setVisible(data.HasDbChangeLog());
+}
+
+void TMintaAlapadatView::BindEditors() {
+    mnuValtozasKezelo->setVisible(Data().HasDbChangeLog());
+    for (QLineEdit* editor : findChildren<QLineEdit*>()) {
+        const QString name = editor->objectName();
+        if (name.size() < 2 || name.at(0).toUpper() != QLatin1Char('E') || !Binder.FieldOf(editor).isEmpty()) continue;
+        const QString field = name.mid(1).toUpper();
+        if (Data().MM.FindField(field) >= 0) Binder.Bind(editor, field);
+    }
+}
+
+void TMintaAlapadatView::OpenAt(const QString& key) {
+    dmMain->DatabaseModule().Connect();
+    QString wanted = key;
+    if (wanted.trimmed().isEmpty()) wanted = dmMain->DatabaseModule().GetRecent(QString::fromLatin1(metaObject()->className()));
+    PanelLeft->setEnabled(false);
+    PanelRight->setEnabled(false);
+    DisableButtons();
+    const auto restore = qScopeGuard([this] {
+        PanelLeft->setEnabled(true);
+        PanelRight->setEnabled(true);
+        EnableButtons();
+        EnterBrowseMode();
+    });
+    Data().OpenRecords(wanted);
+}
+
+void TMintaAlapadatView::RefreshView() {
+    DisableButtons();
+    const auto restore = qScopeGuard([this] {
+        EnableButtons();
+        EnterBrowseMode();
+    });
+    // Read again from the database, so a record another workstation changed can be saved again.
+    Data().ReloadRecords(Data().KeyValue());
+}
+
+void TMintaAlapadatView::DisableButtons() {
+    for (QWidget* button : std::initializer_list<QWidget*>{BtnUj, BtnModosit, BtnTorol, BtnNyomtat, Btnkivalaszt, BtnBezar, PanelLeft})
+        button->setEnabled(false);
+}
+
+void TMintaAlapadatView::EnableButtons() {
+    for (QWidget* button : std::initializer_list<QWidget*>{BtnUj, BtnModosit, BtnTorol, BtnNyomtat, Btnkivalaszt, BtnBezar, PanelLeft})
+        button->setEnabled(true);
+}
+
+void TMintaAlapadatView::ResetModeLook(bool browse) {
+    BtnTorol->setText(browse ? QStringLiteral("Töröl") : QStringLiteral("F3 Rögzít"));
+    BtnTorol->setEnabled(!browse || (Data().CanDelete() && Data().HasRecords()));
+    BtnTorol->setDefault(!browse);
+    BtnTorol->setAutoDefault(!browse);
+    BtnNyomtat->setText(browse ? QStringLiteral("Nyomtat") : QStringLiteral("F4 Mégsem"));
+    BtnNyomtat->setPopupMode(browse ? QToolButton::MenuButtonPopup : QToolButton::DelayedPopup);
+    BtnNyomtat->setMenu(browse ? PopupMenuPrint : nullptr);
+    Btnkivalaszt->setEnabled(browse);
+    Btnkivalaszt->setDefault(browse);
+    Btnkivalaszt->setAutoDefault(browse);
+    BtnModosit->setEnabled(browse && Data().HasRecords());
+    BtnUj->setEnabled(true);
+    Binder.Refresh();
+}
+
+void TMintaAlapadatView::PaintMode(const QColor& panel, const QColor&) { PaintBackground(PanelRight, panel); }
+
+void TMintaAlapadatView::EnterBrowseMode() {
+    ResetModeLook(true);
+    PaintMode(palette().color(QPalette::Button), palette().color(QPalette::Base));
+    if (m_firstEditor) m_firstEditor->setEnabled(true);
+}
+
+void TMintaAlapadatView::EnterEditMode() {
+    ResetModeLook(false);
+    PaintMode(kEditColour, kInactiveList);
+    if (m_keyEditor && m_keyEditor->isEnabled()) {
+        if (m_firstEditor && m_firstEditor != m_keyEditor) m_firstEditor->setEnabled(Data().Inserting());
+        m_keyEditor->setFocus();
+    } else if (m_firstEditor) {
+        m_firstEditor->setEnabled(true);
+        m_firstEditor->setFocus();
+    }
+}
+
+void TMintaAlapadatView::EnterInsertMode() {
+    ResetModeLook(false);
+    PaintMode(kInsertColour, kInactiveList);
+    if (!m_firstEditor) return;
+    m_firstEditor->setEnabled(true);
+    m_firstEditor->setFocus();
+    QApplication::processEvents();
+    if (m_firstEditor) m_firstEditor->setFocus();
+}
+
+void TMintaAlapadatView::RunButtonAction(const std::function<void()>& action) {
+    if (!PanelButton->isEnabled()) return;
+    PanelButton->setEnabled(false);
+    const auto enable = qScopeGuard([this] { PanelButton->setEnabled(true); });
+    action();
+}
+
+void TMintaAlapadatView::NewRecord() {
+    RunButtonAction([this] {
+        TMemTable& records = Data().MM;
+        if (Data().IsEditing()) {
+            PanelButton->setEnabled(true); // the save is a button action of its own
+            SaveOrDelete();
+            PanelButton->setEnabled(false);
+            QApplication::processEvents();
+            if (Data().IsEditing()) return;
+        }
+        for (int attempt = 0; attempt < 3 && records.State() != TTableState::Insert; ++attempt) Data().AppendRecord();
+        if (records.State() == TTableState::Insert) EnterInsertMode();
+    });
+}
+
+void TMintaAlapadatView::ModifyRecord() {
+    RunButtonAction([this] {
+        TMemTable& records = Data().MM;
+        if (records.State() != TTableState::Browse || !Data().HasRecords()) return;
+        for (int attempt = 0; attempt < 3 && records.State() != TTableState::Edit; ++attempt) {
+            Data().EditRecord();
+            QApplication::processEvents();
+        }
+        if (records.State() == TTableState::Edit) EnterEditMode();
+    });
+}
+
+bool TMintaAlapadatView::SaveOrDelete() {
+    bool stored = false;
+    RunButtonAction([this, &stored] {
+        PanelButton->setFocus(); // the focused editor hands over its value
+        if (Data().IsEditing()) {
+            m_saved = true;
+            const bool inserting = Data().MM.State() == TTableState::Insert;
+            stored = Data().PostRecord();
+            Binder.Refresh(); // a refused save shows the values it left
+            if (!stored) return;
+            EnterBrowseMode();
+            if (inserting) AfterInsertSaved();
+            else AfterEditSaved();
+        } else if (Data().HasRecords()) {
+            DeleteView();
+        }
+    });
+    return stored;
+}
+
+void TMintaAlapadatView::DeleteView() {
+    BeforeDelete();
+    Data().DeleteCurrent();
+    EnterBrowseMode();
+}
+
+void TMintaAlapadatView::CancelOrPrint() {
+    RunButtonAction([this] {
+        if (!Data().IsEditing()) {
+            PrintCurrent();
+            return;
+        }
+        Data().CancelRecord();
+        EnterBrowseMode();
+    });
+}
+
+void TMintaAlapadatView::Choose() {
+    RunButtonAction([this] {
+        if (HasChoice()) accept();
+    });
+}
+
+void TMintaAlapadatView::ImportFromFile() {
+    QString fileName;
+    if (ImportFileChooser()) fileName = ImportFileChooser()();
+    else
+        fileName = QFileDialog::getOpenFileName(this, QStringLiteral("Adatok átvétele fájlból"), QString(),
+                                                QStringLiteral("XML file (*.xml);;CSV file (*.csv)"));
+    if (!fileName.isEmpty()) Data().ImportFile(fileName);
+}
+
+void TMintaAlapadatView::reject() {
+    if (!m_data || !Data().IsEditing()) {
+        TMintaFrmCommon::reject();
+        return;
+    }
+    CloseAfterQuestion();
+}
+
+void TMintaAlapadatView::CloseAfterQuestion() {
+    switch (Confirm(QStringLiteral("Kívánja rögzíteni az adatokat?"), 4, this)) {
+    case AnswerYes:
+        if (SaveOrDelete()) TMintaFrmCommon::reject();
+        return;
+    case AnswerNo:
+        CancelOrPrint();
+        if (!Data().IsEditing()) TMintaFrmCommon::reject();
+        return;
+    default:
+        return;
+    }
+}
+
+void TMintaAlapadatView::done(int result) {
+    TMintaFrmCommon::done(result);
+    if (!m_saved) return;
+    m_saved = false;
+    // Other windows read the changed master data afresh.
+    dmMain->DatabaseModule().ClearCaches();
+}
+
+void TMintaAlapadatView::ShowVersionsOnClick() {
+    auto* versioned = dynamic_cast<TMintaAlapadatDataVer*>(m_data);
+    if (versioned && Data().HasRecords() && Data().MM.State() == TTableState::Browse) versioned->ShowVersions();
+}
+
+bool TMintaAlapadatView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == eVERZIO && event->type() == QEvent::MouseButtonRelease) {
+        RunGuarded([this] { ShowVersionsOnClick(); });
+        return true;
+    }
+    return TMintaFrmCommon::eventFilter(watched, event);
+}
+
+bool TMintaAlapadatView::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    if (!m_data || Data().Loading() || m_handlingKey) return m_handlingKey;
+    m_handlingKey = true;
+    const auto release = qScopeGuard([this] { m_handlingKey = false; });
+    const bool browse = Data().MM.State() != TTableState::Edit && Data().MM.State() != TTableState::Insert;
+    const bool buttons = PanelButton->isEnabled();
+    const bool ctrl = modifiers == Qt::ControlModifier;
+    const bool alt = modifiers == Qt::AltModifier;
+    switch (key) {
+    case Qt::Key_F2:
+        if (!BtnUj->isEnabled() || !buttons) return false;
+        if (ctrl) NewAsCopy();
+        else if (modifiers == Qt::NoModifier) NewRecord();
+        else return false;
+        return true;
+    case Qt::Key_F3:
+        if (BtnModosit->isEnabled() && buttons) ModifyRecord();
+        else if (!browse && BtnTorol->isEnabled() && buttons) SaveOrDelete();
+        else return false;
+        return true;
+    case Qt::Key_F4:
+        if (browse || !BtnNyomtat->isEnabled() || !buttons) return false;
+        CancelOrPrint();
+        return true;
+    case Qt::Key_F7:
+        if (!browse) return false;
+        Choose();
+        return true;
+    case Qt::Key_F8:
+        reject();
+        return true;
+    case Qt::Key_Escape:
+        return !browse; // while editing Esc does nothing by itself
+    case Qt::Key_E:
+        if (!ctrl || !browse) return false;
+        ExportGrid();
+        return true;
+    case Qt::Key_L:
+        if (!alt || !browse) return false;
+        ImportFromFile();
+        return true;
+    case Qt::Key_V:
+        if (!ctrl || !browse) return false;
+        if (!Data().LastChangeText().isEmpty()) ShowList(Data().LastChangeText(), QStringLiteral("Változások"), false);
+        return true;
+    case Qt::Key_F:
+        if (!ctrl || !browse) return false;
+        RefreshView();
+        return true;
+    default:
+        return false;
+    }
+}
+
+// --- TMintaAlapadatRacsView ---------------------------------------------------------------------
+
+TMintaAlapadatRacsView::TMintaAlapadatRacsView(QWidget* parent, const QString& parameter) : TMintaAlapadatView(parent, parameter) {
+    RACS = new TDataGrid(PanelLeft);
+    RACS->setObjectName(QStringLiteral("RACS"));
+    static_cast<QVBoxLayout*>(PanelLeft->layout())->insertWidget(1, RACS, 1);
+    RACS->SetFilterRowVisible(true, QStringLiteral("Szűrés itt"));
+    RACS->SetSortable(true);
+    RACS->View()->setStyleSheet(QStringLiteral("QTreeView::item:selected { background: %1; color: black; }").arg(kHighlight.name()));
+    connect(RACS, &TDataGrid::rowActivated, this, [this] {
+        if (RACS->isEnabled() && Btnkivalaszt->isEnabled()) Choose();
+    });
+}
+
+void TMintaAlapadatRacsView::AttachGrid() { RACS->SetTable(&Data().MM); }
+
+bool TMintaAlapadatRacsView::HasChoice() const { return Data().HasRecords() && RACS->FocusedIndex() >= 0; }
+
+void TMintaAlapadatRacsView::PaintMode(const QColor& panel, const QColor& list) {
+    TMintaAlapadatView::PaintMode(panel, list);
+    QPalette colours = RACS->View()->palette();
+    colours.setColor(QPalette::Base, list);
+    RACS->View()->setPalette(colours);
+}
+
+void TMintaAlapadatRacsView::EnterBrowseMode() {
+    TMintaAlapadatView::EnterBrowseMode();
+    RACS->setEnabled(true);
+    RACS->setFocus();
+}
+
+void TMintaAlapadatRacsView::EnterEditMode() {
+    RACS->setEnabled(false);
+    TMintaAlapadatView::EnterEditMode();
+}
+
+void TMintaAlapadatRacsView::EnterInsertMode() {
+    RACS->setEnabled(false);
+    TMintaAlapadatView::EnterInsertMode();
+}
+
+void TMintaAlapadatRacsView::RefreshView() {
+    TToolWorkingEx* overlay = isVisible() ? ShowOverlay(this, QStringLiteral("Frissítés..."), RACS) : nullptr;
+    const auto hide = qScopeGuard([overlay] {
+        if (overlay) HideOverlay(overlay);
+    });
+    TMintaAlapadatView::RefreshView();
+}
+
+void TMintaAlapadatRacsView::ExportGrid() { ::ExportGrid(*RACS); }
+
+// --- TMintaFoadatRacsView -----------------------------------------------------------------------
+
+TMintaFoadatRacsView::TMintaFoadatRacsView(QWidget* parent, const QString& parameter) : TMintaAlapadatRacsView(parent, parameter) {
+    PanelLeft->setMinimumWidth(289);
+    auto* right = static_cast<QVBoxLayout*>(PanelRight->layout());
+    HeaderPanel = new QWidget(PanelRight);
+    HeaderPanel->setObjectName(QStringLiteral("HeaderPanel"));
+    HeaderPanel->setFixedHeight(57);
+    PaintBackground(HeaderPanel, QColor(0xDF, 0xDF, 0xDD));
+    Lapok = new QTabWidget(PanelRight);
+    Lapok->setObjectName(QStringLiteral("Lapok"));
+    Lap1 = new QWidget(Lapok);
+    Lap1->setObjectName(QStringLiteral("Lap1"));
+    Lapok->addTab(Lap1, QStringLiteral("Alapadatok"));
+    right->insertWidget(0, HeaderPanel);
+    right->insertWidget(1, Lapok, 1);
+    PopupMenuUj = new QMenu(BtnUj);
+    PopupMenuUj->setObjectName(QStringLiteral("PopupMenuUj"));
+    mnuUjMasolat = PopupMenuUj->addAction(QStringLiteral("Új aktuális másolataként"));
+    mnuUjMasolat->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F2));
+    mnuUjMasolat->setShortcutContext(Qt::WidgetShortcut); // the window's key handler runs it
+    BtnUj->setMenu(PopupMenuUj);
+    BtnUj->setPopupMode(QToolButton::MenuButtonPopup);
+    KeressAltF1 = PopupMenuPrint->addAction(QStringLiteral("Keresés (Alt + F)"));
+    connect(mnuUjMasolat, &QAction::triggered, this, [this] { RunGuarded([this] { NewAsCopy(); }); });
+    connect(KeressAltF1, &QAction::triggered, this, [this] { RunGuarded([this] { Search(); }); });
+    connect(PopupMenuUj, &QMenu::aboutToShow, this, [this] { mnuUjMasolat->setEnabled(Data().HasRecords()); });
+    connect(Lapok, &QTabWidget::currentChanged, this, [this](int page) {
+        if (page > 0) PageSelected(page);
+    });
+    Lapok->setCurrentIndex(0);
+}
+
+TMintaFoadatRacsView::~TMintaFoadatRacsView() {
+    // The data module outlives the window.
+    if (!HasDataModule()) return;
+    Data().AfterScrollNotify = nullptr;
+    Data().BeforeScrollNotify = nullptr;
+}
+
+void TMintaFoadatRacsView::AttachNotifications() {
+    Data().AfterScrollNotify = [this](TMemTable&) { AfterRecordChanged(); };
+    Data().BeforeScrollNotify = [this](TMemTable&) { BeforeRecordChange(); };
+}
+
+void TMintaFoadatRacsView::AfterRecordChanged() {
+    if (Lapok->count() > 1) Lapok->setCurrentIndex(0);
+}
+
+void TMintaFoadatRacsView::PaintMode(const QColor& panel, const QColor& list) {
+    TMintaAlapadatRacsView::PaintMode(panel, list);
+    PaintBackground(HeaderPanel, panel);
+}
+
+void TMintaFoadatRacsView::ShowPagesForMode(bool browse) {
+    for (int page = 1; page < Lapok->count(); ++page) Lapok->setTabVisible(page, browse || page < m_pagesInEdit);
+}
+
+void TMintaFoadatRacsView::EnterBrowseMode() {
+    TMintaAlapadatRacsView::EnterBrowseMode();
+    ShowPagesForMode(true);
+}
+
+void TMintaFoadatRacsView::EnterEditMode() {
+    ShowPagesForMode(false);
+    TMintaAlapadatRacsView::EnterEditMode();
+}
+
+void TMintaFoadatRacsView::EnterInsertMode() {
+    ShowPagesForMode(false);
+    TMintaAlapadatRacsView::EnterInsertMode();
+}
+
+void TMintaFoadatRacsView::NewAsCopy() {
+    if (!Data().HasRecords() || Data().IsEditing()) return;
+    const std::unique_ptr<TMemTable> copy = Data().CopyCurrent();
+    NewRecord();
+    if (Data().MM.State() != TTableState::Insert) return;
+    Data().PasteCopy(*copy);
+    Binder.Refresh();
+}
+
+void TMintaFoadatRacsView::Search() {
+    if (AskSearch(SearchText, SearchDirection, SearchOptions) && Data().HasRecords()) SearchNext();
+}
+
+void TMintaFoadatRacsView::SearchNext() { SearchGrid(*RACS, Data().MM, 2, SearchOptions, SearchDirection, SearchText); }
+
+bool TMintaFoadatRacsView::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    if (key == Qt::Key_F && modifiers == Qt::AltModifier && HasDataModule() && !Data().Loading() && !Data().IsEditing()) {
+        Search();
+        return true;
+    }
+    return TMintaAlapadatRacsView::FormKeyDown(key, modifiers);
+}
+
+// --- choosing ------------------------------------------------------------------------------------
+
+bool RunChooseRecord(TMintaAlapadatView& window, const QString& windowClass, QString& key, QString& name, bool remember) {
+    window.OpenAt(key);
+    window.BindEditors();
+    const bool chosen = window.exec() == QDialog::Accepted;
+    if (!chosen) {
+        key.clear();
+        name.clear();
+        return false;
+    }
+    key = window.Data().KeyValue();
+    name = window.Data().NameValue();
+    dmMain->DatabaseModule().SetRecent(windowClass, key);
+    if (remember) window.AfterChoose(key);
+    return true;
+}
