@@ -345,9 +345,9 @@ bool TFrmPenztarBizonylat::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
         return true;
     }
     if (key == Qt::Key_F5) {
-        if (KeyTarget() == ePNEVE1 || ePNEVE1->hasFocus()) ChooseCustomer();
-        else if (KeyTarget() == eJOGCIM || eJOGCIM->hasFocus()) eJOGCIMButton->click();
-        else if (KeyTarget() == eKOLTSEGHELY || eKOLTSEGHELY->hasFocus()) eKOLTSEGHELYButton->click();
+        if (KeyTarget() == ePNEVE1) ChooseCustomer();
+        else if (KeyTarget() == eJOGCIM) eJOGCIMButton->click();
+        else if (KeyTarget() == eKOLTSEGHELY) eKOLTSEGHELYButton->click();
         else return false;
         return true;
     }

@@ -226,7 +226,7 @@ void TMintaAlapadatData::MMBeforePost() {
         StampRecord();
         SaveToDatabase();
     } catch (...) {
-        for (int field = 0; field < MM.FieldCount(); ++field)
+        for (int field = 1; field < MM.FieldCount(); ++field) // the row number stays as it is
             if (!MM.FieldDef(field).calculated) MM.SetValue(field, before[size_t(field)]);
         throw;
     }

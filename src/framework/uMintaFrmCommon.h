@@ -27,8 +27,8 @@ public:
 protected:
     // The window sees every key before its controls; true consumes the key.
     virtual bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
-    // The control the key being handled was sent to.
-    QWidget* KeyTarget() const { return m_keyTarget; }
+    // The control the key being handled was sent to; the focused one for a key handed over directly.
+    QWidget* KeyTarget() const { return m_keyTarget ? m_keyTarget : focusWidget(); }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -208,7 +208,7 @@ void TFrmPenztarIdoszakiKimutatas::ChooseInterval() {
 }
 
 bool TFrmPenztarIdoszakiKimutatas::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
-    if (key == Qt::Key_F5 && (KeyTarget() == ePenztar || ePenztar->hasFocus())) {
+    if (key == Qt::Key_F5 && (KeyTarget() == ePenztar)) {
         ChooseInterval();
         return true;
     }

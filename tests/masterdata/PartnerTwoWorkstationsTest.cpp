@@ -1,0 +1,71 @@
+#include "db/uDbHelper.h"
+#include "db/uDbSchema.h"
+#include "db/uDmMain.h"
+#include "db/uDmPelbanor.h"
+#include "support/TFirebirdServer.h"
+#include "support/TMessageRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+namespace {
+
+class SharedPartners : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.Error().isEmpty()) << server.Error().toStdString();
+        database = server.Folder() + "/BOOK.GDB";
+        CreateDatabase(server.ConnectionString("BOOK.GDB"), server.Login());
+        dataModule.ConnectTo(TDataBaseSettings{"PELBANORDB", "localhost", database, server.Login().user, server.Login().password});
+    }
+    TDbHelper& Helper() { return dataModule.DatabaseModule().GetDbHelper(); }
+    void AddPartner(int index) {
+        const QString id = QStringLiteral("P%1").arg(index, 13, 10, QLatin1Char('0'));
+        Helper().Exec("INSERT INTO TBPARTNEREKVER(PID,VERZIO,INFO) VALUES('" + id + "',1,'F')");
+        Helper().Exec("INSERT INTO TBPARTNEREK (PID,VERZIO,PNEVE1,IRSZ1,VAROS1,CIM1,TOROLT) VALUES ('" + id + "',1,'Partner " +
+                      QString::number(index) + "','7621','Pécs','Fő utca 1.','F')");
+    }
+    void Start(QProcess& workstation, const QString& mark) {
+        workstation.start(WORKER, QStringList{database, server.Login().user, server.Login().password, go, mark});
+        ASSERT_TRUE(workstation.waitForStarted());
+    }
+    QStringList Finish(QProcess& workstation) {
+        EXPECT_TRUE(workstation.waitForFinished(240000));
+        EXPECT_EQ(workstation.exitCode(), 0) << workstation.readAllStandardError().toStdString();
+        return QString::fromUtf8(workstation.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    }
+
+    TFirebirdServer server;
+    TMessageRecorder messages;
+    TdmMain dataModule;
+    QString database;
+    QString go = server.Folder() + "/go";
+};
+
+TEST_F(SharedPartners, TwoWorkstationsChangingThePartnersAtOnceOneSaveWinsEach) {
+    const int partners = 20;
+    for (int index = 1; index <= partners; ++index) AddPartner(index);
+    QProcess first, second;
+    Start(first, "first");
+    Start(second, "second");
+    QThread::msleep(1500); // both have read the partners
+    QFile(go).open(QIODevice::WriteOnly);
+    const QStringList ofFirst = Finish(first);
+    const QStringList results = ofFirst + Finish(second);
+    ASSERT_EQ(results.size(), 2 * partners);
+    EXPECT_EQ(results.filter("saved ").size(), partners);
+    for (int index = 1; index <= partners; ++index) {
+        const QString id = QStringLiteral("P%1").arg(index, 13, 10, QLatin1Char('0'));
+        SCOPED_TRACE(id.toStdString());
+        EXPECT_EQ(results.filter(id).filter("saved").size(), 1); // exactly one of the two
+        EXPECT_EQ(Helper().ScalarInteger("SELECT VERZIO FROM TBPARTNEREKVER WHERE PID='" + id + "'"), 2);
+        EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPARTNEREK WHERE PID='" + id + "'"), 2);
+        const QString winner = ofFirst.contains("saved " + id) ? "first" : "second";
+        EXPECT_EQ(Helper().ScalarString("SELECT TELEFON FROM PRPARTNEREK WHERE PID='" + id + "'"), winner);
+    }
+}
+
+} // namespace
