@@ -10,8 +10,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+namespace {
+// Versions and changes share one help page.
+constexpr int kChangesHelpTopic = 105;
+}
+
 TFrmValtozasLista::TFrmValtozasLista(QWidget* parent) : TMintaFrmDialog(parent) {
     setWindowTitle(QStringLiteral("Változtatások"));
+    SetHelpTopic(kChangesHelpTopic);
     resize(560, 380);
     MM.AddField(QStringLiteral("USERNAME"), TFieldKind::String, 40);
     MM.AddField(QStringLiteral("MIKOR"), TFieldKind::DateTime);

@@ -4,8 +4,13 @@
 
 #include <QListWidget>
 
+namespace {
+constexpr int kVersionsHelpTopic = 105;
+}
+
 TFrmVerzioMegjelenito::TFrmVerzioMegjelenito(QWidget* parent) : TMintaFrmDetails(parent) {
     setWindowTitle(QStringLiteral("Összes verzió megjelenítése"));
+    SetHelpTopic(kVersionsHelpTopic);
     setSizeGripEnabled(false);
     resize(760, 520);
     RACS->SetCardView(true);
