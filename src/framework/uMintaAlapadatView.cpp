@@ -31,6 +31,14 @@ const QColor kEditColour(0xAC, 0xAC, 0xD7);
 const QColor kInsertColour(0xFE, 0xE1, 0x89);
 const QColor kInactiveList(0x80, 0x80, 0x80);
 const QColor kHighlight(0xEC, 0xCB, 0x48);
+constexpr int kCompactFontPixels = 11;
+constexpr int kNarrowButton = 60;
+
+// Two buttons change their captions between browsing and editing.
+QString DeleteCaption() { return QStringLiteral("Töröl"); }
+QString SaveCaption() { return QStringLiteral("F3 Rögzít"); }
+QString PrintCaption() { return QStringLiteral("Nyomtat"); }
+QString CancelCaption() { return QStringLiteral("F4 Mégsem"); }
 
 std::function<QString()>& ImportFileChooser() {
     static std::function<QString()> chooser;
@@ -45,6 +53,13 @@ QToolButton* MakeToolButton(const QString& name, const QString& caption, QWidget
     if (colour.isValid()) button->setStyleSheet(QStringLiteral("QToolButton { background-color: %1; border: 1px solid #808080; padding: 3px 8px; }").arg(colour.name()));
     parent->layout()->addWidget(button);
     return button;
+}
+
+// The width a button needs for the longest of the captions it shows.
+void FitCaptions(QAbstractButton* button, const QStringList& captions, int extra) {
+    int widest = 0;
+    for (const QString& caption : captions) widest = std::max(widest, button->fontMetrics().horizontalAdvance(caption));
+    button->setMinimumWidth(std::max(kNarrowButton, widest + extra));
 }
 
 QVBoxLayout* Column(QWidget* panel) {
@@ -70,6 +85,10 @@ void SetImportFileChooser(std::function<QString()> chooser) { ImportFileChooser(
 
 TMintaAlapadatView::TMintaAlapadatView(QWidget* parent, const QString& parameter) : TMintaFrmCommon(parent), m_parameter(parameter) {
     setSizeGripEnabled(false);
+    // The editors stand at fixed places measured for a compact 11-pixel font.
+    QFont compact = font();
+    compact.setPixelSize(kCompactFontPixels);
+    setFont(compact);
     BuildPanels();
     BuildButtons();
 }
@@ -90,7 +109,6 @@ void TMintaAlapadatView::BuildPanels() {
     PanelFilter = Strip(QStringLiteral("PanelFilter"), 5, QColor(0xDD, 0xDD, 0xDD), PanelLeft);
     PanelCimke = Strip(QStringLiteral("PanelCimke"), 5, Qt::gray, PanelLeft);
     left->addWidget(PanelFilter);
-    left->addStretch(1);
     left->addWidget(PanelCimke);
     PanelRight = new QWidget(cxSplitter);
     PanelRight->setObjectName(QStringLiteral("PanelRight"));
@@ -100,6 +118,19 @@ void TMintaAlapadatView::BuildPanels() {
     cxSplitter->addWidget(PanelRight);
     cxSplitter->setStretchFactor(1, 1);
     PanelLeft->setMinimumWidth(185);
+}
+
+// Six buttons share the right panel beside the list: each only as wide as its captions need.
+void TMintaAlapadatView::FitButtonRow(QHBoxLayout* row) {
+    row->setContentsMargins(4, 6, 4, 6);
+    row->setSpacing(2);
+    constexpr int kTextPadding = 22, kArrowPadding = 36;
+    FitCaptions(BtnUj, {BtnUj->text()}, kArrowPadding);
+    FitCaptions(BtnModosit, {BtnModosit->text()}, kTextPadding);
+    FitCaptions(BtnTorol, {DeleteCaption(), SaveCaption()}, kTextPadding);
+    FitCaptions(BtnNyomtat, {PrintCaption(), CancelCaption()}, kArrowPadding);
+    FitCaptions(Btnkivalaszt, {Btnkivalaszt->text()}, kTextPadding);
+    FitCaptions(BtnBezar, {BtnBezar->text()}, kTextPadding);
 }
 
 void TMintaAlapadatView::BuildButtons() {
@@ -118,8 +149,8 @@ void TMintaAlapadatView::BuildButtons() {
     row->addStretch();
     BtnUj = MakeToolButton(QStringLiteral("BtnUj"), QStringLiteral("F2 Új"), PanelButton, QColor(0xEA, 0xCE, 0x5E));
     BtnModosit = MakeButton(QStringLiteral("BtnModosit"), QStringLiteral("F3 Módosít"), PanelButton);
-    BtnTorol = MakeButton(QStringLiteral("BtnTorol"), QStringLiteral("Töröl"), PanelButton);
-    BtnNyomtat = MakeToolButton(QStringLiteral("BtnNyomtat"), QStringLiteral("Nyomtat"), PanelButton);
+    BtnTorol = MakeButton(QStringLiteral("BtnTorol"), DeleteCaption(), PanelButton);
+    BtnNyomtat = MakeToolButton(QStringLiteral("BtnNyomtat"), PrintCaption(), PanelButton);
     BtnNyomtat->setPopupMode(QToolButton::MenuButtonPopup);
     Btnkivalaszt = MakeButton(QStringLiteral("Btnkivalaszt"), QStringLiteral("F7 Kiválaszt"), PanelButton, QColor(0xEA, 0xCE, 0x5E));
     BtnBezar = MakeButton(QStringLiteral("BtnBezar"), QStringLiteral("F8 Bezár"), PanelButton);
@@ -129,6 +160,7 @@ void TMintaAlapadatView::BuildButtons() {
     mnuValtozasKezelo = PopupMenuPrint->addAction(QStringLiteral("Változtatások"));
     mnuValtozasKezelo->setObjectName(QStringLiteral("mnuValtozasKezelo"));
     BtnNyomtat->setMenu(PopupMenuPrint);
+    FitButtonRow(row);
     connect(BtnUj, &QToolButton::clicked, this, [this] { RunGuarded([this] { NewRecord(); }); });
     OnClick(BtnModosit, this, [this] { ModifyRecord(); });
     OnClick(BtnTorol, this, [this] { SaveOrDelete(); });
@@ -198,11 +230,11 @@ void TMintaAlapadatView::EnableButtons() {
 }
 
 void TMintaAlapadatView::ResetModeLook(bool browse) {
-    BtnTorol->setText(browse ? QStringLiteral("Töröl") : QStringLiteral("F3 Rögzít"));
+    BtnTorol->setText(browse ? DeleteCaption() : SaveCaption());
     BtnTorol->setEnabled(!browse || (Data().CanDelete() && Data().HasRecords()));
     BtnTorol->setDefault(!browse);
     BtnTorol->setAutoDefault(!browse);
-    BtnNyomtat->setText(browse ? QStringLiteral("Nyomtat") : QStringLiteral("F4 Mégsem"));
+    BtnNyomtat->setText(browse ? PrintCaption() : CancelCaption());
     BtnNyomtat->setPopupMode(browse ? QToolButton::MenuButtonPopup : QToolButton::DelayedPopup);
     BtnNyomtat->setMenu(browse ? PopupMenuPrint : nullptr);
     Btnkivalaszt->setEnabled(browse);

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QSplitter;
@@ -94,6 +95,7 @@ protected:
 private:
     void BuildPanels();
     void BuildButtons();
+    void FitButtonRow(QHBoxLayout* row);
     void ResetModeLook(bool browse);
     void CloseAfterQuestion();
 

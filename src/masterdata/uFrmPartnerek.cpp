@@ -107,12 +107,16 @@ void TFrmPartnerek::BuildPage() {
     Caption(QStringLiteral("Email/Fax"), page, 8, 125, 97);
     eEMAIL = Editor(QStringLiteral("eEMAIL"), page, 120, 124, 192);
     eFAX = Editor(QStringLiteral("eFAX"), page, 314, 124, 222);
-    Caption(QStringLiteral("Adószám/Bankszámlaszám"), page, 8, 155, 137);
+    // A zero-width space lets the long caption break after the slash.
+    Caption(QStringLiteral("Adószám/\u200BBankszámlaszám"), page, 8, 147, 134, 30);
     eADOSZAM = Editor(QStringLiteral("eADOSZAM"), page, 144, 154, 113);
     BtnAdoszamEllenor = new QPushButton(QStringLiteral("EU Ellenőr"), page);
     BtnAdoszamEllenor->setObjectName(QStringLiteral("BtnAdoszamEllenor"));
     BtnAdoszamEllenor->setGeometry(258, 155, 53, 19);
     BtnAdoszamEllenor->setEnabled(false);
+    QFont small = BtnAdoszamEllenor->font();
+    small.setPixelSize(9);
+    BtnAdoszamEllenor->setFont(small);
     eBANKSZAMLASZAM = Editor(QStringLiteral("eBANKSZAMLASZAM"), page, 314, 154, 222);
     Caption(QStringLiteral("Partner internet linkje"), page, 7, 189);
     eWEBOLDAL = Editor<TButtonEdit>(QStringLiteral("eWEBOLDAL"), page, 167, 188, 369);
