@@ -5,6 +5,7 @@
 #include "platform/uMemTable.h"
 #include "toolkit/uToolCodepage.h"
 
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringList>
 
@@ -149,6 +150,16 @@ void RollbackQuietly(std::unique_ptr<TFbTransaction>& transaction) {
     }
 }
 
+namespace {
+
+// One line per record: a line break inside a value becomes a blank.
+QString CsvValue(const QString& text) {
+    static const QRegularExpression lineBreaks(QStringLiteral("[\r\n]+"));
+    return QString(text).replace(lineBreaks, QStringLiteral(" ")).trimmed().remove(QLatin1Char(';'));
+}
+
+} // namespace
+
 void WriteCsvFile(const QString& fileName, TMemTable& table, const QString& quote) {
     EnsureOpen(&table);
     std::vector<int> fields;
@@ -160,11 +171,11 @@ void WriteCsvFile(const QString& fileName, TMemTable& table, const QString& quot
     for (table.First(); !table.Eof(); table.Next()) {
         QStringList values;
         for (int field : fields)
-            values << quote + TMemTable::ValueText(table.FieldDef(field), table.Value(field)).trimmed().remove(QLatin1Char(';')) + quote;
+            values << quote + CsvValue(TMemTable::ValueText(table.FieldDef(field), table.Value(field))) + quote;
         text += values.join(QLatin1Char(';')) + QStringLiteral("\r\n");
     }
     const QByteArray bytes = EncodeWin1250(text);
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw EError(QStringLiteral("A fájl nem írható: %1").arg(fileName));
+        throw EError(QStringLiteral("A fájl nem írható: %1\r%2").arg(fileName, file.errorString()));
 }

@@ -39,9 +39,6 @@ TRegistry& Registry() {
 
 TMintaDm& Module() { return dmMain->DatabaseModule(); }
 
-// Another save moved the record's version on since it was read.
-struct EVersionConflict {};
-
 void SetIfPresent(TMemTable& table, const QString& field, const QVariant& value) {
     if (table.FindField(field) >= 0) table.SetValue(field, value);
 }
@@ -54,10 +51,10 @@ TMintaAlapadatData::TMintaAlapadatData() {
     MM.OnNewRecord = [this](TMemTable&) { MMNewRecord(); };
     MM.BeforePost = [this](TMemTable&) { MMBeforePost(); };
     MM.AfterScroll = [this](TMemTable& table) {
-        if (!m_loading && AfterScrollNotify) AfterScrollNotify(table);
+        if (!Busy() && AfterScrollNotify) AfterScrollNotify(table);
     };
     MM.BeforeScroll = [this](TMemTable& table) {
-        if (!m_loading && BeforeScrollNotify) BeforeScrollNotify(table);
+        if (!Busy() && BeforeScrollNotify) BeforeScrollNotify(table);
     };
 }
 
@@ -166,10 +163,14 @@ void TMintaAlapadatData::EditRecord() {
 void TMintaAlapadatData::CancelRecord() {
     EnsureOpen();
     if (!MM.InEditState()) return;
-    MM.Cancel();
+    DropEdit();
+    if (AfterScrollNotify) AfterScrollNotify(MM);
+}
+
+void TMintaAlapadatData::DropEdit() {
+    if (MM.InEditState()) MM.Cancel();
     m_inserting = false;
     if (m_changeLog) m_changeLog->Clear();
-    if (AfterScrollNotify) AfterScrollNotify(MM);
 }
 
 void TMintaAlapadatData::MMNewRecord() {
@@ -210,26 +211,38 @@ bool TMintaAlapadatData::PostRecord() {
 // memory never holds a record the database refused. A refusal leaves the typed values as they were.
 void TMintaAlapadatData::MMBeforePost() {
     if (m_loading) return;
-    if (!ValidateRecord(true)) throw EAbort();
-    QList<QPair<QString, QString>> texts;
-    for (int field = 1; field < MM.FieldCount(); ++field)
-        if (MM.FieldDef(field).kind == TFieldKind::String && !MM.FieldDef(field).calculated)
-            texts.append({FieldCaption(MM.FieldDef(field).name), MM.Value(field).toString()});
-    const QString unstorable = CodePageReport(texts);
-    if (!unstorable.isEmpty()) {
-        ShowError(unstorable);
+    if (m_importTransaction) return StoreRecord(*m_importTransaction); // the import checked the record
+    const QString refusal = RefusalOf();
+    if (!refusal.isEmpty()) {
+        ShowError(refusal);
         throw EAbort();
     }
     std::vector<QVariant> before;
     for (int field = 0; field < MM.FieldCount(); ++field) before.push_back(MM.Value(field));
     try {
-        StampRecord();
         SaveToDatabase();
     } catch (...) {
         for (int field = 1; field < MM.FieldCount(); ++field) // the row number stays as it is
             if (!MM.FieldDef(field).calculated) MM.SetValue(field, before[size_t(field)]);
         throw;
     }
+}
+
+QString TMintaAlapadatData::RefusalOf() const {
+    const QString invalid = ValidationMessage();
+    if (!invalid.isEmpty()) return invalid;
+    QList<QPair<QString, QString>> texts;
+    for (int field = 1; field < MM.FieldCount(); ++field)
+        if (MM.FieldDef(field).kind == TFieldKind::String && !MM.FieldDef(field).calculated)
+            texts.append({FieldCaption(MM.FieldDef(field).name), MM.Value(field).toString()});
+    return CodePageReport(texts);
+}
+
+bool TMintaAlapadatData::ValidateRecord(bool showMessages) {
+    const QString invalid = ValidationMessage();
+    if (invalid.isEmpty()) return true;
+    if (showMessages) ShowError(invalid);
+    return false;
 }
 
 void TMintaAlapadatData::StampRecord() {
@@ -241,18 +254,22 @@ void TMintaAlapadatData::WriteRows(TFbTransaction& transaction) {
     Module().ExecForRecordIn(&transaction, &MM, m_inserting ? InsertSql : UpdateSql);
 }
 
+void TMintaAlapadatData::StoreRecord(TFbTransaction& transaction) {
+    StampRecord();
+    WriteRows(transaction);
+    if (m_changeLog && m_changeLog->HasSnapshot() && !m_inserting) {
+        QString description;
+        m_changeLog->RecordChanges(MM, description, dmMain->UserName(), &Module().GetDbHelper(), &transaction);
+    }
+}
+
 void TMintaAlapadatData::SaveToDatabase() {
     BeforeSave();
-    TMintaDm& module = Module();
     std::unique_ptr<TFbTransaction> transaction;
     try {
-        transaction = module.GetDbHelper().NewTransaction();
+        transaction = Module().GetDbHelper().NewTransaction();
         if (!transaction) throw EError(QStringLiteral("Nincs kapcsolat az adatbázissal."));
-        WriteRows(*transaction);
-        if (m_changeLog && m_changeLog->HasSnapshot() && !m_inserting) {
-            QString description;
-            m_changeLog->RecordChanges(MM, description, dmMain->UserName(), &module.GetDbHelper(), transaction.get());
-        }
+        StoreRecord(*transaction);
         CommitAndFree(transaction);
     } catch (const EVersionConflict&) {
         RollbackQuietly(transaction);
@@ -319,13 +336,6 @@ void TMintaAlapadatData::PasteCopy(const TMemTable& copy) {
     }
 }
 
-void TMintaAlapadatData::ImportFile(const QString& fileName) {
-    const QString extension = QFileInfo(fileName).suffix().toUpper();
-    if (extension != QStringLiteral("CSV") && extension != QStringLiteral("XML"))
-        throw EError(QStringLiteral("Nem támogatott file formátum"));
-    ShowInfo(QStringLiteral("A fájlból való adatátvétel még nem érhető el; nem került át adat."));
-}
-
 void TMintaAlapadatData::ShowChanges() {
     if (m_changeLog) TFrmValtozasLista::ShowChanges(m_changeLog->RecordKind(), KeyValue());
 }
@@ -345,10 +355,7 @@ int TMintaAlapadatDataVer::CurrentVersion() const {
 
 void TMintaAlapadatDataVer::StampRecord() {
     TMintaAlapadatData::StampRecord();
-    if (StoredVersion(KeyValue()) != CurrentVersion()) {
-        ShowError(VersionConflictMessage());
-        throw EAbort();
-    }
+    if (StoredVersion(KeyValue()) != CurrentVersion()) throw EVersionConflict();
     SetIfPresent(MM, QStringLiteral("VERZIO"), CurrentVersion() + 1);
     SetIfPresent(MM, QStringLiteral("CD"), Now());
     SetIfPresent(MM, QStringLiteral("CU"), dmMain->UserName());

@@ -9,9 +9,11 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TDbValtozasKezelo;
 class TFbTransaction;
+struct TExchangeRow;
 
 class TMintaAlapadatData : public QObject {
     Q_OBJECT
@@ -30,7 +32,9 @@ public:
     void CreateDbChangeLog();
     virtual bool CanPost() { return true; }
     virtual bool DeleteCurrent();
-    virtual bool ValidateRecord(bool showMessages) { return true; }
+    // Why the record being edited cannot be accepted; empty when it can.
+    virtual QString ValidationMessage() const { return QString(); }
+    bool ValidateRecord(bool showMessages);
     virtual void BeforeSave() {}
     virtual QString KeyValue() const;
     virtual QString NameValue() const;
@@ -38,6 +42,9 @@ public:
     virtual void AfterSave(const QString& key) {}
     virtual void AfterDelete(const QString& key) {}
     virtual bool CanDelete() const { return MM.FindField(QStringLiteral("TOROLT")) >= 0; }
+    // Reads the system's XML document or a CSV file whose header names the fields: a record whose key
+    // is known changes it when any value differs, any other becomes a new record. Every record passes
+    // the checks of a save; all are stored in one transaction or, when any is refused, none.
     virtual void ImportFile(const QString& fileName);
     virtual void ShowChanges();
     virtual bool Versioned() const { return false; }
@@ -80,14 +87,32 @@ protected:
     virtual void StampRecord();
     // The record's own rows, written inside the save's transaction.
     virtual void WriteRows(TFbTransaction& transaction);
+    // A key that no loaded record has but the database holds all the same (a deleted record).
+    virtual bool KeyTaken(const QString& key) { return false; }
+    // Another save moved the record's version on since it was read.
+    struct EVersionConflict {};
     void EnsureOpen();
 
 private:
     static TMintaAlapadatData* Find(const char* className, const QString& parameter);
     void Register(const QString& parameter);
     void MMNewRecord();
+    // Leaves the edit without telling the windows; the change-log snapshot goes with it.
+    void DropEdit();
+    // Loading or importing: the windows hear of the records only when it is over.
+    bool Busy() const { return m_loading || m_importTransaction; }
     void MMBeforePost();
     void SaveToDatabase();
+    // Stamps the record and writes it, with its change-log entry, inside the transaction.
+    void StoreRecord(TFbTransaction& transaction);
+    // The validation message or the fields the code page cannot hold; empty when the record can be stored.
+    QString RefusalOf() const;
+    // The import, record by record, inside one transaction.
+    struct TImportCount;
+    QStringList ImportableFields() const;
+    QString ImportRow(const TExchangeRow& row, const QStringList& fields, TImportCount& count);
+    QString SetImportedValues(const TExchangeRow& row, const QStringList& fields);
+    bool ImportedValuesDiffer(const std::vector<QVariant>& before, const QStringList& fields) const;
     void ShowWriteError(const QString& message) const;
 
     QString m_parameter;
@@ -96,6 +121,7 @@ private:
     int m_useCount = 0;
     int m_progress = 0;
     std::unique_ptr<TDbValtozasKezelo> m_changeLog;
+    TFbTransaction* m_importTransaction = nullptr; // while an import stores its records
 };
 
 template <typename T> T& TMintaAlapadatData::Instance(const QString& parameter) {
@@ -124,5 +150,6 @@ public:
 
 protected:
     void StampRecord() override;
+    bool KeyTaken(const QString& key) override { return StoredVersion(key) != 0; }
     void WriteRows(TFbTransaction& transaction) override;
 };

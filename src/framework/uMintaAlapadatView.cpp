@@ -4,14 +4,16 @@
 #include "app/uToolWorkingEx.h"
 #include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
+#include "db/uToolDb.h"
+#include "db/uToolXmlDocument.h"
 #include "framework/uFrmInputStr.h"
+#include "framework/uFileDialogs.h"
 #include "framework/uFrmKereses.h"
 #include "framework/uToolExport.h"
 #include "platform/uDataGrid.h"
 #include "toolkit/uToolErrors.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,11 +42,6 @@ QString SaveCaption() { return QStringLiteral("F3 Rögzít"); }
 QString PrintCaption() { return QStringLiteral("Nyomtat"); }
 QString CancelCaption() { return QStringLiteral("F4 Mégsem"); }
 
-std::function<QString()>& ImportFileChooser() {
-    static std::function<QString()> chooser;
-    return chooser;
-}
-
 QToolButton* MakeToolButton(const QString& name, const QString& caption, QWidget* parent, const QColor& colour = QColor()) {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
@@ -60,6 +57,12 @@ void FitCaptions(QAbstractButton* button, const QStringList& captions, int extra
     int widest = 0;
     for (const QString& caption : captions) widest = std::max(widest, button->fontMetrics().horizontalAdvance(caption));
     button->setMinimumWidth(std::max(kNarrowButton, widest + extra));
+}
+
+QAction* MenuItem(QMenu* menu, const QString& name, const QString& caption) {
+    QAction* item = menu->addAction(caption);
+    item->setObjectName(name);
+    return item;
 }
 
 QVBoxLayout* Column(QWidget* panel) {
@@ -79,8 +82,6 @@ QWidget* Strip(const QString& name, int height, const QColor& colour, QWidget* p
 
 } // namespace
 
-void SetImportFileChooser(std::function<QString()> chooser) { ImportFileChooser() = std::move(chooser); }
-
 // --- TMintaAlapadatView -------------------------------------------------------------------------
 
 TMintaAlapadatView::TMintaAlapadatView(QWidget* parent, const QString& parameter) : TMintaFrmCommon(parent), m_parameter(parameter) {
@@ -94,6 +95,11 @@ TMintaAlapadatView::TMintaAlapadatView(QWidget* parent, const QString& parameter
 }
 
 TMintaAlapadatView::~TMintaAlapadatView() = default;
+
+QString TMintaAlapadatView::ComponentName() const {
+    const QString className = QString::fromLatin1(metaObject()->className());
+    return className.startsWith(QLatin1Char('T')) ? className.mid(1) : className;
+}
 
 void TMintaAlapadatView::BuildPanels() {
     auto* layout = new QVBoxLayout(this);
@@ -157,8 +163,10 @@ void TMintaAlapadatView::BuildButtons() {
     PopupMenuPrint = new QMenu(BtnNyomtat);
     PopupMenuPrint->setObjectName(QStringLiteral("PopupMenuPrint"));
     mnuExportAll = PopupMenuPrint->addAction(QStringLiteral("Összes adat exportálása XLS formátumba"));
-    mnuValtozasKezelo = PopupMenuPrint->addAction(QStringLiteral("Változtatások"));
-    mnuValtozasKezelo->setObjectName(QStringLiteral("mnuValtozasKezelo"));
+    mnuExportCsv = MenuItem(PopupMenuPrint, QStringLiteral("mnuExportCsv"), QStringLiteral("Exportálás CSV fájlba (Alt+C)"));
+    mnuExportXml = MenuItem(PopupMenuPrint, QStringLiteral("mnuExportXml"), QStringLiteral("Exportálás XML fájlba (Alt+X)"));
+    mnuImport = MenuItem(PopupMenuPrint, QStringLiteral("mnuImport"), QStringLiteral("Adatok átvétele fájlból (Alt+L)"));
+    mnuValtozasKezelo = MenuItem(PopupMenuPrint, QStringLiteral("mnuValtozasKezelo"), QStringLiteral("Változtatások"));
     BtnNyomtat->setMenu(PopupMenuPrint);
     FitButtonRow(row);
     connect(BtnUj, &QToolButton::clicked, this, [this] { RunGuarded([this] { NewRecord(); }); });
@@ -168,6 +176,9 @@ void TMintaAlapadatView::BuildButtons() {
     OnClick(Btnkivalaszt, this, [this] { Choose(); });
     OnClick(BtnBezar, this, [this] { reject(); });
     connect(mnuExportAll, &QAction::triggered, this, [this] { RunGuarded([this] { ExportDataSet(Data().MM, windowTitle()); }); });
+    connect(mnuExportCsv, &QAction::triggered, this, [this] { RunGuarded([this] { ExportCsv(); }); });
+    connect(mnuExportXml, &QAction::triggered, this, [this] { RunGuarded([this] { ExportXml(); }); });
+    connect(mnuImport, &QAction::triggered, this, [this] { RunGuarded([this] { ImportFromFile(); }); });
     connect(mnuValtozasKezelo, &QAction::triggered, this, [this] { RunGuarded([this] { Data().ShowChanges(); }); });
 }
 
@@ -354,11 +365,19 @@ void TMintaAlapadatView::Choose() {
 
 void TMintaAlapadatView::ImportFromFile() {
     QString fileName;
-    if (ImportFileChooser()) fileName = ImportFileChooser()();
-    else
-        fileName = QFileDialog::getOpenFileName(this, QStringLiteral("Adatok átvétele fájlból"), QString(),
-                                                QStringLiteral("XML file (*.xml);;CSV file (*.csv)"));
-    if (!fileName.isEmpty()) Data().ImportFile(fileName);
+    if (!ChooseFile(TFileDialog::Import, fileName)) return;
+    m_saved = true; // the other windows read the master data afresh once this one closes
+    Data().ImportFile(fileName);
+}
+
+void TMintaAlapadatView::ExportCsv() {
+    QString fileName;
+    if (HasExportableRows(Data().MM) && ChooseFile(TFileDialog::Csv, fileName)) WriteCsvFile(fileName, Data().MM, QString());
+}
+
+void TMintaAlapadatView::ExportXml() {
+    QString fileName;
+    if (HasExportableRows(Data().MM) && ChooseFile(TFileDialog::Xml, fileName)) WriteXmlDocument(fileName, Data().MM, QStringLiteral("form"), ComponentName());
 }
 
 void TMintaAlapadatView::reject() {
@@ -444,6 +463,14 @@ bool TMintaAlapadatView::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     case Qt::Key_L:
         if (!alt || !browse) return false;
         ImportFromFile();
+        return true;
+    case Qt::Key_C:
+        if (!alt || !browse) return false;
+        ExportCsv();
+        return true;
+    case Qt::Key_X:
+        if (!alt || !browse) return false;
+        ExportXml();
         return true;
     case Qt::Key_V:
         if (!ctrl || !browse) return false;

@@ -38,6 +38,8 @@ public:
     virtual void RefreshView();
     virtual void ExportGrid() {}
     virtual void ImportFromFile();
+    virtual void ExportCsv();
+    virtual void ExportXml();
     virtual void AfterChoose(const QString& key) {}
     // True when there is a record to choose (a derived list may hide some).
     virtual bool HasChoice() const { return Data().HasRecords(); }
@@ -54,6 +56,8 @@ public:
     bool HasDataModule() const { return m_data != nullptr; }
     bool SaveAttempted() const { return m_saved; }
     const QString& Parameter() const { return m_parameter; }
+    // The window's name in exchange files: its class name without the leading T.
+    QString ComponentName() const;
 
     QWidget* PanelLeft;
     QWidget* PanelFilter;
@@ -70,6 +74,9 @@ public:
     QLabel* eVERZIO;
     QMenu* PopupMenuPrint;
     QAction* mnuExportAll;
+    QAction* mnuExportCsv;
+    QAction* mnuExportXml;
+    QAction* mnuImport;
     QAction* mnuValtozasKezelo;
     TRecordBinder Binder;
 
@@ -171,6 +178,3 @@ template <typename TView> bool ChooseRecord(QString& key, QString& name, bool re
     TView window(DialogOwner(), parameter);
     return RunChooseRecord(window, QString::fromLatin1(TView::staticMetaObject.className()), key, name, remember);
 }
-
-// The file the import reads; tests answer the open dialog. An empty chooser restores the real one.
-void SetImportFileChooser(std::function<QString()> chooser);

@@ -1,6 +1,7 @@
 #include "framework/uToolExport.h"
 
 #include "app/uToolMessage.h"
+#include "framework/uFileDialogs.h"
 #include "platform/uDataGrid.h"
 #include "platform/uMemTable.h"
 #include "toolkit/uToolCodepage.h"
@@ -8,14 +9,11 @@
 
 #include <xlsxwriter.h>
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QXmlStreamWriter>
 
 namespace {
-
-std::function<QString()> g_chooser;
 
 enum class TExportFormat { Text, Xml, Html, Workbook };
 
@@ -267,30 +265,20 @@ void ExportGridToFile(const TDataGrid& grid, const QString& fileName) {
     }
 }
 
-void SetExportFileChooser(std::function<QString()> chooser) { g_chooser = std::move(chooser); }
-
-bool ChooseExportFile(QString& fileName) {
-    const QString chosen = g_chooser ? g_chooser()
-                                     : QFileDialog::getSaveFileName(
-                                           MessageMainWindow(), QStringLiteral("Exportálás"), QString(),
-                                           QStringLiteral("Excel formátum (*.xlsx);;Szöveges állomány (*.txt);;"
-                                                          "XML formátum (*.xml);;HTML formátum (*.htm)"));
-    if (chosen.isEmpty()) return false;
-    fileName = chosen;
-    return true;
-}
-
 void ExportGrid(const TDataGrid& grid) {
     QString fileName;
-    if (!ChooseExportFile(fileName)) return;
+    if (!ChooseFile(TFileDialog::Export, fileName)) return;
     RunGuarded([&] { ExportGridToFile(grid, fileName); });
 }
 
+bool HasExportableRows(const TMemTable& table) {
+    if (table.Active() && !table.IsEmpty()) return true;
+    ShowError(QStringLiteral("Nincs megjeleníthető,exportálható adat!"));
+    return false;
+}
+
 void ExportDataSet(TMemTable& table, const QString& caption) {
-    if (!table.Active() || table.IsEmpty()) {
-        ShowError(QStringLiteral("Nincs megjeleníthető,exportálható adat!"));
-        return;
-    }
+    if (!HasExportableRows(table)) return;
     TDataGrid grid; // never shown: every field of the table as a column
     grid.SetCaption(caption);
     grid.SetTable(&table);

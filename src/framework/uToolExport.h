@@ -3,8 +3,6 @@
 // Excel workbook (.xlsx) for anything else. Every row is written, with every group expanded.
 #include <QString>
 
-#include <functional>
-
 class TDataGrid;
 class TMemTable;
 
@@ -15,11 +13,9 @@ void ExportGridToFile(const TDataGrid& grid, const QString& fileName);
 // The grid as tab-separated text: the captions, then every row.
 QString GridAsText(const TDataGrid& grid);
 
-// Asks for the export file in the save dialog; false when the user cancelled.
-bool ChooseExportFile(QString& fileName);
-// Tests answer the save dialog; an empty chooser restores the real one.
-void SetExportFileChooser(std::function<QString()> chooser);
 // Asks for a file name, then exports the grid; a failure is shown in the error box.
 void ExportGrid(const TDataGrid& grid);
+// False, after telling the user, when the table has nothing to export.
+bool HasExportableRows(const TMemTable& table);
 // Exports any memory table through a hidden grid; the caption names the sheet.
 void ExportDataSet(TMemTable& table, const QString& caption = QString());

@@ -3,31 +3,11 @@
 #include "db/uDbHelper.h"
 #include "db/uMintaDm.h"
 #include "db/uToolDb.h"
-#include "toolkit/uToolCodepage.h"
+#include "toolkit/uToolCsv.h"
 
-#include <QFile>
 #include <QRegularExpression>
-#include <QStringDecoder>
 
 namespace {
-
-QString DecodeFile(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError()) text = DecodeWin1250(bytes);
-    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
-    return text;
-}
-
-QStringList SplitLine(const QString& line, QChar separator) {
-    QStringList cells = line.split(separator);
-    for (QString& cell : cells) {
-        cell = cell.trimmed();
-        if (cell.size() >= 2 && cell.startsWith(QLatin1Char('"')) && cell.endsWith(QLatin1Char('"')))
-            cell = cell.mid(1, cell.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
-    }
-    return cells;
-}
 
 int ColumnOf(const QStringList& header, const QStringList& names) {
     for (int i = 0; i < header.size(); ++i)
@@ -39,15 +19,9 @@ int ColumnOf(const QStringList& header, const QStringList& names) {
 } // namespace
 
 TCityImportResult ImportCities(TMintaDm& module, const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EError(QStringLiteral("A fájl nem nyitható meg: %1").arg(fileName));
-    const QStringList lines = DecodeFile(file.readAll()).split(QRegularExpression(QStringLiteral("\r?\n")));
+    const QList<TCsvLine> lines = ReadCsvFile(fileName);
     if (lines.isEmpty()) throw EError(QStringLiteral("A fájl üres: %1").arg(fileName));
-    const QChar separator = lines.first().count(QLatin1Char(';')) >= lines.first().count(QLatin1Char(','))
-                                ? QLatin1Char(';')
-                                : QLatin1Char(',');
-    const QStringList header = SplitLine(lines.first(), separator);
+    const QStringList& header = lines.first().cells;
     const int codeColumn = ColumnOf(header, {QStringLiteral("irsz"), QStringLiteral("irányítószám")});
     const int cityColumn = ColumnOf(header, {QStringLiteral("település"), QStringLiteral("helység"), QStringLiteral("város")});
     const int countyColumn = ColumnOf(header, {QStringLiteral("megye")});
@@ -64,8 +38,7 @@ TCityImportResult ImportCities(TMintaDm& module, const QString& fileName) {
     TCityImportResult result;
     try {
         for (qsizetype i = 1; i < lines.size(); ++i) {
-            if (lines[i].trimmed().isEmpty()) continue;
-            const QStringList cells = SplitLine(lines[i], separator);
+            const QStringList& cells = lines[i].cells;
             const QString code = cells.value(codeColumn);
             const QString city = cells.value(cityColumn).left(40);
             if (city.isEmpty() || !postalCode.match(code).hasMatch()) {

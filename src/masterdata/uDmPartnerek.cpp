@@ -1,7 +1,6 @@
 #include "masterdata/uDmPartnerek.h"
 
 #include "app/uSettings.h"
-#include "app/uToolMessage.h"
 #include "db/uDbHelper.h"
 #include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
@@ -98,7 +97,7 @@ bool TDmPartnerek::CanPost() {
     return namesakes == 0 || ConfirmByDigit(QStringLiteral("Már van ilyen nevű partner!Kívánja folytatni a rögzítést?"));
 }
 
-bool TDmPartnerek::ValidateRecord(bool showMessages) {
+QString TDmPartnerek::ValidationMessage() const {
     const QString addressMissing = QStringLiteral("Partner címét(1) meg kell adnia(irsz,város,cim)!");
     const std::pair<const char*, QString> checks[] = {
         {"PID", QStringLiteral("Azonosító nem került kiosztásra!")},
@@ -107,12 +106,9 @@ bool TDmPartnerek::ValidateRecord(bool showMessages) {
         {"VAROS1", addressMissing},
         {"CIM1", QStringLiteral("Partner címét(1) meg kell adnia!")},
     };
-    for (const auto& [field, message] : checks) {
-        if (!Trimmed(MM, field).isEmpty()) continue;
-        if (showMessages) ShowError(message);
-        return false;
-    }
-    return true;
+    for (const auto& [field, message] : checks)
+        if (Trimmed(MM, field).isEmpty()) return message;
+    return QString();
 }
 
 int TDmPartnerek::StoredVersion(const QString& key) {

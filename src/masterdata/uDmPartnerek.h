@@ -9,7 +9,7 @@ public:
     TDmPartnerek();
 
     bool CanPost() override;
-    bool ValidateRecord(bool showMessages) override;
+    QString ValidationMessage() const override;
     int StoredVersion(const QString& key) override;
     bool WriteVersion(TFbTransaction& transaction, const QString& key, int version) override;
     QString FieldCaption(const QString& field) const override;

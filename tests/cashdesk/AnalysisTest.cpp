@@ -2,6 +2,7 @@
 
 #include "cashdesk/uFrmPenztarBizonylatok.h"
 #include "cashdesk/uFrmPenztarElemzesek.h"
+#include "framework/uFileDialogs.h"
 #include "framework/uToolExport.h"
 #include "platform/uDataGrid.h"
 
@@ -160,10 +161,10 @@ TEST_F(AnalysisTest, CtrlEExportsTheTabThatIsShowing) {
     browser.Refresh();
     QTemporaryDir folder;
     const QString file = folder.filePath("napi.xlsx");
-    SetExportFileChooser([file] { return file; });
+    SetFileChooser(TFileDialog::Export, [file] { return file; });
     browser.Lapok->setCurrentIndex(2);
     EXPECT_TRUE(browser.HandleKeyDown(Qt::Key_E, Qt::ControlModifier));
-    SetExportFileChooser(nullptr);
+    SetFileChooser(TFileDialog::Export, nullptr);
     const auto part = [&file](const char* name) {
         QProcess unzip;
         unzip.start("unzip", {"-p", file, name});

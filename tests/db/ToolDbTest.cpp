@@ -84,14 +84,14 @@ TEST(ToolDb, PositionBracketAndRecordText) {
     EXPECT_EQ(RecordAsText(&table), "<RecId=1>\r<NEV=alma>\r<DB=2>\r");
 }
 
-TEST(ToolDb, CsvFileInWindows1250WithoutSemicolonsAndMemos) {
+TEST(ToolDb, CsvFileInWindows1250OneLinePerRowWithoutSemicolonsAndMemos) {
     TMemTable table;
     table.AddField("PID", TFieldKind::String, 14);
     table.AddField("PNEVE1", TFieldKind::String, 90);
     table.AddField("MEGJ", TFieldKind::Memo);
     table.AddField("VERZIO", TFieldKind::Integer);
     table.Open();
-    for (const char* name : {" Kovács; Bt. ", "Nagy"}) {
+    for (const char* name : {" Kovács; Bt. ", "Nagy\r\nés\nTársa"}) {
         table.Append();
         table.SetValue("PID", "P1");
         table.SetValue("PNEVE1", QString::fromUtf8(name));
@@ -103,7 +103,7 @@ TEST(ToolDb, CsvFileInWindows1250WithoutSemicolonsAndMemos) {
     WriteCsvFile(folder.filePath("p.csv"), table, "");
     QFile file(folder.filePath("p.csv"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("PID;PNEVE1;VERZIO\r\nP1;Kov\xE1\x63s Bt.;2\r\nP1;Nagy;2\r\n"));
+    EXPECT_EQ(file.readAll(), QByteArray("PID;PNEVE1;VERZIO\r\nP1;Kov\xE1\x63s Bt.;2\r\nP1;Nagy \xE9s T\xE1rsa;2\r\n"));
     EXPECT_EQ(table.CurrentRow(), 1); // ends on the last row
 }
 

@@ -1,3 +1,4 @@
+#include "framework/uFileDialogs.h"
 #include "framework/uFrmKereses.h"
 #include "framework/uMintaFrmDetails.h"
 #include "framework/uToolExport.h"
@@ -65,9 +66,9 @@ TEST_F(ListWindowTest, KeysOfTheListWindow) {
 
 TEST_F(ListWindowTest, CtrlEExportsEveryRowToTheChosenFile) {
     QTemporaryDir folder;
-    SetExportFileChooser([&] { return folder.filePath("lista.txt"); });
+    SetFileChooser(TFileDialog::Export, [&] { return folder.filePath("lista.txt"); });
     window.PreviewKey(Qt::Key_E, Qt::ControlModifier);
-    SetExportFileChooser(nullptr);
+    SetFileChooser(TFileDialog::Export, nullptr);
     QFile file(folder.filePath("lista.txt"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll().count("\r\n"), 5);

@@ -8,6 +8,7 @@
 #include "platform/uButtonEdit.h"
 #include "platform/uDataGrid.h"
 #include "platform/uWebLink.h"
+#include "PartnerFixture.h"
 #include "support/TTestProgram.h"
 #include "toolkit/uToolClock.h"
 
@@ -24,57 +25,6 @@
 #include <memory>
 
 namespace {
-
-constexpr int kDigit = 3;
-
-class PartnerTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        PinClock(QDateTime(QDate(2009, 3, 15), QTime(14, 5)));
-        SetConfirmDigitSource([] { return kDigit; });
-    }
-    void TearDown() override {
-        SetConfirmDigitSource(nullptr);
-        UnpinClock();
-    }
-    TDbHelper& Helper() { return program.Module().GetDbHelper(); }
-    qint64 Count(const QString& sql) { return Helper().ScalarInteger(sql); }
-    QString LastMessage() { return program.Messages().Empty() ? QString() : program.Messages().Last().text; }
-
-    std::unique_ptr<TFrmPartnerek> OpenWindow(const QString& key = QString()) {
-        auto window = std::make_unique<TFrmPartnerek>(nullptr);
-        window->OpenAt(key);
-        window->BindEditors();
-        return window;
-    }
-    static void Key(TFrmPartnerek& window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        window.PreviewKey(key, modifiers);
-    }
-    // Replaces what the editor holds as the user would: select all, then type.
-    static void Retype(QLineEdit* editor, const QString& text) {
-        editor->selectAll();
-        if (text.isEmpty()) QTest::keyClick(editor, Qt::Key_Delete);
-        else TypeText(editor, text);
-    }
-    // A new partner typed into the window (F2 lets pending events run: answer modals after it).
-    static void TypePartner(TFrmPartnerek& window, const QString& name) {
-        Key(window, Qt::Key_F2);
-        Retype(window.ePNEVE1, name);
-        Retype(window.eIRSZ1, QStringLiteral("7621"));
-        Retype(window.eVAROS1, QStringLiteral("Pécs"));
-        Retype(window.eCIM1, QStringLiteral("Fő utca 1."));
-    }
-    // ... and saved; true when stored.
-    static bool AddPartner(TFrmPartnerek& window, const QString& name) {
-        TypePartner(window, name);
-        return window.SaveOrDelete();
-    }
-    QString PartnerId(const QString& name) {
-        return Helper().ScalarString(QStringLiteral("SELECT FIRST 1 PID FROM TBPARTNEREK WHERE PNEVE1='") + name + QStringLiteral("'"));
-    }
-
-    TTestProgram program;
-};
 
 TEST_F(PartnerTest, ThePlaceholderPartnerIsMadeOnceAndNeverListed) {
     EnsureDefaultPartner(program.Module(), QString());
@@ -403,17 +353,6 @@ TEST_F(PartnerTest, TheVersionsAndTheChangesOpenFromTheWindow) {
     });
     window->mnuValtozasKezelo->trigger();
     EXPECT_TRUE(change.contains(QStringLiteral("VAROS1=Pécs=>Győr")));
-}
-
-TEST_F(PartnerTest, ImportTellsThatNothingWasImported) {
-    auto window = OpenWindow();
-    SetImportFileChooser([] { return QStringLiteral("/tmp/partnerek.txt"); });
-    Key(*window, Qt::Key_L, Qt::AltModifier);
-    EXPECT_EQ(LastMessage(), QStringLiteral("Nem támogatott file formátum"));
-    SetImportFileChooser([] { return QStringLiteral("/tmp/partnerek.Xml"); });
-    Key(*window, Qt::Key_L, Qt::AltModifier);
-    EXPECT_TRUE(LastMessage().contains(QStringLiteral("nem került át adat")));
-    SetImportFileChooser(nullptr);
 }
 
 TEST(WebLinkTest, OnlyHttpAndHttpsAddressesOpen) {

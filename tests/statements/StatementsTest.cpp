@@ -1,6 +1,7 @@
 #include "cashdesk/CashDeskTestSupport.h"
 
 #include "app/uToolHourGlass.h"
+#include "framework/uFileDialogs.h"
 #include "framework/uToolExport.h"
 #include "platform/uDataGrid.h"
 #include "platform/uPivot.h"
@@ -75,10 +76,10 @@ TEST_F(StatementsTest, TheAnnualStatementHasTwelveMonthsAndCountsPaymentsUnderKi
     // Ctrl+E writes the tab the user sees, as shown.
     QTemporaryDir folder;
     const QString file = folder.filePath("irany.html");
-    SetExportFileChooser([file] { return file; });
+    SetFileChooser(TFileDialog::Export, [file] { return file; });
     window.Lapok->setCurrentIndex(6);
     EXPECT_TRUE(window.PreviewKey(Qt::Key_E, Qt::ControlModifier));
-    SetExportFileChooser(nullptr);
+    SetFileChooser(TFileDialog::Export, nullptr);
     QFile written(file);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QByteArray html = written.readAll();

@@ -1,0 +1,213 @@
+#include "PartnerFixture.h"
+
+#include "framework/uFileDialogs.h"
+#include "masterdata/uDmPartnerek.h"
+#include "toolkit/uToolCodepage.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QListWidget>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <optional>
+
+namespace {
+
+// Every partner field a file carries over, the key first.
+const QStringList kPartnerFields{"PID",    "PNEVE1",  "PNEVE2", "IRSZ1",   "VAROS1",         "CIM1", "IRSZ2",
+                                 "VAROS2", "CIM2",    "TELEFON", "MOBIL",  "FAX",            "EMAIL", "ADOSZAM",
+                                 "BANKSZAMLASZAM", "MEGJ", "BMEGJ", "WEBOLDAL", "KAPU1", "KAPU2"};
+
+using TPartnerTexts = QMap<QString, QMap<QString, QString>>; // by key, then by field
+
+TDmPartnerek& Partners() {
+    TDmPartnerek& data = TMintaAlapadatData::Instance<TDmPartnerek>();
+    data.ReloadRecords(QString());
+    return data;
+}
+
+TPartnerTexts StoredPartners() {
+    TPartnerTexts partners;
+    TMemTable& table = Partners().MM;
+    for (table.First(); !table.Eof(); table.Next())
+        for (const QString& field : kPartnerFields) partners[table.Value("PID").toString()][field] = table.Value(field).toString();
+    return partners;
+}
+
+void StorePartner(const QMap<QString, QString>& values) {
+    TDmPartnerek& data = Partners();
+    data.AppendRecord();
+    for (auto value = values.begin(); value != values.end(); ++value) data.MM.SetValue(value.key(), value.value());
+    ASSERT_TRUE(data.PostRecord());
+}
+
+QString ReadText(const QString& fileName) {
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? DecodeWin1250(file.readAll()) : QString();
+}
+
+void WriteFile(const QString& fileName, const QByteArray& bytes) {
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Presses the key of the partner window with the file dialog answered by `fileName`.
+void WithFile(TFrmPartnerek& window, TFileDialog dialog, const QString& fileName, int key) {
+    SetFileChooser(dialog, [fileName] { return fileName; });
+    window.PreviewKey(key, Qt::AltModifier);
+    SetFileChooser(dialog, nullptr);
+}
+
+void Import(TFrmPartnerek& window, const QString& fileName) { WithFile(window, TFileDialog::Import, fileName, Qt::Key_L); }
+
+// The lines of the list window that the next action shows, filled when it opens.
+std::shared_ptr<QStringList> CaptureNextList() {
+    auto lines = std::make_shared<QStringList>();
+    AnswerNextModal([lines](QWidget* window) {
+        const QListWidget* list = window->findChild<QListWidget*>();
+        for (int row = 0; list && row < list->count(); ++row) *lines << list->item(row)->text();
+        static_cast<QDialog*>(window)->reject();
+    });
+    return lines;
+}
+
+class PartnerExchangeTest : public PartnerTest {
+protected:
+    QTemporaryDir folder;
+};
+
+} // namespace
+
+TEST_F(PartnerExchangeTest, TheXmlDocumentNamesTheWindowAndCountsTheFields) {
+    auto window = OpenWindow();
+    ASSERT_TRUE(AddPartner(*window, QStringLiteral("Kiss Anna")));
+    ASSERT_TRUE(AddPartner(*window, QStringLiteral("Ágoston Béla")));
+    window->Data().MM.First();
+    WithFile(*window, TFileDialog::Xml, folder.filePath("partnerek.xml"), Qt::Key_X);
+    const QString text = ReadText(folder.filePath("partnerek.xml"));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1250\"?>\r\n<Root>\r\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<TABLE date=\"2009.03.15.\" datatype=\"form\" dataname=\"FrmPartnerek\">")));
+    EXPECT_EQ(text.count(QStringLiteral("<ID>27</ID>")), 2);
+    const QString first = text.section(QStringLiteral("<RECORD recid=\"1\">"), 1).section(QStringLiteral("</RECORD>"), 0, 0);
+    QStringList elements;
+    for (const QRegularExpressionMatch& match : QRegularExpression(QStringLiteral("<(\\w+)>")).globalMatch(first)) elements << match.captured(1);
+    EXPECT_EQ(elements.mid(0, 5), QStringList({"RECID", "PID", "PNEVE1", "VERZIO", "PNEVE2"}));
+    EXPECT_EQ(elements.size(), 28);
+    EXPECT_EQ(elements.last(), QStringLiteral("ID"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("<CD>2009-03-15T\\d\\d:05:00\\.000Z</CD>")).match(first).hasMatch());
+    EXPECT_EQ(window->Data().MM.CurrentRow(), 1); // the export ends on the last record
+}
+
+TEST_F(PartnerExchangeTest, NothingToExportAndAnUnwritableFileAreSaid) {
+    auto window = OpenWindow();
+    WithFile(*window, TFileDialog::Csv, folder.filePath("ures.csv"), Qt::Key_C);
+    EXPECT_EQ(LastMessage(), QStringLiteral("Nincs megjeleníthető,exportálható adat!"));
+    WithFile(*window, TFileDialog::Xml, folder.filePath("ures.xml"), Qt::Key_X);
+    EXPECT_EQ(LastMessage(), QStringLiteral("Nincs megjeleníthető,exportálható adat!"));
+    EXPECT_FALSE(QFile::exists(folder.filePath("ures.csv")));
+    ASSERT_TRUE(AddPartner(*window, QStringLiteral("Kiss Anna")));
+    for (const auto& [dialog, key, name] : {std::tuple{TFileDialog::Csv, Qt::Key_C, "p.csv"}, std::tuple{TFileDialog::Xml, Qt::Key_X, "p.xml"}}) {
+        WithFile(*window, dialog, folder.filePath(QStringLiteral("nincs/ilyen/") + name), key);
+        EXPECT_TRUE(LastMessage().startsWith(QStringLiteral("A fájl nem írható"))) << LastMessage().toStdString();
+    }
+}
+
+TEST_F(PartnerExchangeTest, OnlyCsvAndXmlFilesAreTakenOver) {
+    auto window = OpenWindow();
+    Import(*window, folder.filePath("partnerek.txt"));
+    EXPECT_EQ(LastMessage(), QStringLiteral("Nem támogatott file formátum"));
+}
+
+TEST_F(PartnerExchangeTest, OneBadRowImportsNothingAndEveryProblemIsNamed) {
+    auto window = OpenWindow();
+    ASSERT_TRUE(AddPartner(*window, QStringLiteral("Törölt Tamás")));
+    const QString deleted = PartnerId(QStringLiteral("Törölt Tamás"));
+    Helper().ExecOrFail({QStringLiteral("UPDATE TBPARTNEREK SET TOROLT='T' WHERE PID='") + deleted + QStringLiteral("'")});
+    const QString csv = QStringLiteral("PID;PNEVE1;IRSZ1;VAROS1;CIM1\r\n"
+                                       ";Új Partner;7621;Pécs;Fő utca 1.\r\n"
+                                       ";;7621;Pécs;Fő utca 2.\r\n"
+                                       ";Hosszú Város;7621;%1;Fő utca 3.\r\n"
+                                       "%2;Törölt Tamás;7621;Pécs;Fő utca 4.\r\n"
+                                       ";Sok Mező;7621;Pécs;Fő utca 5.;x\r\n")
+                            .arg(QString(41, QLatin1Char('x')), deleted);
+    WriteFile(folder.filePath("rossz.csv"), EncodeWin1250(csv));
+    const qint64 before = Count("SELECT COUNT(*) FROM TBPARTNEREK");
+    const auto problems = CaptureNextList();
+    Import(*window, folder.filePath("rossz.csv"));
+    EXPECT_EQ(*problems, QStringList({
+                             "Az adatátvétel nem sikerült, semmi sem került tárolásra. Hibás adatok:",
+                             "3. sor: Partner nevét meg kell adnia!",
+                             "4. sor: a(z) „Város (1)” legfeljebb 40 karakter lehet, a fájlban 41 karakter áll.",
+                             "5. sor: a(z) " + deleted + " azonosítójú adat törölt, nem vehető át.",
+                             "6. sor: több mező van benne, mint a fejlécben (6 a 5 helyett).",
+                         }));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM TBPARTNEREK"), before);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM TBPARTNEREKVER"), 1);
+    EXPECT_FALSE(window->Data().IsEditing());
+    EXPECT_EQ(window->Data().MM.RowCount(), 0);
+}
+
+TEST_F(PartnerExchangeTest, AChangedCityInTheCsvMakesANewVersionAndOneChangeLogRow) {
+    auto window = OpenWindow();
+    ASSERT_TRUE(AddPartner(*window, QStringLiteral("Kiss Anna")));
+    ASSERT_TRUE(AddPartner(*window, QStringLiteral("Nagy Béla")));
+    const QString id = PartnerId(QStringLiteral("Kiss Anna"));
+    WithFile(*window, TFileDialog::Csv, folder.filePath("partnerek.csv"), Qt::Key_C);
+    QString csv = ReadText(folder.filePath("partnerek.csv"));
+    const QString line = csv.section(QStringLiteral("\r\n"), 1, 2).split(QStringLiteral("\r\n")).filter(id).value(0);
+    ASSERT_FALSE(line.isEmpty());
+    csv.replace(line, QString(line).replace(QStringLiteral(";7621;Pécs;"), QStringLiteral(";9021;Győr;")));
+    WriteFile(folder.filePath("partnerek.csv"), csv.toUtf8()); // saved again by a spreadsheet, as UTF-8
+    Import(*window, folder.filePath("partnerek.csv"));
+    EXPECT_EQ(LastMessage(), QStringLiteral("Az adatátvétel kész.\nÚj: 0\nMódosított: 1\nVáltozatlan: 1"));
+    EXPECT_EQ(Count("SELECT VERZIO FROM TBPARTNEREKVER WHERE PID='" + id + "'"), 2);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM TBPARTNEREK WHERE PID='" + id + "' AND VERZIO=2 AND VAROS1='Győr' AND IRSZ1='9021'"), 1);
+    ASSERT_EQ(Count("SELECT COUNT(*) FROM TBSYSVALTOZASNAPLO WHERE TIPUS='PARTNEREK' AND KULCS='" + id + "'"), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM TBSYSVALTOZASNAPLO"), 1);
+    EXPECT_EQ(Helper().ScalarString("SELECT ELTERES FROM TBSYSVALTOZASNAPLO"),
+              id + QStringLiteral(",Kiss Anna\rIRSZ1=7621=>9021\rVAROS1=Pécs=>Győr\rVáltoztatás dátuma:2009.03.15. 14:05"));
+    ASSERT_TRUE(window->Data().MM.Locate(QStringLiteral("PID"), id));
+    EXPECT_EQ(window->eVAROS1->text(), QStringLiteral("Győr"));
+}
+
+// Partners of every sort of text go out to a file and come back into a new book unchanged.
+TEST(PartnerRoundTrip, IntoAFreshDatabaseNothingIsLost) {
+    PinClock(QDateTime(QDate(2009, 3, 15), QTime(14, 5)));
+    QTemporaryDir folder;
+    std::optional<TTestProgram> program(std::in_place);
+    const QMap<QString, QString> full{
+        {"PNEVE1", "Őrült Ügyvédi Iroda & Társa"}, {"PNEVE2", "Kis \"Öcsi\" <Bt>"}, {"IRSZ1", "7621"}, {"VAROS1", "Pécs"},
+        {"CIM1", "Fő utca 1. 2/3"}, {"IRSZ2", "9021"}, {"VAROS2", "Győr"}, {"CIM2", "Árpád út 5."}, {"TELEFON", "+36 1 555 0101"},
+        {"MOBIL", "+36 30 123 4567"}, {"FAX", "1-555-0102"}, {"EMAIL", "iroda@pelda.hu"}, {"ADOSZAM", "12345678-2-41"},
+        {"BANKSZAMLASZAM", "11700000-12345678"}, {"MEGJ", "első; második"}, {"BMEGJ", "Fizetés: 8 nap <30 nap"},
+        {"WEBOLDAL", "https://pelda.hu/?a=1&b=2"}, {"KAPU1", "12"}, {"KAPU2", "ű"}};
+    StorePartner(full);
+    StorePartner({{"PNEVE1", "Ágota Ödön"}, {"IRSZ1", "6000"}, {"VAROS1", "Kecskemét"}, {"CIM1", "Rákóczi út 2."}});
+    const TPartnerTexts original = StoredPartners();
+    ASSERT_EQ(original.size(), 2);
+    {
+        TFrmPartnerek window(nullptr);
+        window.OpenAt(QString());
+        WithFile(window, TFileDialog::Xml, folder.filePath("partnerek.xml"), Qt::Key_X);
+        WithFile(window, TFileDialog::Csv, folder.filePath("partnerek.csv"), Qt::Key_C);
+    }
+    TPartnerTexts withoutSemicolons = original; // the CSV form leaves ";" out of every value
+    for (auto& partner : withoutSemicolons)
+        for (QString& value : partner) value.remove(QLatin1Char(';'));
+    for (const auto& [file, expected] : {std::pair{"partnerek.xml", original}, std::pair{"partnerek.csv", withoutSemicolons}}) {
+        SCOPED_TRACE(file);
+        program.reset();
+        program.emplace();
+        TFrmPartnerek window(nullptr);
+        window.OpenAt(QString());
+        Import(window, folder.filePath(QString::fromLatin1(file)));
+        EXPECT_EQ(program->Messages().Last().text, QStringLiteral("Az adatátvétel kész.\nÚj: 2\nMódosított: 0\nVáltozatlan: 0"));
+        EXPECT_EQ(StoredPartners(), expected);
+        Import(window, folder.filePath(QString::fromLatin1(file))); // a second time changes nothing
+        EXPECT_EQ(program->Messages().Last().text, QStringLiteral("Az adatátvétel kész.\nÚj: 0\nMódosított: 0\nVáltozatlan: 2"));
+    }
+    program.reset();
+    UnpinClock();
+}

@@ -1,0 +1,67 @@
+#pragma once
+// A fresh book with the partner window at hand: open it, press its keys, type partners into it.
+#include "db/uDbHelper.h"
+#include "framework/uFrmGconfirm.h"
+#include "masterdata/uFrmPartnerek.h"
+#include "platform/uButtonEdit.h"
+#include "support/TTestProgram.h"
+#include "toolkit/uToolClock.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QTest>
+
+#include <memory>
+
+constexpr int kDigit = 3;
+
+class PartnerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PinClock(QDateTime(QDate(2009, 3, 15), QTime(14, 5)));
+        SetConfirmDigitSource([] { return kDigit; });
+    }
+    void TearDown() override {
+        SetConfirmDigitSource(nullptr);
+        UnpinClock();
+    }
+    TDbHelper& Helper() { return program.Module().GetDbHelper(); }
+    qint64 Count(const QString& sql) { return Helper().ScalarInteger(sql); }
+    QString LastMessage() { return program.Messages().Empty() ? QString() : program.Messages().Last().text; }
+
+    std::unique_ptr<TFrmPartnerek> OpenWindow(const QString& key = QString()) {
+        auto window = std::make_unique<TFrmPartnerek>(nullptr);
+        window->OpenAt(key);
+        window->BindEditors();
+        return window;
+    }
+    static void Key(TFrmPartnerek& window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        window.PreviewKey(key, modifiers);
+    }
+    // Replaces what the editor holds as the user would: select all, then type.
+    static void Retype(QLineEdit* editor, const QString& text) {
+        editor->selectAll();
+        if (text.isEmpty()) QTest::keyClick(editor, Qt::Key_Delete);
+        else TypeText(editor, text);
+    }
+    // A new partner typed into the window (F2 lets pending events run: answer modals after it).
+    static void TypePartner(TFrmPartnerek& window, const QString& name) {
+        Key(window, Qt::Key_F2);
+        Retype(window.ePNEVE1, name);
+        Retype(window.eIRSZ1, QStringLiteral("7621"));
+        Retype(window.eVAROS1, QStringLiteral("Pécs"));
+        Retype(window.eCIM1, QStringLiteral("Fő utca 1."));
+    }
+    // ... and saved; true when stored.
+    static bool AddPartner(TFrmPartnerek& window, const QString& name) {
+        TypePartner(window, name);
+        return window.SaveOrDelete();
+    }
+    QString PartnerId(const QString& name) {
+        return Helper().ScalarString(QStringLiteral("SELECT FIRST 1 PID FROM TBPARTNEREK WHERE PNEVE1='") + name + QStringLiteral("'"));
+    }
+
+    TTestProgram program;
+};
+
