@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 TFrmInputStr_::TFrmInputStr_(QWidget* parent) : TMintaFrmDialog(parent) {
     setWindowTitle(QStringLiteral("Adatbekérés"));
     resize(313, 112); // grows to what the label and field need in this system's font
@@ -82,6 +84,9 @@ void TToolListBox::Setup(const QString& text, const QString& caption, bool red) 
     }
     if (!caption.isEmpty()) setWindowTitle(caption);
     ListBox->addItems(text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))));
+    // Wide enough for the longest line, within reason.
+    constexpr int kFrame = 60, kWidest = 900;
+    resize(std::clamp(ListBox->sizeHintForColumn(0) + kFrame, width(), kWidest), height());
 }
 
 void ShowList(const QString& text, const QString& caption, bool red) {

@@ -123,7 +123,7 @@ void TMintaAlapadatData::ImportFile(const QString& fileName) {
     ReloadRecords(remembered); // the versions as stored now
     std::unique_ptr<TFbTransaction> transaction = dmMain->DatabaseModule().GetDbHelper().NewTransaction();
     if (!transaction) throw EError(QStringLiteral("Nincs kapcsolat az adatbázissal."));
-    const auto reload = qScopeGuard([&] { ReloadRecords(remembered); });
+    auto reload = qScopeGuard([&] { ReloadRecords(remembered); });
     TImportCount count;
     QStringList problems;
     {
@@ -144,8 +144,10 @@ void TMintaAlapadatData::ImportFile(const QString& fileName) {
             throw;
         }
     }
+    if (!problems.isEmpty()) RollbackQuietly(transaction);
+    reload.dismiss(); // the window shows what is stored before the result is told
+    ReloadRecords(remembered);
     if (!problems.isEmpty()) {
-        RollbackQuietly(transaction);
         problems.prepend(QStringLiteral("Az adatátvétel nem sikerült, semmi sem került tárolásra. Hibás adatok:"));
         ShowList(problems.join(QStringLiteral("\r\n")), QStringLiteral("Adatátvétel"), true);
         return;

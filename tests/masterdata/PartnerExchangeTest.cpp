@@ -62,10 +62,12 @@ void WithFile(TFrmPartnerek& window, TFileDialog dialog, const QString& fileName
 
 void Import(TFrmPartnerek& window, const QString& fileName) { WithFile(window, TFileDialog::Import, fileName, Qt::Key_L); }
 
-// The lines of the list window that the next action shows, filled when it opens.
-std::shared_ptr<QStringList> CaptureNextList() {
+// The lines of the list window that the next action shows, filled when it opens; `meanwhile` runs
+// while it is open.
+std::shared_ptr<QStringList> CaptureNextList(std::function<void()> meanwhile) {
     auto lines = std::make_shared<QStringList>();
-    AnswerNextModal([lines](QWidget* window) {
+    AnswerNextModal([lines, meanwhile](QWidget* window) {
+        meanwhile();
         const QListWidget* list = window->findChild<QListWidget*>();
         for (int row = 0; list && row < list->count(); ++row) *lines << list->item(row)->text();
         static_cast<QDialog*>(window)->reject();
@@ -134,7 +136,8 @@ TEST_F(PartnerExchangeTest, OneBadRowImportsNothingAndEveryProblemIsNamed) {
                             .arg(QString(41, QLatin1Char('x')), deleted);
     WriteFile(folder.filePath("rossz.csv"), EncodeWin1250(csv));
     const qint64 before = Count("SELECT COUNT(*) FROM TBPARTNEREK");
-    const auto problems = CaptureNextList();
+    qint64 listedMeanwhile = -1;
+    const auto problems = CaptureNextList([&] { listedMeanwhile = window->Data().MM.RowCount(); });
     Import(*window, folder.filePath("rossz.csv"));
     EXPECT_EQ(*problems, QStringList({
                              "Az adatátvétel nem sikerült, semmi sem került tárolásra. Hibás adatok:",
@@ -146,6 +149,7 @@ TEST_F(PartnerExchangeTest, OneBadRowImportsNothingAndEveryProblemIsNamed) {
     EXPECT_EQ(Count("SELECT COUNT(*) FROM TBPARTNEREK"), before);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM TBPARTNEREKVER"), 1);
     EXPECT_FALSE(window->Data().IsEditing());
+    EXPECT_EQ(listedMeanwhile, 0); // the refused partner is not shown while the problems are
     EXPECT_EQ(window->Data().MM.RowCount(), 0);
 }
 
