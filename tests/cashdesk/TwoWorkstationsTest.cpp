@@ -2,11 +2,7 @@
 #include "cashdesk/uPenztarBizonylatAdat.h"
 #include "cashdesk/uPenztarZarasAdat.h"
 #include "db/uDbHelper.h"
-#include "db/uDbSchema.h"
-#include "db/uDmMain.h"
-#include "db/uDmPelbanor.h"
-#include "support/TFirebirdServer.h"
-#include "support/TMessageRecorder.h"
+#include "support/TSharedBook.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +15,12 @@
 
 namespace {
 
-class SharedCashBook : public ::testing::Test {
+class SharedCashBook : public TSharedBook {
 protected:
+    SharedCashBook() : TSharedBook(WORKER) {}
     void SetUp() override {
-        ASSERT_TRUE(server.Error().isEmpty()) << server.Error().toStdString();
-        database = server.Folder() + "/BOOK.GDB";
-        CreateDatabase(server.ConnectionString("BOOK.GDB"), server.Login());
-        dataModule.ConnectTo(TDataBaseSettings{"PELBANORDB", "localhost", database, server.Login().user, server.Login().password});
+        TSharedBook::SetUp();
+        if (HasFatalFailure()) return;
         Helper().Exec("INSERT INTO TBJOGCIM VALUES ('Bér')");
         Helper().Exec("INSERT INTO TBKOLTSEGHELY VALUES ('Otthon')");
         TPenztarZaras opening;
@@ -34,22 +29,6 @@ protected:
         opening.SetCountedBalance(1000.0);
         ASSERT_TRUE(opening.Close());
     }
-    TDbHelper& Helper() { return dataModule.DatabaseModule().GetDbHelper(); }
-    void Start(QProcess& workstation, const QStringList& job) {
-        workstation.start(WORKER, QStringList{database, server.Login().user, server.Login().password, go} + job);
-        ASSERT_TRUE(workstation.waitForStarted());
-    }
-    QStringList Finish(QProcess& workstation) {
-        EXPECT_TRUE(workstation.waitForFinished(240000));
-        EXPECT_EQ(workstation.exitCode(), 0) << workstation.readAllStandardError().toStdString();
-        return QString::fromUtf8(workstation.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    }
-
-    TFirebirdServer server;
-    TMessageRecorder messages;
-    TdmMain dataModule;
-    QString database;
-    QString go = server.Folder() + "/go";
 };
 
 TEST_F(SharedCashBook, TwoWorkstationsSaveVouchersOfOneDeskAtOnce) {

@@ -2,12 +2,10 @@
 // vouchers of the HUF desk ("vouchers N"), tries N vouchers dated a day apart, every other day of
 // its own ("dated N PARITY"), or closes the desk against its kept balance again and again until the
 // other workstation is done ("close DONEFILE"). Prints what it stored.
-#include "app/uToolMessage.h"
 #include "cashdesk/uCashDesk.h"
 #include "cashdesk/uPenztarBizonylatAdat.h"
 #include "cashdesk/uPenztarZarasAdat.h"
-#include "db/uDmMain.h"
-#include "db/uDmPelbanor.h"
+#include "support/WorkstationStart.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -51,15 +49,9 @@ bool CloseDesk() {
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments(); // database user password goFile mode value
-    if (args.size() < 7) return 2;
-    SetMessageResponder([](const TMessageRequest& request) {
-        std::fprintf(stderr, "%s\n", request.text.toUtf8().constData());
-        return int(AnswerOk);
-    });
     TdmMain dataModule;
-    dataModule.ConnectTo(TDataBaseSettings{"PELBANORDB", "localhost", args[1], args[2], args[3]});
-    if (!dataModule.DatabaseModule().Connected()) return 3;
-    while (!QFile::exists(args[4])) QThread::msleep(5);
+    if (!ConnectWorkstation(dataModule, args, 2)) return 3;
+    WaitForStartSignal(args);
     if (args[5] == "dated") {
         const QDate first = QDate::currentDate().addDays(-1000 + args[7].toInt());
         for (int index = 0; index < args[6].toInt(); ++index) SaveVoucher(index, first.addDays(2 * index));

@@ -1,9 +1,5 @@
 #include "db/uDbHelper.h"
-#include "db/uDbSchema.h"
-#include "db/uDmMain.h"
-#include "db/uDmPelbanor.h"
-#include "support/TFirebirdServer.h"
-#include "support/TMessageRecorder.h"
+#include "support/TSharedBook.h"
 
 #include <gtest/gtest.h>
 
@@ -13,44 +9,23 @@
 
 namespace {
 
-class SharedPartners : public ::testing::Test {
+class SharedPartners : public TSharedBook {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(server.Error().isEmpty()) << server.Error().toStdString();
-        database = server.Folder() + "/BOOK.GDB";
-        CreateDatabase(server.ConnectionString("BOOK.GDB"), server.Login());
-        dataModule.ConnectTo(TDataBaseSettings{"PELBANORDB", "localhost", database, server.Login().user, server.Login().password});
-    }
-    TDbHelper& Helper() { return dataModule.DatabaseModule().GetDbHelper(); }
+    SharedPartners() : TSharedBook(WORKER) {}
     void AddPartner(int index) {
         const QString id = QStringLiteral("P%1").arg(index, 13, 10, QLatin1Char('0'));
         Helper().Exec("INSERT INTO TBPARTNEREKVER(PID,VERZIO,INFO) VALUES('" + id + "',1,'F')");
         Helper().Exec("INSERT INTO TBPARTNEREK (PID,VERZIO,PNEVE1,IRSZ1,VAROS1,CIM1,TOROLT) VALUES ('" + id + "',1,'Partner " +
                       QString::number(index) + "','7621','Pécs','Fő utca 1.','F')");
     }
-    void Start(QProcess& workstation, const QString& mark) {
-        workstation.start(WORKER, QStringList{database, server.Login().user, server.Login().password, go, mark});
-        ASSERT_TRUE(workstation.waitForStarted());
-    }
-    QStringList Finish(QProcess& workstation) {
-        EXPECT_TRUE(workstation.waitForFinished(240000));
-        EXPECT_EQ(workstation.exitCode(), 0) << workstation.readAllStandardError().toStdString();
-        return QString::fromUtf8(workstation.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    }
-
-    TFirebirdServer server;
-    TMessageRecorder messages;
-    TdmMain dataModule;
-    QString database;
-    QString go = server.Folder() + "/go";
 };
 
 TEST_F(SharedPartners, TwoWorkstationsChangingThePartnersAtOnceOneSaveWinsEach) {
     const int partners = 20;
     for (int index = 1; index <= partners; ++index) AddPartner(index);
     QProcess first, second;
-    Start(first, "first");
-    Start(second, "second");
+    Start(first, {"first"});
+    Start(second, {"second"});
     QThread::msleep(1500); // both have read the partners
     QFile(go).open(QIODevice::WriteOnly);
     const QStringList ofFirst = Finish(first);
