@@ -1,5 +1,6 @@
 #include "app/uFrmMain.h"
 
+#include "app/uDatabaseMenu.h"
 #include "app/uFrmSettings.h"
 #include "app/uFrmSplash.h"
 #include "app/uToolMessage.h"
@@ -186,6 +187,10 @@ void TFrmMain::BuildMenu() {
     AddMasterDataEntry(QStringLiteral("Jogcímek…"), [] { ExecuteList<TFrmPenztarJogcimek>(); });
     AddMasterDataEntry(QStringLiteral("Költséghelyek…"), [] { ExecuteList<TFrmPenztarKoltseghely>(); });
     AddMasterDataEntry(QStringLiteral("Beállítások…"), [] { TFrmSettings::Execute(); });
+    QMenu* database = menuBar()->addMenu(QStringLiteral("Adatbázis"));
+    database->setObjectName(QStringLiteral("mnuAdatbazis"));
+    connect(database->addAction(QStringLiteral("Mentés…")), &QAction::triggered, this, [] { RunGuarded(BackupFromMenu); });
+    connect(database->addAction(QStringLiteral("Visszatöltés…")), &QAction::triggered, this, [] { RunGuarded(RestoreFromMenu); });
 }
 
 void TFrmMain::AddMasterDataEntry(const QString& caption, std::function<void()> action) {

@@ -8,6 +8,7 @@
 #include "db/uDmMain.h"
 #include "db/uDbSchema.h"
 #include "db/uDmPelbanor.h"
+#include "db/uToolDbBackup.h"
 #include "masterdata/uCityImport.h"
 #include "masterdata/uDeviza.h"
 #include "reports/uRepPenztarBizonylat.h"
@@ -29,6 +30,9 @@ const QString kPrinter = QStringLiteral("--printer");
 const QString kCopies = QStringLiteral("--copies");
 const QString kCashReport = QStringLiteral("--cash-report");
 const QString kPeriod = QStringLiteral("--period");
+const QString kBackup = QStringLiteral("--backup");
+const QString kRestore = QStringLiteral("--restore");
+const QString kTo = QStringLiteral("--to");
 
 void Say(const QString& text) { std::fprintf(stderr, "%s\n", text.toUtf8().constData()); }
 
@@ -77,6 +81,9 @@ QString Usage() {
                           "  pelbanor --create-database FÁJL [--demo]\n"
                           "                                    új adatbázis (bemutató adatokkal)\n"
                           "  pelbanor --import-cities FÁJL     a postai irányítószám-lista betöltése\n"
+                          "  pelbanor --backup FÁJL            az adatbázis mentése (.fbk)\n"
+                          "  pelbanor --restore FÁJL --to ÚJFÁJL\n"
+                          "                                    a mentés visszatöltése új adatbázisba\n"
                           "  pelbanor --print-voucher SZÁM --pdf FÁJL\n"
                           "                                    a bizonylat (pl. HUF000012) PDF-be írása\n"
                           "  pelbanor --print-voucher SZÁM --printer NÉV [--copies N]\n"
@@ -89,6 +96,32 @@ QString Usage() {
 QString OptionValue(const QStringList& arguments, const QString& option) {
     const qsizetype at = arguments.indexOf(option);
     return at >= 0 && at + 1 < arguments.size() ? arguments.at(at + 1) : QString();
+}
+
+// Backup and restore work on the database Settings.ini names: 0 when done, 1 when not (the reason on
+// stderr).
+int BackupJob(const QStringList& arguments) {
+    const QString backupFile = OptionValue(arguments, kBackup);
+    const QString restoreFile = OptionValue(arguments, kRestore);
+    const QString target = OptionValue(arguments, kTo);
+    if (arguments.contains(kBackup) == arguments.contains(kRestore) || (arguments.contains(kBackup) && backupFile.isEmpty()) ||
+        (arguments.contains(kRestore) && (restoreFile.isEmpty() || target.isEmpty()))) {
+        Say(Usage());
+        return 2;
+    }
+    try {
+        if (!backupFile.isEmpty()) {
+            BackupDatabase(ReadDatabaseSettings(), backupFile, nullptr);
+            Say(QStringLiteral("A mentés elkészült: %1").arg(QFileInfo(backupFile).absoluteFilePath()));
+        } else {
+            RestoreDatabase(ReadDatabaseSettings(), restoreFile, target, nullptr);
+            Say(QStringLiteral("Az adatbázis visszatöltve: %1").arg(target));
+        }
+    } catch (const EError& error) {
+        Say(QString(error.Message()).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+        return 1;
+    }
+    return 0;
 }
 
 // Without a display the message boxes go to the terminal; a question is answered no. Counts errors.
@@ -178,8 +211,8 @@ int CashReportJob(const QStringList& arguments) {
 
 // Options of our own begin with "--"; single-dash ones belong to Qt (-platform, -style …).
 bool HasUnknownOption(const QStringList& arguments) {
-    static const QStringList known{kCreateDatabase, kImportCities, QStringLiteral("--demo"), kPrintVoucher, kPdf,
-                                   kPrinter, kCopies, kCashReport, kPeriod};
+    static const QStringList known{kCreateDatabase, kImportCities, QStringLiteral("--demo"), kPrintVoucher, kPdf, kPrinter,
+                                   kCopies, kCashReport, kPeriod, kBackup, kRestore, kTo};
     for (const QString& argument : arguments.mid(1))
         if (argument.startsWith(QStringLiteral("--")) && !known.contains(argument)) return true;
     return false;
@@ -194,8 +227,8 @@ QStringList ArgumentsOf(int argc, char* argv[]) {
 }
 
 bool IsCommandLineJob(const QStringList& arguments) {
-    return arguments.contains(kCreateDatabase) || arguments.contains(kImportCities) || JobPrints(arguments) ||
-           HasUnknownOption(arguments);
+    return arguments.contains(kCreateDatabase) || arguments.contains(kImportCities) || arguments.contains(kBackup) ||
+           arguments.contains(kRestore) || JobPrints(arguments) || HasUnknownOption(arguments);
 }
 
 bool JobPrints(const QStringList& arguments) {
@@ -210,6 +243,7 @@ int RunCommandLine(const QStringList& arguments) {
     }
     if (arguments.contains(kPrintVoucher)) return PrintVoucherJob(arguments);
     if (arguments.contains(kCashReport)) return CashReportJob(arguments);
+    if (arguments.contains(kBackup) || arguments.contains(kRestore)) return BackupJob(arguments);
     for (const QString& job : {kCreateDatabase, kImportCities}) {
         const qsizetype at = arguments.indexOf(job);
         if (at < 0) continue;

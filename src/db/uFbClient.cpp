@@ -625,3 +625,63 @@ void TFbStatement::Close() {
         throw;
     }
 }
+
+namespace {
+
+std::vector<unsigned char> BufferOf(TStatus& status, IXpbBuilder* builder) {
+    const unsigned char* buffer = builder->getBuffer(&status);
+    std::vector<unsigned char> bytes(buffer, buffer + builder->getBufferLength(&status));
+    builder->dispose();
+    return bytes;
+}
+
+std::vector<unsigned char> ServiceStart(TStatus& status, TServiceAction action, const QString& database, const QString& backupFile) {
+    IXpbBuilder* spb = Master()->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::SPB_START, nullptr, 0);
+    spb->insertTag(&status, action == TServiceAction::Backup ? isc_action_svc_backup : isc_action_svc_restore);
+    spb->insertString(&status, isc_spb_dbname, database.toUtf8().constData());
+    spb->insertString(&status, isc_spb_bkp_file, backupFile.toUtf8().constData());
+    if (action == TServiceAction::Restore) spb->insertInt(&status, isc_spb_options, isc_spb_res_create); // never over a database
+    spb->insertTag(&status, isc_spb_verbose);
+    return BufferOf(status, spb);
+}
+
+// Passes on every line the service says until it has nothing more to say.
+void ReadServiceLines(TStatus& status, IService* service, const std::function<void(const QString&)>& line) {
+    const unsigned char items[] = {isc_info_svc_line};
+    std::vector<unsigned char> buffer(16384);
+    for (;;) {
+        service->query(&status, 0, nullptr, sizeof items, items, unsigned(buffer.size()), buffer.data());
+        if (buffer[0] != isc_info_svc_line) return;
+        const unsigned length = unsigned(buffer[1]) | (unsigned(buffer[2]) << 8);
+        if (length == 0) return;
+        if (line) line(QString::fromUtf8(reinterpret_cast<const char*>(buffer.data() + 3), int(length)).trimmed());
+    }
+}
+
+} // namespace
+
+void RunServiceJob(const QString& server, const TFbLogin& login, TServiceAction action, const QString& database,
+                   const QString& backupFile, const std::function<void(const QString&)>& line) {
+    Client([&](TStatus& status) {
+        IXpbBuilder* attach = Master()->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::SPB_ATTACH, nullptr, 0);
+        attach->insertString(&status, isc_spb_user_name, login.user.toUtf8().constData());
+        attach->insertString(&status, isc_spb_password, login.password.toUtf8().constData());
+        const std::vector<unsigned char> attachSpb = BufferOf(status, attach);
+        const QByteArray manager = (server.isEmpty() ? QString() : server + QLatin1Char(':')).toUtf8() + "service_mgr";
+        IService* service = Provider()->attachServiceManager(&status, manager.constData(), unsigned(attachSpb.size()), attachSpb.data());
+        try {
+            const std::vector<unsigned char> startSpb = ServiceStart(status, action, database, backupFile);
+            service->start(&status, unsigned(startSpb.size()), startSpb.data());
+            ReadServiceLines(status, service, line);
+        } catch (...) {
+            TStatus quiet;
+            try {
+                service->detach(&quiet);
+            } catch (const FbException&) {
+                service->release();
+            }
+            throw;
+        }
+        service->detach(&status);
+    });
+}

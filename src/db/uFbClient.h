@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -67,6 +68,14 @@ private:
     Firebird::IAttachment* m_attachment = nullptr;
     bool m_lost = false;
 };
+
+enum class TServiceAction { Backup, Restore };
+
+// Runs a backup (database into the file) or a restore (the file into a new database) on the services
+// manager of the server, or of the embedded engine in this process when the server is empty. Each line
+// the engine reports goes to `line`. Throws EDbError with the engine's reason.
+void RunServiceJob(const QString& server, const TFbLogin& login, TServiceAction action, const QString& database,
+                   const QString& backupFile, const std::function<void(const QString&)>& line);
 
 enum class TTransactionKind {
     ReadCommitted, // read_committed, rec_version, nowait: one-statement work and most multi-statement work

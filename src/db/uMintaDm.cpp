@@ -8,6 +8,7 @@
 #include "db/uDbHelper.h"
 #include "db/uDbUiHooks.h"
 #include "db/uToolDb.h"
+#include "db/uToolDbBackup.h"
 #include "db/uToolDbCache.h"
 #include "db/uToolGepInfo.h"
 #include "db/uToolResultCache.h"
@@ -22,10 +23,6 @@
 namespace {
 constexpr int kSequenceSlot = 2000; // the business-year slot every number lives in
 constexpr int kClaimAttempts = 5;
-
-QString LastBackupInfo(const QString& alias) {
-    return IniReadString(QStringLiteral("SYSTEM"), QStringLiteral("LASTBACKUP") + alias, QString());
-}
 } // namespace
 
 TMintaDm::TMintaDm(QObject* parent) : QObject(parent), m_moduleCache(std::make_unique<TResultCache>()) {}

@@ -21,18 +21,23 @@ const TDialogLook& LookOf(TFileDialog dialog) {
         {"Exportálás CSV fájlba", "CSV \";\"-vel tagolt adatok (*.csv)", "csv", true},
         {"Exportálás XML fájlba", "XML (*.xml)", "xml", true},
         {"Adatok átvétele fájlból", "XML file (*.xml);;CSV file (*.csv)", "", false},
+        {"Adatbázis mentése", "Firebird adatbázis-mentés (*.fbk)", "fbk", true},
+        {"Visszatöltendő mentés", "Firebird adatbázis-mentés (*.fbk);;Minden fájl (*)", "", false},
+        {"A visszatöltött adatbázis új fájlja", "Firebird adatbázis (*.gdb *.fdb)", "gdb", true},
     };
     return looks[int(dialog)];
 }
 
-std::array<std::function<QString()>, 4>& Choosers() {
-    static std::array<std::function<QString()>, 4> choosers;
+constexpr size_t kDialogs = 7;
+
+std::array<std::function<QString()>, kDialogs>& Choosers() {
+    static std::array<std::function<QString()>, kDialogs> choosers;
     return choosers;
 }
 
-QString AskUser(TFileDialog dialog) {
+QString AskUser(TFileDialog dialog, const QString& offered) {
     const TDialogLook& look = LookOf(dialog);
-    QFileDialog box(MessageMainWindow(), QString::fromUtf8(look.title), QString(), QString::fromUtf8(look.filter));
+    QFileDialog box(MessageMainWindow(), QString::fromUtf8(look.title), offered, QString::fromUtf8(look.filter));
     box.setAcceptMode(look.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     box.setFileMode(look.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     box.setDefaultSuffix(QString::fromLatin1(look.suffix));
@@ -43,7 +48,7 @@ QString AskUser(TFileDialog dialog) {
 
 bool ChooseFile(TFileDialog dialog, QString& fileName) {
     const std::function<QString()>& chooser = Choosers()[size_t(dialog)];
-    const QString chosen = chooser ? chooser() : AskUser(dialog);
+    const QString chosen = chooser ? chooser() : AskUser(dialog, fileName);
     if (chosen.isEmpty()) return false;
     fileName = chosen;
     return true;

@@ -143,3 +143,32 @@ TEST_F(PrintoutFromTheCommandLine, PrintsOnARealQueueByName) {
 }
 
 } // namespace
+
+TEST_F(ProgramProcess, BackupAndRestoreFromTheCommandLine) {
+    const QString backupFile = folder.filePath("konyv.fbk");
+    QProcess backup;
+    Start(backup, {"--backup", backupFile});
+    ASSERT_TRUE(backup.waitForFinished(60000));
+    EXPECT_EQ(backup.exitCode(), 0) << backup.readAllStandardError().toStdString();
+    QFile settings(folder.filePath("Settings.ini"));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(settings.readAll().contains("LASTBACKUPPELBANORDB=")); // the note is written
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        QString said;
+    } cases[] = {
+        {{"--restore", backupFile, "--to", folder.filePath("DATA/VISSZA.GDB")}, 0, "Az adatbázis visszatöltve"},
+        {{"--restore", backupFile, "--to", folder.filePath("DATA/VISSZA.GDB")}, 1, "Már van ilyen fájl"},
+        {{"--restore", backupFile, "--to", database}, 1, "A használatban levő adatbázis nem írható felül"},
+        {{"--restore", backupFile}, 2, "Használat:"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.arguments.join(' ').toStdString());
+        QProcess process;
+        Start(process, test.arguments);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), test.exitCode);
+        EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError()).contains(test.said));
+    }
+}

@@ -2,6 +2,8 @@
 #include "cashdesk/uPenztarBizonylatAdat.h"
 #include "cashdesk/uPenztarZarasAdat.h"
 #include "db/uDbHelper.h"
+#include "db/uDmPelbanor.h"
+#include "db/uToolDbBackup.h"
 #include "support/TSharedBook.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <cmath>
@@ -139,6 +142,33 @@ TEST_F(SharedCashBook, AfterTheServerRestartsTheNextActionReconnects) {
     EXPECT_TRUE(save(200)) << (messages.Empty() ? std::string() : messages.Last().text.toStdString());
     EXPECT_NEAR(RunningBalance("HUF"), 1300, 0.005);
     EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARTETEL"), 2);
+}
+
+// A book on the server is backed up into a file of this machine and restored from it onto the server.
+TEST_F(SharedCashBook, ABookOnTheServerIsBackedUpHereAndRestoredThere) {
+    QProcess workstation;
+    Start(workstation, {"vouchers", "5"});
+    QFile(go).open(QIODevice::WriteOnly);
+    ASSERT_EQ(Finish(workstation).size(), 5);
+    QTemporaryDir here;
+    const TDataBaseSettings settings = dataModule.DatabaseModule().Settings();
+    BackupDatabase(settings, here.filePath("konyv.fbk"), nullptr);
+    ASSERT_TRUE(QFile::exists(here.filePath("konyv.fbk")));
+    const QString restored = server.Folder() + "/RESTORED.GDB";
+    RestoreDatabase(settings, here.filePath("konyv.fbk"), restored, nullptr);
+    TFbConnection check;
+    check.Attach("localhost:" + restored, server.Login());
+    TFbTransaction transaction(check, TTransactionKind::ReadOnly);
+    TFbStatement count(check, "SELECT COUNT(*) FROM TBPENZTARFEJ");
+    count.Open(transaction);
+    ASSERT_TRUE(count.Fetch());
+    EXPECT_EQ(count.Value(0).toLongLong(), Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARFEJ"));
+    try {
+        RestoreDatabase(settings, here.filePath("konyv.fbk"), restored, nullptr);
+        ADD_FAILURE() << "restored over an existing database";
+    } catch (const EError& error) {
+        EXPECT_TRUE(error.Message().startsWith(QStringLiteral("A visszatöltés nem sikerült"))) << error.Message().toStdString();
+    }
 }
 
 } // namespace

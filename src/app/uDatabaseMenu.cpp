@@ -1,0 +1,96 @@
+#include "app/uDatabaseMenu.h"
+
+#include "app/uToolIni.h"
+#include "app/uToolMessage.h"
+#include "app/uToolWorking.h"
+#include "db/uDbHelper.h"
+#include "db/uDbUiHooks.h"
+#include "db/uDmMain.h"
+#include "db/uDmPelbanor.h"
+#include "db/uToolDbBackup.h"
+#include "framework/uFileDialogs.h"
+#include "framework/uFrmInputStr.h"
+#include "toolkit/uToolClock.h"
+#include "toolkit/uToolErrors.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
+
+namespace {
+
+// The main window's progress bar follows the tables gbak reports, under the busy indicator.
+class TTableProgress {
+public:
+    TTableProgress(const QString& text, const QString& tableMark) : m_mark(tableMark) {
+        m_tables = int(dmMain->DatabaseModule().GetDbHelper().ScalarInteger(
+            QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG=0 AND RDB$VIEW_BLR IS NULL")));
+        ShowBusy(text);
+        SetPosition(0);
+    }
+    ~TTableProgress() {
+        SetPosition(0);
+        HideBusy();
+    }
+    TBackupProgress Reporter() {
+        return [this](const QString& line) {
+            if (line.contains(m_mark) && m_tables > 0) SetPosition(std::min(100, 100 * ++m_done / m_tables));
+        };
+    }
+
+private:
+    static void SetPosition(int percent) {
+        if (DbUiHooks().setProgressPosition) DbUiHooks().setProgressPosition(percent);
+    }
+    QString m_mark;
+    int m_tables = 0;
+    int m_done = 0;
+};
+
+QString DatabaseFolder(const TDataBaseSettings& settings) {
+    return settings.Server.isEmpty() ? QFileInfo(settings.Database).absolutePath() : QDir::homePath();
+}
+
+// Where the restored database goes: a file of this machine, or for a server the path as it sees it.
+bool ChooseRestoreTarget(const TDataBaseSettings& settings, QString& target) {
+    const QString suggested = QFileInfo(settings.Database).completeBaseName() + QStringLiteral("_VISSZATOLTVE.GDB");
+    if (settings.Server.isEmpty()) {
+        target = QDir(DatabaseFolder(settings)).filePath(suggested);
+        return ChooseFile(TFileDialog::RestoredDatabase, target);
+    }
+    target = QFileInfo(settings.Database).path() + QLatin1Char('/') + suggested;
+    return InputString(target, QStringLiteral("Az új adatbázis helye a kiszolgálón (%1):").arg(settings.Server), false, 250,
+                       QStringLiteral("Visszatöltés"));
+}
+
+} // namespace
+
+void BackupFromMenu() {
+    const TDataBaseSettings& settings = dmMain->DatabaseModule().Settings();
+    QString backupFile = QDir(DatabaseFolder(settings)).filePath(DefaultBackupName(settings, Today()));
+    if (!ChooseFile(TFileDialog::Backup, backupFile)) return;
+    {
+        TTableProgress progress(QStringLiteral("Adatbázis mentése…"), QStringLiteral("writing data for table"));
+        BackupDatabase(settings, backupFile, progress.Reporter());
+    }
+    ShowInfo(QStringLiteral("A mentés elkészült: %1").arg(QFileInfo(backupFile).absoluteFilePath()));
+}
+
+void RestoreFromMenu() {
+    const TDataBaseSettings& settings = dmMain->DatabaseModule().Settings();
+    QString backupFile = DatabaseFolder(settings);
+    if (!ChooseFile(TFileDialog::BackupToRestore, backupFile)) return;
+    QString target;
+    if (!ChooseRestoreTarget(settings, target)) return;
+    {
+        TTableProgress progress(QStringLiteral("Adatbázis visszatöltése…"), QStringLiteral("restoring data for table"));
+        RestoreDatabase(settings, backupFile, target, progress.Reporter());
+    }
+    const QString database = settings.Server.isEmpty() ? QFileInfo(target).absoluteFilePath() : target;
+    if (Confirm(QStringLiteral("Az adatbázis visszatöltve: %1\rLegyen ez a program adatbázisa? "
+                               "A program a következő indításától használja.")
+                    .arg(database)) != AnswerYes)
+        return;
+    IniWriteString(QStringLiteral("SYSTEM"), QStringLiteral("DATABASE_") + settings.Alias, database);
+    ShowInfo(QStringLiteral("Beállítva. A program a következő indításától ezt az adatbázist használja:\r%1").arg(database));
+}
