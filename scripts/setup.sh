@@ -13,8 +13,8 @@ packages=(
     xvfb xauth fonts-liberation2
 )
 # The tests also start a real Firebird server on loopback, read exported workbooks and printouts
-# back, and print to a real print queue.
-if [[ "${1:-}" == "--tests" ]]; then packages+=(firebird3.0-server unzip poppler-utils cups printer-driver-cups-pdf); fi
+# back, print to a real print queue and build the Debian package (dpkg-shlibdeps).
+if [[ "${1:-}" == "--tests" ]]; then packages+=(firebird3.0-server unzip poppler-utils cups printer-driver-cups-pdf dpkg-dev); fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -7,6 +7,7 @@
 
 int main(int argc, char* argv[]) {
     ReadTimeZoneOnce();
+    UseOwnEngineLockFolder();
     const QStringList arguments = ArgumentsOf(argc, argv);
     if (JobPrints(arguments)) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

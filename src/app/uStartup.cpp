@@ -2,6 +2,7 @@
 
 #include "app/uFrmMain.h"
 #include "app/uToolMessage.h"
+#include "app/uToolPath.h"
 #include "cashdesk/uCashDesk.h"
 #include "cashdesk/uDemoBook.h"
 #include "cashdesk/uFrmPenztarBizonylatok.h"
@@ -15,6 +16,8 @@
 #include "reports/uRepPenztarJelentes.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -257,7 +260,31 @@ int RunCommandLine(const QStringList& arguments) {
     return 2;
 }
 
+void UseOwnEngineLockFolder() {
+    if (qEnvironmentVariableIsSet("FIREBIRD_LOCK")) return;
+    const QFileInfo shared(QStringLiteral("/tmp/firebird"));
+    if (!shared.exists() || shared.isWritable()) return;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString folder = JoinPath(runtime.isEmpty() ? JoinPath(QDir::homePath(), QStringLiteral(".cache")) : runtime,
+                                    QStringLiteral("pelbanor-firebird"));
+    QDir().mkpath(folder);
+    qputenv("FIREBIRD_LOCK", QFile::encodeName(folder));
+}
+
+void PrepareUserFolder() {
+    if (!RunsInstalled()) return;
+    QDir().mkpath(JoinPath(ProgramFolder(), QStringLiteral("DATA")));
+    const TDataBaseSettings settings = ReadDatabaseSettings();
+    if (!settings.Server.isEmpty() || QFileInfo::exists(settings.Database)) return;
+    try {
+        CreateDatabase(settings.Database, TFbLogin{settings.User, settings.Password});
+    } catch (const EError& error) {
+        Say(QStringLiteral("Az adatbázis nem hozható létre: %1").arg(error.Message())); // the start then says it cannot connect
+    }
+}
+
 int RunProgram() {
+    PrepareUserFolder();
     return RunMainWindow([](QWidget* owner) {
         return FindOrCreate<TFrmPenztarBizonylatok>(QString::fromLatin1(TFrmPenztarBizonylatok::kKey), owner);
     });

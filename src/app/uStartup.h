@@ -9,4 +9,9 @@ bool IsCommandLineJob(const QStringList& arguments);
 bool JobPrints(const QStringList& arguments);
 // Runs the job and returns its exit code.
 int RunCommandLine(const QStringList& arguments);
+// The embedded engine keeps its lock files in /tmp/firebird, which only root and the firebird group may
+// write: any other user gets a lock folder of their own. Runs before the engine is loaded.
+void UseOwnEngineLockFolder();
+// An installed program makes the user's folder, with an empty book in it, on its first start.
+void PrepareUserFolder();
 int RunProgram();

@@ -1,6 +1,7 @@
 #include "app/uToolPath.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -15,11 +16,25 @@ QString WithTrailingSlash(QString folder) {
     if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
     return folder;
 }
+
+// Installed, the program's own folder is shared and read-only: its settings and books live in the
+// user's data folder instead.
+QString UserDataFolder() {
+    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    return JoinPath(dataHome.isEmpty() ? JoinPath(QDir::homePath(), QStringLiteral(".local/share")) : dataHome, QStringLiteral("pelbanor"));
+}
+
 } // namespace
+
+bool RunsInstalled() {
+    const QString binary = QFileInfo(ProgramFilePath()).absolutePath();
+    return QFileInfo::exists(JoinPath(binary, QStringLiteral("../share/pelbanor/help"))) || !QFileInfo(binary).isWritable();
+}
 
 QString ProgramFolder() {
     if (!g_folderOverride.isEmpty()) return WithTrailingSlash(g_folderOverride);
-    return WithTrailingSlash(QFileInfo(ProgramFilePath()).absolutePath());
+    static const QString folder = RunsInstalled() ? UserDataFolder() : QFileInfo(ProgramFilePath()).absolutePath();
+    return WithTrailingSlash(folder);
 }
 
 void SetProgramFolderOverride(const QString& folder) { g_folderOverride = folder; }
