@@ -59,8 +59,9 @@ TEST(MainWindow, HeaderSummaryAndStatusBar) {
     for (QLabel* label : window.PanelHeader->findChildren<QLabel*>()) header << label->text();
     EXPECT_TRUE(header.contains(QString::fromUtf8("Pelbanor házikassza")));
     EXPECT_EQ(window.statusBar()->findChild<QLabel*>("UserPanel")->text(), QString::fromUtf8("nincs felhasználó"));
-    ASSERT_EQ(window.menuBar()->actions().size(), 1);
-    EXPECT_EQ(window.menuBar()->actions()[0]->text(), QString::fromUtf8("Törzsadatok"));
+    QStringList menus;
+    for (QAction* menu : window.menuBar()->actions()) menus << menu->text();
+    EXPECT_EQ(menus, QStringList({QString::fromUtf8("Törzsadatok"), QString::fromUtf8("Adatbázis")}));
 
     // Balances first, ordered by code; then what the browser adds.
     QStringList rows;
