@@ -34,7 +34,9 @@ public:
     }
     TBackupProgress Reporter() {
         return [this](const QString& line) {
-            if (line.contains(m_mark) && m_tables > 0) SetPosition(std::min(100, 100 * ++m_done / m_tables));
+            if (!line.contains(m_mark) || m_tables == 0) return;
+            SetPosition(std::min(100, 100 * ++m_done / m_tables));
+            if (DbUiHooks().processEvents) DbUiHooks().processEvents();
         };
     }
 
@@ -63,9 +65,15 @@ bool ChooseRestoreTarget(const TDataBaseSettings& settings, QString& target) {
                        QStringLiteral("Visszatöltés"));
 }
 
+// The windows stay live while the work runs: a second backup or restore is not started meanwhile.
+bool g_running = false;
+
 } // namespace
 
 void BackupFromMenu() {
+    if (g_running) return;
+    g_running = true;
+    const auto done = qScopeGuard([] { g_running = false; });
     const TDataBaseSettings& settings = dmMain->DatabaseModule().Settings();
     QString backupFile = QDir(DatabaseFolder(settings)).filePath(DefaultBackupName(settings, Today()));
     if (!ChooseFile(TFileDialog::Backup, backupFile)) return;
@@ -77,6 +85,9 @@ void BackupFromMenu() {
 }
 
 void RestoreFromMenu() {
+    if (g_running) return;
+    g_running = true;
+    const auto done = qScopeGuard([] { g_running = false; });
     const TDataBaseSettings& settings = dmMain->DatabaseModule().Settings();
     QString backupFile = DatabaseFolder(settings);
     if (!ChooseFile(TFileDialog::BackupToRestore, backupFile)) return;

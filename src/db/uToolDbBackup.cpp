@@ -6,12 +6,13 @@
 #include "toolkit/uToolDate.h"
 #include "toolkit/uToolErrors.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+
+#include <cstdio>
 
 namespace {
 
@@ -31,8 +32,8 @@ QString GbakProgram() {
     return program;
 }
 
-// Runs gbak with the login in its environment; each line it says goes to `progress`, the events of
-// the program keep running meanwhile. The lines of a failure come back in the error.
+// Runs gbak with the login in its environment; each line it says goes to `progress` as it comes. The
+// lines of a failure come back in the error.
 void RunGbak(const TDataBaseSettings& settings, const QStringList& arguments, const TBackupProgress& progress) {
     QProcess gbak;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -54,10 +55,7 @@ void RunGbak(const TDataBaseSettings& settings, const QStringList& arguments, co
             if (progress) progress(line);
         }
     };
-    while (!gbak.waitForFinished(50)) {
-        readLines();
-        if (QCoreApplication::instance()) QCoreApplication::processEvents();
-    }
+    while (!gbak.waitForFinished(50)) readLines();
     pending += '\n';
     readLines();
     if (gbak.exitStatus() == QProcess::NormalExit && gbak.exitCode() == 0) return;
@@ -112,11 +110,8 @@ void BackupDatabase(const TDataBaseSettings& settings, const QString& backupFile
         QFile::remove(partial);
         throw EError(QStringLiteral("A mentés nem sikerült: %1\r%2").arg(target.absoluteFilePath(), error.Message()));
     }
-    if (target.exists() && !QFile::remove(target.absoluteFilePath())) {
-        QFile::remove(partial);
-        throw EError(QStringLiteral("A mentés nem sikerült: a régi mentés nem cserélhető le: %1").arg(target.absoluteFilePath()));
-    }
-    if (!QFile::rename(partial, target.absoluteFilePath())) {
+    // rename() puts the new backup in the old one's place in one step.
+    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
         QFile::remove(partial);
         throw EError(QStringLiteral("A mentés nem sikerült: a fájl nem írható: %1").arg(target.absoluteFilePath()));
     }
