@@ -13,6 +13,7 @@
 
 class TDbValtozasKezelo;
 class TFbTransaction;
+struct TExchangeData;
 struct TExchangeRow;
 
 class TMintaAlapadatData : public QObject {
@@ -111,6 +112,7 @@ private:
     struct TImportCount;
     QStringList ImportableFields() const;
     QString ImportRow(const TExchangeRow& row, const QStringList& fields, TImportCount& count);
+    QStringList ImportRows(const TExchangeData& data, const QStringList& fields, TImportCount& count);
     QString SetImportedValues(const TExchangeRow& row, const QStringList& fields);
     bool ImportedValuesDiffer(const std::vector<QVariant>& before, const QStringList& fields) const;
     void ShowWriteError(const QString& message) const;

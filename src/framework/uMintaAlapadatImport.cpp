@@ -110,6 +110,31 @@ QString TMintaAlapadatData::ImportRow(const TExchangeRow& row, const QStringList
     return QString();
 }
 
+// Stores every record in one transaction, committed only when none is refused; the problems, if any.
+QStringList TMintaAlapadatData::ImportRows(const TExchangeData& data, const QStringList& fields, TImportCount& count) {
+    std::unique_ptr<TFbTransaction> transaction = dmMain->DatabaseModule().GetDbHelper().NewTransaction();
+    if (!transaction) throw EError(QStringLiteral("Nincs kapcsolat az adatbázissal."));
+    m_importTransaction = transaction.get();
+    MM.DisableControls();
+    const auto finish = qScopeGuard([this] {
+        m_importTransaction = nullptr;
+        MM.EnableControls();
+    });
+    QStringList problems;
+    try {
+        for (const TExchangeRow& row : data.rows) {
+            const QString problem = ImportRow(row, fields, count);
+            if (!problem.isEmpty()) problems << row.place + QStringLiteral(": ") + problem;
+        }
+        if (problems.isEmpty()) CommitAndFree(transaction);
+        else RollbackQuietly(transaction);
+    } catch (...) {
+        RollbackQuietly(transaction);
+        throw;
+    }
+    return problems;
+}
+
 void TMintaAlapadatData::ImportFile(const QString& fileName) {
     if (MM.InEditState()) return;
     const TExchangeData data = ReadExchangeFile(fileName);
@@ -121,30 +146,9 @@ void TMintaAlapadatData::ImportFile(const QString& fileName) {
     if (data.rows.isEmpty()) throw EError(QStringLiteral("A fájlban nincs átvehető adat."));
     const QString remembered = KeyValue();
     ReloadRecords(remembered); // the versions as stored now
-    std::unique_ptr<TFbTransaction> transaction = dmMain->DatabaseModule().GetDbHelper().NewTransaction();
-    if (!transaction) throw EError(QStringLiteral("Nincs kapcsolat az adatbázissal."));
     auto reload = qScopeGuard([&] { ReloadRecords(remembered); });
     TImportCount count;
-    QStringList problems;
-    {
-        m_importTransaction = transaction.get();
-        MM.DisableControls();
-        const auto finish = qScopeGuard([this] {
-            m_importTransaction = nullptr;
-            MM.EnableControls();
-        });
-        try {
-            for (const TExchangeRow& row : data.rows) {
-                const QString problem = ImportRow(row, fields, count);
-                if (!problem.isEmpty()) problems << row.place + QStringLiteral(": ") + problem;
-            }
-            if (problems.isEmpty()) CommitAndFree(transaction);
-        } catch (...) {
-            RollbackQuietly(transaction);
-            throw;
-        }
-    }
-    if (!problems.isEmpty()) RollbackQuietly(transaction);
+    QStringList problems = ImportRows(data, fields, count);
     reload.dismiss(); // the window shows what is stored before the result is told
     ReloadRecords(remembered);
     if (!problems.isEmpty()) {
