@@ -4,7 +4,7 @@
 #include "db/uDmPelbanor.h"
 #include "db/uFbClient.h"
 #include "db/uToolDbBackup.h"
-#include "framework/uFileDialogs.h"
+#include "support/TAnsweredFileDialog.h"
 #include "support/TTestProgram.h"
 #include "toolkit/uToolErrors.h"
 
@@ -124,15 +124,13 @@ TEST_F(BackupTest, RestoreRefusesWhatItMustNotOverwriteAndWhatIsNoBackup) {
 TEST_F(BackupTest, TheMenuBacksUpRestoresAndOffersTheNewDatabase) {
     const QString backupFile = folder.filePath("menu.fbk");
     const QString restored = folder.filePath("MENU.GDB");
-    SetFileChooser(TFileDialog::Backup, [&] { return backupFile; });
-    SetFileChooser(TFileDialog::BackupToRestore, [&] { return backupFile; });
-    SetFileChooser(TFileDialog::RestoredDatabase, [&] { return restored; });
+    TAnsweredFileDialog backupAnswer(TFileDialog::Backup, backupFile);
+    TAnsweredFileDialog restoreAnswer(TFileDialog::BackupToRestore, backupFile);
+    TAnsweredFileDialog targetAnswer(TFileDialog::RestoredDatabase, restored);
     BackupFromMenu();
     EXPECT_EQ(program.Messages().Last().text, "A mentés elkészült: " + backupFile);
     program.Messages().AnswerNext(AnswerYes);
     RestoreFromMenu();
     EXPECT_EQ(IniReadString("SYSTEM", "DATABASE_PELBANORDB", QString()), restored);
     EXPECT_TRUE(program.Messages().Last().text.startsWith("Beállítva."));
-    for (TFileDialog dialog : {TFileDialog::Backup, TFileDialog::BackupToRestore, TFileDialog::RestoredDatabase})
-        SetFileChooser(dialog, nullptr);
 }

@@ -2,9 +2,9 @@
 
 #include "cashdesk/uFrmPenztarBizonylatok.h"
 #include "cashdesk/uFrmPenztarElemzesek.h"
-#include "framework/uFileDialogs.h"
 #include "framework/uToolExport.h"
 #include "platform/uDataGrid.h"
+#include "support/TAnsweredFileDialog.h"
 
 #include <QBarSeries>
 #include <QBarSet>
@@ -161,10 +161,11 @@ TEST_F(AnalysisTest, CtrlEExportsTheTabThatIsShowing) {
     browser.Refresh();
     QTemporaryDir folder;
     const QString file = folder.filePath("napi.xlsx");
-    SetFileChooser(TFileDialog::Export, [file] { return file; });
     browser.Lapok->setCurrentIndex(2);
-    EXPECT_TRUE(browser.HandleKeyDown(Qt::Key_E, Qt::ControlModifier));
-    SetFileChooser(TFileDialog::Export, nullptr);
+    {
+        TAnsweredFileDialog answer(TFileDialog::Export, file);
+        EXPECT_TRUE(browser.HandleKeyDown(Qt::Key_E, Qt::ControlModifier));
+    }
     const auto part = [&file](const char* name) {
         QProcess unzip;
         unzip.start("unzip", {"-p", file, name});

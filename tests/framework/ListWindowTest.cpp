@@ -1,9 +1,9 @@
-#include "framework/uFileDialogs.h"
 #include "framework/uFrmKereses.h"
 #include "framework/uMintaFrmDetails.h"
 #include "framework/uToolExport.h"
 #include "platform/uDataGrid.h"
 #include "platform/uHelpViewer.h"
+#include "support/TAnsweredFileDialog.h"
 #include "support/TTestProgram.h"
 
 #include <gtest/gtest.h>
@@ -66,9 +66,10 @@ TEST_F(ListWindowTest, KeysOfTheListWindow) {
 
 TEST_F(ListWindowTest, CtrlEExportsEveryRowToTheChosenFile) {
     QTemporaryDir folder;
-    SetFileChooser(TFileDialog::Export, [&] { return folder.filePath("lista.txt"); });
-    window.PreviewKey(Qt::Key_E, Qt::ControlModifier);
-    SetFileChooser(TFileDialog::Export, nullptr);
+    {
+        TAnsweredFileDialog answer(TFileDialog::Export, folder.filePath("lista.txt"));
+        window.PreviewKey(Qt::Key_E, Qt::ControlModifier);
+    }
     QFile file(folder.filePath("lista.txt"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll().count("\r\n"), 5);

@@ -1,7 +1,7 @@
 #include "PartnerFixture.h"
 
-#include "framework/uFileDialogs.h"
 #include "masterdata/uDmPartnerek.h"
+#include "support/TAnsweredFileDialog.h"
 #include "toolkit/uToolCodepage.h"
 
 #include <QDialog>
@@ -55,9 +55,8 @@ void WriteFile(const QString& fileName, const QByteArray& bytes) {
 
 // Presses the key of the partner window with the file dialog answered by `fileName`.
 void WithFile(TFrmPartnerek& window, TFileDialog dialog, const QString& fileName, int key) {
-    SetFileChooser(dialog, [fileName] { return fileName; });
+    TAnsweredFileDialog answer(dialog, fileName);
     window.PreviewKey(key, Qt::AltModifier);
-    SetFileChooser(dialog, nullptr);
 }
 
 void Import(TFrmPartnerek& window, const QString& fileName) { WithFile(window, TFileDialog::Import, fileName, Qt::Key_L); }

@@ -1,12 +1,12 @@
 #include "cashdesk/CashDeskTestSupport.h"
 
 #include "app/uToolHourGlass.h"
-#include "framework/uFileDialogs.h"
 #include "framework/uToolExport.h"
 #include "platform/uDataGrid.h"
 #include "platform/uPivot.h"
 #include "statements/uFrmPenztarKimutatas.h"
 #include "statements/uMintaFrmEves.h"
+#include "support/TAnsweredFileDialog.h"
 #include "toolkit/uToolString.h"
 
 #include <QFile>
@@ -76,10 +76,11 @@ TEST_F(StatementsTest, TheAnnualStatementHasTwelveMonthsAndCountsPaymentsUnderKi
     // Ctrl+E writes the tab the user sees, as shown.
     QTemporaryDir folder;
     const QString file = folder.filePath("irany.html");
-    SetFileChooser(TFileDialog::Export, [file] { return file; });
     window.Lapok->setCurrentIndex(6);
-    EXPECT_TRUE(window.PreviewKey(Qt::Key_E, Qt::ControlModifier));
-    SetFileChooser(TFileDialog::Export, nullptr);
+    {
+        TAnsweredFileDialog answer(TFileDialog::Export, file);
+        EXPECT_TRUE(window.PreviewKey(Qt::Key_E, Qt::ControlModifier));
+    }
     QFile written(file);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QByteArray html = written.readAll();
