@@ -4,9 +4,9 @@
 #include "db/uFbClient.h"
 #include "platform/uMemTable.h"
 #include "toolkit/uToolCodepage.h"
+#include "toolkit/uToolFile.h"
 
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringList>
 
 QString Quote(const QString& text) {
@@ -174,8 +174,5 @@ void WriteCsvFile(const QString& fileName, TMemTable& table, const QString& quot
             values << quote + CsvValue(TMemTable::ValueText(table.FieldDef(field), table.Value(field))) + quote;
         text += values.join(QLatin1Char(';')) + QStringLiteral("\r\n");
     }
-    const QByteArray bytes = EncodeWin1250(text);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw EError(QStringLiteral("A fájl nem írható: %1\r%2").arg(fileName, file.errorString()));
+    SaveFile(fileName, EncodeWin1250(text));
 }

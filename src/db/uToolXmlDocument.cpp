@@ -6,10 +6,10 @@
 #include "toolkit/uToolCodepage.h"
 #include "toolkit/uToolDate.h"
 #include "toolkit/uToolErrors.h"
+#include "toolkit/uToolFile.h"
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
@@ -160,10 +160,7 @@ QByteArray XmlDocumentBytes(TMemTable& table, const QString& dataType, const QSt
 
 void WriteXmlDocument(const QString& fileName, TMemTable& table, const QString& dataType, const QString& dataName) {
     if (!table.Active() || table.IsEmpty()) throw EError(QStringLiteral("Nincs megjeleníthető,exportálható adat!"));
-    const QByteArray bytes = XmlDocumentBytes(table, dataType, dataName, dmMain->UserName());
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw EError(QStringLiteral("A fájl nem írható: %1\r%2").arg(fileName, file.errorString()));
+    SaveFile(fileName, XmlDocumentBytes(table, dataType, dataName, dmMain->UserName()));
 }
 
 TExchangeData ReadXmlDocument(const QString& fileName) {

@@ -6,11 +6,11 @@
 #include "platform/uMemTable.h"
 #include "toolkit/uToolCodepage.h"
 #include "toolkit/uToolErrors.h"
+#include "toolkit/uToolFile.h"
 
 #include <xlsxwriter.h>
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 
 namespace {
@@ -70,12 +70,6 @@ QStringList Captions(const TDataGrid& grid) {
     QStringList captions;
     for (const TGridColumn& column : grid.VisibleColumns()) captions << column.caption;
     return captions;
-}
-
-void Save(const QString& fileName, const QByteArray& bytes) {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw EError(QStringLiteral("A fájl nem írható: %1\n%2").arg(fileName, file.errorString()));
 }
 
 QByteArray XmlOf(const TDataGrid& grid) {
@@ -251,13 +245,13 @@ void ExportGridToFile(const TDataGrid& grid, const QString& fileName) {
     const QString target = ExportFileName(fileName);
     switch (FormatOf(fileName)) {
     case TExportFormat::Text:
-        Save(target, EncodeWin1250(GridAsText(grid)));
+        SaveFile(target, EncodeWin1250(GridAsText(grid)));
         break;
     case TExportFormat::Xml:
-        Save(target, XmlOf(grid));
+        SaveFile(target, XmlOf(grid));
         break;
     case TExportFormat::Html:
-        Save(target, HtmlOf(grid));
+        SaveFile(target, HtmlOf(grid));
         break;
     case TExportFormat::Workbook:
         WriteWorkbook(grid, target);
