@@ -93,11 +93,11 @@ void RestoreFromMenu() {
     if (!ChooseFile(TFileDialog::BackupToRestore, backupFile)) return;
     QString target;
     if (!ChooseRestoreTarget(settings, target)) return;
+    QString database;
     {
         TTableProgress progress(QStringLiteral("Adatbázis visszatöltése…"), QStringLiteral("restoring data for table"));
-        RestoreDatabase(settings, backupFile, target, progress.Reporter());
+        database = RestoreDatabase(settings, backupFile, target, progress.Reporter());
     }
-    const QString database = settings.Server.isEmpty() ? QFileInfo(target).absoluteFilePath() : target;
     if (Confirm(QStringLiteral("Az adatbázis visszatöltve: %1\rLegyen ez a program adatbázisa? "
                                "A program a következő indításától használja.")
                     .arg(database)) != AnswerYes)

@@ -43,10 +43,11 @@ TDbHelper& TMintaDm::GetDbHelper() {
     return *m_helper;
 }
 
-QString TMintaDm::ConnectionString() const {
-    if (m_settings.Server.isEmpty()) return m_settings.Database;
-    return m_settings.Server + QLatin1Char(':') + m_settings.Database;
+QString ConnectionStringOf(const QString& server, const QString& database) {
+    return server.isEmpty() ? database : server + QLatin1Char(':') + database;
 }
+
+QString TMintaDm::ConnectionString() const { return ConnectionStringOf(m_settings.Server, m_settings.Database); }
 
 QString TMintaDm::DefaultDatabaseFile(const QString& alias) {
     return JoinPath(JoinPath(ProgramFolder(), QStringLiteral("DATA")), QStringLiteral("G") + alias.toUpper() + QStringLiteral(".GDB"));

@@ -15,6 +15,9 @@ class TDbMemTableCache;
 class TMemTable;
 class TResultCache;
 
+// "server:path" for a database on a server, the path alone for a local file.
+QString ConnectionStringOf(const QString& server, const QString& database);
+
 struct TDataBaseSettings {
     QString Alias;
     QString Server;   // empty: a local file opened by the embedded engine

@@ -16,10 +16,6 @@
 
 namespace {
 
-QString ConnectionString(const TDataBaseSettings& settings, const QString& database) {
-    return settings.Server.isEmpty() ? database : settings.Server + QLatin1Char(':') + database;
-}
-
 // The same file seen from this machine: only a local database can be compared by path.
 bool SameLocalFile(const QString& first, const QString& second) {
     return QFileInfo(first).absoluteFilePath() == QFileInfo(second).absoluteFilePath();
@@ -74,7 +70,7 @@ void RunJob(const TDataBaseSettings& settings, TServiceAction action, const QStr
         RunServiceJob(QString(), TFbLogin{settings.User, settings.Password}, action, database, backupFile, progress);
         return;
     }
-    const QString connection = ConnectionString(settings, database);
+    const QString connection = ConnectionStringOf(settings.Server, database);
     RunGbak(settings,
             action == TServiceAction::Backup ? QStringList{QStringLiteral("-b"), QStringLiteral("-v"), connection, backupFile}
                                              : QStringList{QStringLiteral("-c"), QStringLiteral("-v"), backupFile, connection},
@@ -118,8 +114,8 @@ void BackupDatabase(const TDataBaseSettings& settings, const QString& backupFile
     WriteLastBackupNote(settings.Alias, target.absoluteFilePath());
 }
 
-void RestoreDatabase(const TDataBaseSettings& settings, const QString& backupFile, const QString& target,
-                     const TBackupProgress& progress) {
+QString RestoreDatabase(const TDataBaseSettings& settings, const QString& backupFile, const QString& target,
+                        const TBackupProgress& progress) {
     if (!QFileInfo::exists(backupFile)) throw EError(QStringLiteral("Nincs ilyen mentés: %1").arg(backupFile));
     const bool local = settings.Server.isEmpty();
     if (local && SameLocalFile(target, settings.Database))
@@ -132,7 +128,7 @@ void RestoreDatabase(const TDataBaseSettings& settings, const QString& backupFil
     try {
         RunJob(settings, TServiceAction::Restore, database, QFileInfo(backupFile).absoluteFilePath(), progress); // never over a database
         TFbConnection check;
-        check.Attach(ConnectionString(settings, database), TFbLogin{settings.User, settings.Password});
+        check.Attach(ConnectionStringOf(settings.Server, database), TFbLogin{settings.User, settings.Password});
         check.Detach();
     } catch (const EError& error) {
         if (local && QFileInfo::exists(database)) QFile::remove(database); // made by this restore, half done
@@ -140,4 +136,5 @@ void RestoreDatabase(const TDataBaseSettings& settings, const QString& backupFil
             throw EError(QStringLiteral("A fájl nem Firebird adatbázis-mentés: %1").arg(backupFile));
         throw EError(QStringLiteral("A visszatöltés nem sikerült: %1").arg(error.Message()));
     }
+    return database;
 }

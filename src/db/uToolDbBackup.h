@@ -22,6 +22,7 @@ using TBackupProgress = std::function<void(const QString& line)>;
 void BackupDatabase(const TDataBaseSettings& settings, const QString& backupFile, const TBackupProgress& progress);
 
 // Restores the backup into a new database: never over an existing file or the database in use (the
-// settings'), nor from a file that is not a backup. The new database must open. Throws EError.
-void RestoreDatabase(const TDataBaseSettings& settings, const QString& backupFile, const QString& target,
-                     const TBackupProgress& progress);
+// settings'), nor from a file that is not a backup. The new database must open. The database as
+// Settings.ini names it (a local file's absolute path). Throws EError.
+QString RestoreDatabase(const TDataBaseSettings& settings, const QString& backupFile, const QString& target,
+                        const TBackupProgress& progress);
