@@ -55,6 +55,12 @@ void CopyRecord(const TMemTable& source, TMemTable& target, const QString& exclu
     if (post && target.InEditState()) target.Post();
 }
 
+bool IsStampField(const QString& name) {
+    static const QStringList fields{QStringLiteral("RECID"), QStringLiteral("VERZIO"), QStringLiteral("CD"),
+                                    QStringLiteral("CU"),    QStringLiteral("MD"),     QStringLiteral("MU")};
+    return fields.contains(name.toUpper());
+}
+
 bool InEditState(const TMemTable* table) { return table && table->InEditState(); }
 
 bool HasRows(const TMemTable* table) { return table && table->Active() && !table->IsEmpty(); }

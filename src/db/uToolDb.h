@@ -23,6 +23,10 @@ void SetParamsFromRecord(const TMemTable& source, TFbStatement& statement);
 // name occurs anywhere in `excluded`.
 void CopyRecord(const TMemTable& source, TMemTable& target, const QString& excluded, bool post);
 
+// The fields a save stamps itself (the record number, the version, who and when): a copy, the change
+// log and an import leave them alone.
+bool IsStampField(const QString& name);
+
 bool InEditState(const TMemTable* table);
 bool HasRows(const TMemTable* table);
 void EnsureOpen(TMemTable* table);

@@ -11,12 +11,6 @@ namespace {
 
 constexpr int kKeyLength = 40;
 
-bool IsAuditField(const QString& name) {
-    static const QStringList audit{QStringLiteral("RECID"), QStringLiteral("VERZIO"), QStringLiteral("CD"),
-                                   QStringLiteral("CU"),    QStringLiteral("MU"),     QStringLiteral("MD")};
-    return audit.contains(name.toUpper());
-}
-
 bool HasRow(const TMemTable& record) { return record.Active() && (record.InEditState() || !record.IsEmpty()); }
 
 QString FieldText(const TMemTable& record, int field) { return TMemTable::ValueText(record.FieldDef(field), record.Value(field)); }
@@ -28,7 +22,7 @@ void TDbValtozasKezelo::Snapshot(const TMemTable& record) {
     if (!HasRow(record)) return;
     for (int field = 0; field < record.FieldCount(); ++field) {
         const QString& name = record.FieldDef(field).name;
-        m_snapshot << (IsAuditField(name) ? name : name + QLatin1Char('=') + FieldText(record, field));
+        m_snapshot << (IsStampField(name) ? name : name + QLatin1Char('=') + FieldText(record, field));
     }
 }
 
@@ -42,7 +36,7 @@ QString TDbValtozasKezelo::Describe(const TMemTable& record) const {
     if (!HasRow(record) || record.FieldCount() < 3 || record.FieldCount() != m_snapshot.size()) return change;
     for (int field = 0; field < record.FieldCount(); ++field) {
         const QString& name = record.FieldDef(field).name;
-        if (IsAuditField(name)) continue;
+        if (IsStampField(name)) continue;
         const QString now = FieldText(record, field);
         const QString& before = m_snapshot.at(field);
         if (before == name + QLatin1Char('=') + now) continue;

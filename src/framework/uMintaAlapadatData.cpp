@@ -20,13 +20,6 @@
 
 namespace {
 
-// The system fields a copy never takes over.
-const QStringList& UncopiedFields() {
-    static const QStringList fields{QStringLiteral("RECID"), QStringLiteral("CD"), QStringLiteral("CU"),
-                                    QStringLiteral("MD"),    QStringLiteral("MU"), QStringLiteral("VERZIO")};
-    return fields;
-}
-
 struct TRegistry {
     QPointer<TMintaDm> module; // the database module the live instances were made for
     QList<QPointer<TMintaAlapadatData>> instances;
@@ -117,7 +110,6 @@ void TMintaAlapadatData::ReloadRecords(const QString& key) {
     if (m_loading) return;
     MM.DisableControls();
     const QString remembered = HasRecords() ? MM.Value(1).toString() : QString();
-    m_progress = 0;
     m_useCount = 1;
     m_loading = true;
     const auto done = qScopeGuard([this] {
@@ -174,10 +166,7 @@ void TMintaAlapadatData::DropEdit() {
 }
 
 void TMintaAlapadatData::MMNewRecord() {
-    if (m_loading) {
-        ++m_progress;
-        return;
-    }
+    if (m_loading) return;
     if (!MM.InEditState()) return;
     const QString keyField = KeyFieldName();
     if (keyField.contains(QStringLiteral("ID"), Qt::CaseInsensitive))
@@ -321,7 +310,7 @@ std::unique_ptr<TMemTable> TMintaAlapadatData::CopyCurrent() const {
     for (int field = 1; field < MM.FieldCount(); ++field) {
         const TFieldDef& def = MM.FieldDef(field);
         const QString name = def.name.toUpper();
-        if (!def.calculated && name != key && !UncopiedFields().contains(name)) copy->SetValue(def.name, MM.Value(field));
+        if (!def.calculated && name != key && !IsStampField(name)) copy->SetValue(def.name, MM.Value(field));
     }
     copy->Post();
     return copy;
@@ -332,7 +321,7 @@ void TMintaAlapadatData::PasteCopy(const TMemTable& copy) {
     const QString key = KeyFieldName().toUpper();
     for (int field = 1; field < copy.FieldCount(); ++field) {
         const QString& name = copy.FieldDef(field).name;
-        if (name.toUpper() != key && !UncopiedFields().contains(name.toUpper())) MM.SetValue(name, copy.Value(field));
+        if (name.toUpper() != key && !IsStampField(name)) MM.SetValue(name, copy.Value(field));
     }
 }
 

@@ -121,7 +121,6 @@ private:
     bool m_loading = false;
     bool m_inserting = false;
     int m_useCount = 0;
-    int m_progress = 0;
     std::unique_ptr<TDbValtozasKezelo> m_changeLog;
     TFbTransaction* m_importTransaction = nullptr; // while an import stores its records
 };

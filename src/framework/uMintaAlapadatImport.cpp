@@ -21,18 +21,7 @@ struct TMintaAlapadatData::TImportCount {
     int unchanged = 0;
 };
 
-namespace {
-
-// Stamped by every save, never taken from a file.
-bool SystemField(const QString& name) {
-    static const QStringList fields{QStringLiteral("CD"), QStringLiteral("CU"), QStringLiteral("MD"), QStringLiteral("MU"),
-                                    QStringLiteral("VERZIO"), QStringLiteral("TOROLT")};
-    return fields.contains(name.toUpper());
-}
-
-} // namespace
-
-// The text fields the save writes, apart from the key and the system fields.
+// The text fields the save writes, apart from the key, the stamps and the deleted mark.
 QStringList TMintaAlapadatData::ImportableFields() const {
     static const QRegularExpression parameter(QStringLiteral(":(\\w+)"));
     QStringList written;
@@ -41,7 +30,7 @@ QStringList TMintaAlapadatData::ImportableFields() const {
     for (int field = 2; field < MM.FieldCount(); ++field) {
         const TFieldDef& def = MM.FieldDef(field);
         const QString name = def.name.toUpper();
-        if (def.kind == TFieldKind::String && !def.calculated && written.contains(name) && !SystemField(name)) fields << name;
+        if (def.kind == TFieldKind::String && !def.calculated && written.contains(name) && !IsStampField(name) && name != QStringLiteral("TOROLT")) fields << name;
     }
     return fields;
 }
