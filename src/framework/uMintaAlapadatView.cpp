@@ -52,13 +52,6 @@ QToolButton* MakeToolButton(const QString& name, const QString& caption, QWidget
     return button;
 }
 
-// The width a button needs for the longest of the captions it shows.
-void FitCaptions(QAbstractButton* button, const QStringList& captions, int extra) {
-    int widest = 0;
-    for (const QString& caption : captions) widest = std::max(widest, button->fontMetrics().horizontalAdvance(caption));
-    button->setMinimumWidth(std::max(kNarrowButton, widest + extra));
-}
-
 QAction* MenuItem(QMenu* menu, const QString& name, const QString& caption) {
     QAction* item = menu->addAction(caption);
     item->setObjectName(name);
@@ -131,12 +124,12 @@ void TMintaAlapadatView::FitButtonRow(QHBoxLayout* row) {
     row->setContentsMargins(4, 6, 4, 6);
     row->setSpacing(2);
     constexpr int kTextPadding = 22, kArrowPadding = 36;
-    FitCaptions(BtnUj, {BtnUj->text()}, kArrowPadding);
-    FitCaptions(BtnModosit, {BtnModosit->text()}, kTextPadding);
-    FitCaptions(BtnTorol, {DeleteCaption(), SaveCaption()}, kTextPadding);
-    FitCaptions(BtnNyomtat, {PrintCaption(), CancelCaption()}, kArrowPadding);
-    FitCaptions(Btnkivalaszt, {Btnkivalaszt->text()}, kTextPadding);
-    FitCaptions(BtnBezar, {BtnBezar->text()}, kTextPadding);
+    FitButtonToCaptions(BtnUj, {BtnUj->text()}, kNarrowButton, kArrowPadding);
+    FitButtonToCaptions(BtnModosit, {BtnModosit->text()}, kNarrowButton, kTextPadding);
+    FitButtonToCaptions(BtnTorol, {DeleteCaption(), SaveCaption()}, kNarrowButton, kTextPadding);
+    FitButtonToCaptions(BtnNyomtat, {PrintCaption(), CancelCaption()}, kNarrowButton, kArrowPadding);
+    FitButtonToCaptions(Btnkivalaszt, {Btnkivalaszt->text()}, kNarrowButton, kTextPadding);
+    FitButtonToCaptions(BtnBezar, {BtnBezar->text()}, kNarrowButton, kTextPadding);
 }
 
 void TMintaAlapadatView::BuildButtons() {

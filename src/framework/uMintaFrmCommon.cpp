@@ -13,6 +13,11 @@
 
 #include <algorithm>
 
+namespace {
+constexpr int kUsualButtonWidth = 75;
+constexpr int kUsualButtonPadding = 32; // the padding and the default button's frame
+} // namespace
+
 void PaintBackground(QWidget* widget, const QColor& colour) {
     QPalette colours = widget->palette();
     colours.setColor(QPalette::Window, colour);
@@ -55,12 +60,17 @@ QDateEdit* MakeDateField(const QString& name, QWidget* parent) {
     return field;
 }
 
+void FitButtonToCaptions(QAbstractButton* button, const QStringList& captions, int minimum, int padding) {
+    int widest = 0;
+    for (const QString& caption : captions) widest = std::max(widest, button->fontMetrics().horizontalAdvance(caption));
+    button->setMinimumWidth(std::max(minimum, widest + padding));
+}
+
 QPushButton* MakeButton(const QString& name, const QString& caption, QWidget* parent, const QColor& colour) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
     button->setFlat(false);
-    // At least the usual width; wider when the caption needs it (padding and the default frame included).
-    button->setMinimumWidth(std::max(75, button->fontMetrics().horizontalAdvance(caption) + 32));
+    FitButtonToCaptions(button, {caption}, kUsualButtonWidth, kUsualButtonPadding);
     if (colour.isValid()) {
         const QString text = colour.lightness() < 128 ? QStringLiteral("white") : QStringLiteral("black");
         button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border: 1px solid #808080; "

@@ -5,10 +5,12 @@
 #include "platform/uMemTable.h"
 
 #include <QDialog>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
 
+class QAbstractButton;
 class QDateEdit;
 class QPushButton;
 class TDataGrid;
@@ -46,6 +48,9 @@ QWidget* BuildGridWindow(QDialog* window, TMemTable& table, TDataGrid*& grid, in
 QDateEdit* MakeDateField(const QString& name, QWidget* parent);
 // A flat, coloured button of the button bars.
 QPushButton* MakeButton(const QString& name, const QString& caption, QWidget* parent, const QColor& colour = QColor());
+// At least `minimum` wide, and wide enough for the longest of the captions the button shows with
+// `padding` (its frame and margins) around it.
+void FitButtonToCaptions(QAbstractButton* button, const QStringList& captions, int minimum, int padding);
 // Connects a button to an action that runs under the default error handler.
 void OnClick(QPushButton* button, QObject* context, std::function<void()> action);
 
