@@ -36,6 +36,9 @@ private:
     TDbFailure m_failure;
 };
 
+// The client library's version, such as "3.0".
+QString ClientLibraryVersion();
+
 struct TFbLogin {
     QString user;
     QString password;

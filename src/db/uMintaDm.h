@@ -77,13 +77,12 @@ public:
         Connect();
         return Connected();
     }
-    QString VersionText() const { return m_versionText; }
     // Tells attachments apart across the process: a new one (a reconnect, another database module)
     // gets a new number, so what was read through an earlier one can be recognised. 0 before any.
     quint64 AttachmentSerial() const { return m_attachmentSerial; }
 
 private:
-    void ReportConnectionFailure(const QString& error);
+    void ReportConnectionFailure(const EError& error);
     // Prepared statements and the reader transaction belong to one attachment.
     void ForgetPrepared();
     static QString StandbyId();
@@ -94,7 +93,6 @@ private:
     quint64 m_attachmentSerial = 0;
     std::unique_ptr<TFbTransaction> m_reader;
     QHash<QString, std::shared_ptr<TFbStatement>> m_prepared;
-    QString m_versionText; // engine version; nothing fills it
     std::unique_ptr<TResultCache> m_moduleCache;
     std::unique_ptr<TDbMemTableCache> m_recordCache;
     std::unique_ptr<TDbMemTableCache> m_pickListCache;
