@@ -99,8 +99,12 @@ TFrmPenztarBizonylatok::TFrmPenztarBizonylatok(QWidget* owner, const QString&)
     layout->addWidget(PanelButton);
     Lapok = new QTabWidget(this);
     Lapok->setObjectName(QStringLiteral("Lapok"));
+    // Every tab in sight however narrow the window: long captions are shortened, whole in the tooltip.
+    Lapok->setUsesScrollButtons(false);
+    Lapok->setElideMode(Qt::ElideRight);
     BuildVoucherGrid();
     Analysis = new TFrmPenztarElemzesek(*this, *Lapok);
+    for (int tab = 0; tab < Lapok->count(); ++tab) Lapok->setTabToolTip(tab, Lapok->tabText(tab));
     layout->addWidget(Lapok, 1);
     // The desk remembered from the last run, when this book has its currency: the last run may have
     // used another book.

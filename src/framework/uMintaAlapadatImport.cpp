@@ -131,12 +131,12 @@ void TMintaAlapadatData::ImportFile(const QString& fileName) {
     const QString keyField = KeyFieldName().toUpper();
     if (std::none_of(data.fields.begin(), data.fields.end(), [&](const QString& name) { return name == keyField || fields.contains(name); })) {
         // The fields one under the other, in a list that scrolls: too many for one line of a box.
-        ShowList(QStringList{QStringLiteral("A fájlban nincs átvehető mező."),
-                             QStringLiteral("A CSV fájl első sora a mezők nevét sorolja fel, pontosvesszővel elválasztva."),
-                             QStringLiteral("Átvehető mezők:"), keyField}
-                         .join(QStringLiteral("\r\n")) +
-                     QStringLiteral("\r\n") + fields.join(QStringLiteral("\r\n")),
-                 QStringLiteral("Adatátvétel"), true);
+        QStringList lines{QStringLiteral("A fájlban nincs átvehető mező."),
+                          QStringLiteral("A CSV fájl első sora a mezők nevét sorolja fel, pontosvesszővel elválasztva."),
+                          QStringLiteral("Átvehető mezők:")};
+        for (const QString& field : QStringList{keyField} + fields)
+            lines << (FieldCaption(field) == field ? field : QStringLiteral("%1 (%2)").arg(field, FieldCaption(field)));
+        ShowList(lines.join(QStringLiteral("\r\n")), QStringLiteral("Adatátvétel"), true);
         throw EAbort();
     }
     if (data.rows.isEmpty()) throw EError(QStringLiteral("A fájlban nincs átvehető adat."));

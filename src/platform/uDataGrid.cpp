@@ -190,10 +190,13 @@ protected:
         painter.setFont(font);
         const QHeaderView* header = m_grid->View()->header();
         const int offset = m_grid->View()->viewport()->x();
+        const int visibleRight = offset + m_grid->View()->viewport()->width();
         for (int section = 0; section < int(m_model->Visible().size()); ++section) {
             const TGridColumn& column = m_model->Visible()[size_t(section)];
             if (column.footer == TSummaryKind::None || header->isSectionHidden(section)) continue;
-            const QRect cell(offset + header->sectionViewportPosition(section), 0, header->sectionSize(section), height());
+            QRect cell(offset + header->sectionViewportPosition(section), 0, header->sectionSize(section), height());
+            // A total whose column runs past the visible edge is shown whole at that edge.
+            if (cell.left() < visibleRight && cell.right() >= visibleRight) cell.moveRight(visibleRight - 1);
             painter.drawText(cell.adjusted(2, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, m_grid->FooterText(column));
         }
     }
