@@ -146,3 +146,35 @@ void LoadPeriodVouchers(TMemTable& vouchers, const QString& code, const QString&
                                PeriodFilter(closingId) + QStringLiteral(" ORDER BY SORSZ"),
                            vouchers);
 }
+
+bool BookRecordsReversals() {
+    return Helper().ScalarInteger(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='TBPENZTARSTORNO'")) > 0;
+}
+
+QStringList ReversalNumbers(const QString& voucherId) {
+    QStringList numbers;
+    if (!BookRecordsReversals()) return numbers;
+    Helper().FillList(numbers,
+                      QStringLiteral("SELECT F.MSORSZ FROM TBPENZTARSTORNO S JOIN TBPENZTARFEJ F ON F.PFID=S.PFID WHERE S.EREDETIPFID=") +
+                          Quote(voucherId) + QStringLiteral(" ORDER BY F.SORSZ"),
+                      true, true);
+    return numbers;
+}
+
+QHash<QString, QString> ReversedVouchers(const QString& code) {
+    QHash<QString, QString> reversed;
+    if (!BookRecordsReversals()) return reversed;
+    const auto rows = Helper().QueryToTable(
+        QStringLiteral("SELECT S.EREDETIPFID, F.MSORSZ FROM TBPENZTARSTORNO S JOIN TBPENZTARFEJ F ON F.PFID=S.PFID "
+                       "WHERE F.DEV=") +
+        Quote(code) + QStringLiteral(" ORDER BY F.SORSZ"));
+    if (!rows || !rows->Active()) return reversed;
+    const int original = rows->FindField(QStringLiteral("EREDETIPFID"));
+    const int number = rows->FindField(QStringLiteral("MSORSZ"));
+    for (int row = 0; row < rows->RowCount(); ++row) {
+        QString& numbers = reversed[rows->RowValue(row, original).toString().trimmed()];
+        if (!numbers.isEmpty()) numbers += QStringLiteral(", ");
+        numbers += rows->RowValue(row, number).toString().trimmed();
+    }
+    return reversed;
+}

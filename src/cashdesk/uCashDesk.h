@@ -2,6 +2,8 @@
 // A cash desk is the cash of one currency. Its balance is the latest closing's counted balance plus
 // the signed sum of its open vouchers.
 #include <QDateTime>
+#include <QHash>
+#include <QStringList>
 #include <QString>
 
 class TMemTable;
@@ -51,3 +53,12 @@ struct TPeriodDates {
 TPeriodDates ClosedPeriodDates(const QString& closingId);
 // Loads the period's vouchers in number order; each row's GONGYOL is the running balance after it.
 void LoadPeriodVouchers(TMemTable& vouchers, const QString& code, const QString& closingId);
+
+// Reversals are recorded in a table of their own; a book made before it has none, and then nothing
+// is known of what was reversed.
+bool BookRecordsReversals();
+// The numbers of the vouchers that reversed the given one, in number order; empty when none did.
+QStringList ReversalNumbers(const QString& voucherId);
+// For every voucher of the cash desk that was reversed: its identifier and its reversals' numbers,
+// separated by commas.
+QHash<QString, QString> ReversedVouchers(const QString& code);

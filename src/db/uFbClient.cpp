@@ -677,3 +677,8 @@ void RunServiceJob(const QString& server, const TFbLogin& login, TServiceAction 
         service.Forget();
     });
 }
+
+QString ClientLibraryVersion() {
+    const unsigned version = Master()->getUtilInterface()->getClientVersion();
+    return QStringLiteral("%1.%2").arg(version >> 8).arg(version & 0xFF);
+}

@@ -46,6 +46,9 @@ inline constexpr char kLostConnectionSentence[] =
 
 constexpr int kDefaultLockTimeoutSeconds = 10;
 
+// The client library's version, such as "3.0".
+QString ClientLibraryVersion();
+
 struct TFbLogin {
     QString user;
     QString password;

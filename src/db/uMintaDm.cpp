@@ -72,7 +72,7 @@ void TMintaDm::Connect() {
                                           "következő műveletnél újra megpróbál kapcsolódni.\r") +
                                error.EngineText(),
                            TDbFailure::LostConnection, error.EngineText());
-        ReportConnectionFailure(error.Message());
+        ReportConnectionFailure(error);
         return;
     }
     m_connection.SetLockTimeout(m_settings.LockTimeoutSeconds);
@@ -88,11 +88,26 @@ void TMintaDm::Connect() {
     }
 }
 
-void TMintaDm::ReportConnectionFailure(const QString& error) {
-    const QStringList lines{QStringLiteral("Hiba a kapcsolódás közben:"), ConnectionString(),
-                            QStringLiteral("Utolsó mentés:") + LastBackupInfo(m_settings.Alias),
-                            QStringLiteral("IB/FB Verzio:") + m_versionText, error};
-    ShowError(lines.join(QLatin1Char('\r')));
+void TMintaDm::ReportConnectionFailure(const EError& error) {
+    QStringList lines{QStringLiteral("Hiba a kapcsolódás közben:"), ConnectionString(),
+                      QStringLiteral("Utolsó mentés:") + LastBackupInfo(m_settings.Alias),
+                      QStringLiteral("IB/FB Verzio:") + ClientLibraryVersion()};
+    const auto* failure = dynamic_cast<const EDbError*>(&error);
+    if (failure && failure->Failure() == TDbFailure::LostConnection && !m_settings.Server.isEmpty()) {
+        // Nothing was lost at start: the server did not answer. The engine's own words follow.
+        lines << QStringLiteral("Az adatbázis-kiszolgáló nem érhető el: ") + m_settings.Server
+              << error.Message().section(QLatin1Char('\r'), 1);
+    } else {
+        lines << error.Message();
+    }
+    const QString message = lines.join(QLatin1Char('\r'));
+    TDataBaseSettings chosen = m_settings;
+    if (!DbUiHooks().offerAnotherBook) ShowError(message);
+    else if (DbUiHooks().offerAnotherBook(message, chosen)) {
+        m_settings = chosen;
+        Connect(); // the book the user chose; it may fail again and be offered again
+        return;
+    }
     if (DbUiHooks().endApplication) DbUiHooks().endApplication();
 }
 

@@ -79,13 +79,12 @@ public:
         Connect();
         return Connected();
     }
-    QString VersionText() const { return m_versionText; }
     // Tells attachments apart across the process: a new one (a reconnect, another database module)
     // gets a new number, so what was read through an earlier one can be recognised. 0 before any.
     quint64 AttachmentSerial() const { return m_attachmentSerial; }
 
 private:
-    void ReportConnectionFailure(const QString& error);
+    void ReportConnectionFailure(const EError& error);
     void LockSequenceKey(TFbTransaction& transaction, const QString& sequenceKey);
     bool HasSequenceLocks();
     void CreateSequenceLock(const QString& sequenceKey);
@@ -100,7 +99,6 @@ private:
     int m_sequenceLocksKnown = -1; // whether the book has the lock rows of number claims; -1: not asked yet
     std::unique_ptr<TFbTransaction> m_reader;
     QHash<QString, std::shared_ptr<TFbStatement>> m_prepared;
-    QString m_versionText; // engine version; nothing fills it
     std::unique_ptr<TResultCache> m_moduleCache;
     std::unique_ptr<TDbMemTableCache> m_recordCache;
     std::unique_ptr<TDbMemTableCache> m_pickListCache;

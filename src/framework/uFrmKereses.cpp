@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,28 +26,32 @@ QString& LastSearchText() {
 
 TFrmKereses::TFrmKereses(QWidget* parent) : TMintaFrmDialog(parent) {
     setWindowTitle(QStringLiteral("Keresés (Alt + F)"));
-    setFixedSize(463, 144);
-    auto* label = new QLabel(QStringLiteral("Keresendő kifejezés"), BodyPanel);
-    label->move(8, 8);
+    resize(463, 144);
+    // Laid out in a grid: every caption shows whole beside its neighbours in any font.
+    auto* grid = new QGridLayout(BodyPanel);
+    grid->setContentsMargins(8, 8, 8, 4);
+    grid->setVerticalSpacing(2);
+    grid->addWidget(new QLabel(QStringLiteral("Keresendő kifejezés"), BodyPanel), 0, 0);
     eMit = new QComboBox(BodyPanel);
     eMit->setObjectName(QStringLiteral("eMit"));
     eMit->setEditable(true);
     eMit->setInsertPolicy(QComboBox::NoInsert);
-    eMit->setGeometry(144, 8, 313, 22);
+    eMit->setMinimumWidth(313);
     eMit->addItems(SearchHistory());
     eMit->completer()->setCaseSensitivity(Qt::CaseInsensitive);
+    grid->addWidget(eMit, 0, 1);
     const char* options[] = {"Kis és nagybetűk megkülönböztetése", "Hangzás alapján (angol)",
                              "Csak szó eleji egyezés esetén", "Minden mezőben keres (Név,cím,megj,.....)"};
     for (int i = 0; i < 4; ++i) {
         eParam[i] = new QCheckBox(QString::fromUtf8(options[i]), BodyPanel);
         eParam[i]->setObjectName(QStringLiteral("eParam%1").arg(i + 1));
-        eParam[i]->move(8, 32 + 16 * i);
+        grid->addWidget(eParam[i], i + 1, 0);
     }
     const char* directions[] = {"Keresés elölről", "Keresés elölre", "Keresés hátra"};
     for (int i = 0; i < 3; ++i) {
         eIrany[i] = new QRadioButton(QString::fromUtf8(directions[i]), BodyPanel);
         eIrany[i]->setObjectName(QStringLiteral("eIrany%1").arg(i + 1));
-        eIrany[i]->move(248, 32 + 16 * i);
+        grid->addWidget(eIrany[i], i + 1, 1);
     }
     eIrany[0]->setChecked(true);
     BtnRogzit->setText(QStringLiteral("Keres"));

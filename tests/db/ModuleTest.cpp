@@ -59,7 +59,8 @@ TEST(Connection, FailureShowsTheFiveLinesEndsTheProgramAndIsTriedAgain) {
         EXPECT_EQ(lines[0], QString::fromUtf8("Hiba a kapcsolódás közben:"));
         EXPECT_EQ(lines[1], program.folder.path() + "/nincs/X.GDB");
         EXPECT_EQ(lines[2], QString::fromUtf8("Utolsó mentés:tegnap"));
-        EXPECT_EQ(lines[3], "IB/FB Verzio:");
+        EXPECT_EQ(lines[3], "IB/FB Verzio:" + ClientLibraryVersion());
+        EXPECT_TRUE(lines[3].contains(QRegularExpression("\\d+\\.\\d+$"))) << lines[3].toStdString();
         EXPECT_EQ(endRequests, 1);
 
         EXPECT_EQ(module.GetDbHelper().ScalarInteger("SELECT 1 FROM RDB$DATABASE"), 0);

@@ -161,6 +161,13 @@ CREATE TABLE TBPARAM (
     SERTEK VARCHAR(250)
 );
 
+-- Which voucher a reversal reverses: written with the reversal, so the reversed voucher stays untouched.
+CREATE TABLE TBPENZTARSTORNO (
+    PFID        VARCHAR(14) NOT NULL PRIMARY KEY REFERENCES TBPENZTARFEJ (PFID),
+    EREDETIPFID VARCHAR(14) NOT NULL REFERENCES TBPENZTARFEJ (PFID)
+);
+CREATE INDEX IX_PENZTARSTORNO_EREDETI ON TBPENZTARSTORNO (EREDETIPFID);
+
 SET TERM ^ ;
 
 -- Creation times come from the database even when an insert names the column with no value.
