@@ -2,7 +2,6 @@
 #include "app/uFrmSplash.h"
 #include "app/uToolIni.h"
 #include "app/uToolPath.h"
-#include "db/uDbHelper.h"
 #include "db/uDbUiHooks.h"
 #include "framework/uMintaFrameCommon.h"
 #include "platform/uDataGrid.h"
@@ -43,7 +42,7 @@ public:
 
 TEST(MainWindow, HeaderSummaryAndStatusBar) {
     TTestProgram program;
-    program.Module().GetDbHelper().Exec("INSERT INTO TBALAPDEV VALUES ('EUR', 'Euró')");
+    program.Sql().Exec("INSERT INTO TBALAPDEV VALUES ('EUR', 'Euró')");
     TProbeBrowser* browser = nullptr;
     TFrmMain window([&](QWidget* owner) {
         browser = static_cast<TProbeBrowser*>(FindOrCreate<TProbeBrowser>("HAZIPENZTAR", owner));

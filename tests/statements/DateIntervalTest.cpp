@@ -1,4 +1,5 @@
 #include "statements/uFrmDateInt.h"
+#include "support/TAnsweredModal.h"
 #include "support/TTestProgram.h"
 #include "toolkit/uToolClock.h"
 
@@ -85,7 +86,7 @@ TEST_F(DateIntervalTest, AtMostOneToggleIsDownAndTheDayCountFollowsBothDates) {
 TEST_F(DateIntervalTest, AReversedIntervalIsHandedBackAsTyped) {
     TTestProgram program;
     QDate from(2009, 3, 1), to(2009, 3, 31);
-    AnswerNextModal([](QWidget* window) {
+    const TAnsweredModal typeInterval([](QWidget* window) {
         auto* dialog = static_cast<TFrmDateInt*>(window);
         dialog->eDTOL->setDate(QDate(2009, 3, 20));
         dialog->eDIG->setDate(QDate(2009, 3, 10));
@@ -94,7 +95,7 @@ TEST_F(DateIntervalTest, AReversedIntervalIsHandedBackAsTyped) {
     ASSERT_TRUE(PickDateInterval(from, to));
     EXPECT_EQ(from, QDate(2009, 3, 20));
     EXPECT_EQ(to, QDate(2009, 3, 10));
-    AnswerNextModal([](QWidget* window) { QTest::keyClick(window, Qt::Key_Escape); });
+    const TAnsweredModal cancel([](QWidget* window) { QTest::keyClick(window, Qt::Key_Escape); });
     EXPECT_FALSE(PickDateInterval(from, to));
     EXPECT_EQ(from, QDate(2009, 3, 20));
 }
