@@ -281,6 +281,7 @@ int RunMainWindow(TFrmMain::TBrowserFactory browserFactory) {
         HideSplash();
         return 1;
     }
+    if (TerminationRequested()) return 0; // asked to end while starting
     mainWindow.showMaximized();
     return QApplication::exec();
 }

@@ -10,6 +10,7 @@
 namespace {
 
 int g_pipe[2] = {-1, -1};
+bool g_requested = false;
 
 void OnTerminationSignal(int) {
     const char byte = 1;
@@ -20,6 +21,7 @@ void OnTerminationRequested() {
     char bytes[16];
     while (::read(g_pipe[0], bytes, sizeof bytes) > 0) {
     }
+    g_requested = true;
     QCoreApplication::exit(0); // leaves modal loops too
 }
 
@@ -37,6 +39,8 @@ void InstallTerminationHandlers() {
     action.sa_flags = SA_RESTART;
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(signal, &action, nullptr);
 }
+
+bool TerminationRequested() { return g_requested; }
 
 void RestoreTerminationHandlers() {
     if (g_pipe[0] >= 0) InstallTerminationHandlers();

@@ -6,3 +6,6 @@ void InstallTerminationHandlers();
 // The embedded database engine puts handlers of its own in place when it attaches: ours go back on
 // top, once InstallTerminationHandlers has run in this process.
 void RestoreTerminationHandlers();
+// True once a termination signal has been read; one read before the main loop ran had no loop to
+// leave, so the start-up asks for it before entering the loop.
+bool TerminationRequested();

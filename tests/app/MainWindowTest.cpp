@@ -2,7 +2,6 @@
 #include "app/uFrmSplash.h"
 #include "app/uToolIni.h"
 #include "app/uToolPath.h"
-#include "db/uDbHelper.h"
 #include "db/uDbUiHooks.h"
 #include "framework/uMintaFrameCommon.h"
 #include "platform/uDataGrid.h"
@@ -10,6 +9,7 @@
 #include "db/uDmPelbanor.h"
 #include "db/uToolDbBackup.h"
 #include "support/TAnsweredFileDialog.h"
+#include "support/TAnsweredModal.h"
 #include "support/TTestProgram.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +51,7 @@ public:
 
 TEST(MainWindow, HeaderSummaryAndStatusBar) {
     TTestProgram program;
-    program.Module().GetDbHelper().Exec("INSERT INTO TBALAPDEV VALUES ('EUR', 'Euró')");
+    program.Sql().Exec("INSERT INTO TBALAPDEV VALUES ('EUR', 'Euró')");
     TProbeBrowser* browser = nullptr;
     TFrmMain window([&](QWidget* owner) {
         browser = static_cast<TProbeBrowser*>(FindOrCreate<TProbeBrowser>("HAZIPENZTAR", owner));
@@ -118,7 +118,7 @@ TEST(MainWindow, UnreachableDatabaseEndsTheStartWithoutTheSplash) {
         int endRequests = 0;
         DbUiHooks().endApplication = [&] { ++endRequests; };
         QString shown;
-        AnswerNextModal([&shown](QWidget* choices) {
+        const TAnsweredModal quit([&shown](QWidget* choices) {
             shown = choices->findChild<QPlainTextEdit*>("eUzenet")->toPlainText();
             choices->findChild<QPushButton*>("BtnKilep")->click();
         });
@@ -163,7 +163,7 @@ TEST(MainWindow, ABookThatCannotBeOpenedIsReplacedByTheUsersChoice) {
         TMessageRecorder messages;
         TAnsweredFileDialog chosen(c.dialog, c.file);
         TAnsweredFileDialog restored(TFileDialog::BackupToRestore, backup);
-        AnswerNextModal([&c](QWidget* choices) { choices->findChild<QPushButton*>(c.button)->click(); });
+        const TAnsweredModal choose([&c](QWidget* choices) { choices->findChild<QPushButton*>(c.button)->click(); });
         {
             TdmMain dataModule;
             TFrmMain window;

@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <csignal>
 
@@ -29,26 +29,27 @@ protected:
         process.start(program, arguments);
         ASSERT_TRUE(process.waitForStarted());
     }
-    // The embedded engine holds the database file open once the program has attached it.
-    bool HasDatabaseOpen(qint64 pid) const {
-        const QDir descriptors(QString("/proc/%1/fd").arg(pid));
-        for (const QFileInfo& link : descriptors.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System))
-            if (link.symLinkTarget() == database) return true;
-        return false;
+    // Once the program has attached its book (and put its own signal handlers back over the engine's)
+    // it notes the book in the user's store: started without one, it is attached when the store is there.
+    bool WaitUntilAttached(QProcess& process) const {
+        const QDeadlineTimer deadline(60000);
+        while (!QFile::exists(userStore))
+            if (deadline.hasExpired() || process.waitForFinished(50)) return false;
+        return true;
     }
 
     QTemporaryDir folder;
     QString program = folder.filePath("pelbanor");
     QString database = folder.filePath("DATA/GPELBANORDB.GDB");
+    QString userStore = folder.filePath("config/pelbanor/userstore.ini");
 };
 
 TEST_F(ProgramProcess, TerminationSignalsEndTheProgramCleanly) {
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
         QProcess process;
+        QFile::remove(userStore);
         Start(process);
-        for (int i = 0; i < 200 && !HasDatabaseOpen(process.processId()); ++i) QThread::msleep(100);
-        ASSERT_TRUE(HasDatabaseOpen(process.processId())) << process.readAllStandardError().toStdString();
-        QThread::msleep(1500); // past the splash, in the message loop
+        ASSERT_TRUE(WaitUntilAttached(process)) << process.readAllStandardError().toStdString();
         ::kill(pid_t(process.processId()), signal);
         ASSERT_TRUE(process.waitForFinished(15000)) << "signal " << signal << " ignored";
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << signal;

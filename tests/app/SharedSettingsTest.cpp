@@ -1,5 +1,4 @@
 #include "app/uFrmSettings.h"
-#include "db/uDbHelper.h"
 #include "masterdata/uDeviza.h"
 #include "support/TTestProgram.h"
 #include "toolkit/uToolErrors.h"
@@ -15,14 +14,13 @@ namespace {
 
 class SharedSettingsTest : public ::testing::Test {
 protected:
-    TDbHelper& Helper() { return program.Module().GetDbHelper(); }
-    qint64 StoredRecords() { return Helper().ScalarInteger("SELECT COUNT(*) FROM TBSYSADAT"); }
+    TCheckedSql Sql() { return program.Sql(); }
+    qint64 StoredRecords() { return Sql().Integer("SELECT COUNT(*) FROM TBSYSADAT"); }
     void StoreRaw(const QString& adatok) {
-        Helper().ExecWithParams("INSERT INTO TBSYSADAT (VER, KELT, ADATOK) VALUES (0, CURRENT_DATE, :SADATOK)",
-                                {{"SADATOK", adatok}});
+        Sql().Exec("INSERT INTO TBSYSADAT (VER, KELT, ADATOK) VALUES (0, CURRENT_DATE, :SADATOK)", {{"SADATOK", adatok}});
     }
     QStringList NewestRecordLines() {
-        return DecodeSettingsText(Helper().ScalarString("SELECT FIRST 1 ADATOK FROM TBSYSADAT ORDER BY ID DESC"))
+        return DecodeSettingsText(Sql().String("SELECT FIRST 1 ADATOK FROM TBSYSADAT ORDER BY ID DESC"))
             .split('\n');
     }
     TTestProgram program;
@@ -112,8 +110,8 @@ TEST_F(SharedSettingsTest, NothingIsStoredWhenTheDatabaseCannotHoldOrRefusesIt) 
     EXPECT_TRUE(program.Messages().Last().text.contains(QString::fromUtf8("✓")));
     EXPECT_EQ(StoredRecords(), 0);
 
-    Helper().Exec("CREATE EXCEPTION E_NO_SETTINGS 'no'");
-    Helper().Exec("CREATE TRIGGER TR_NO_SETTINGS FOR TBSYSADAT BEFORE INSERT AS BEGIN EXCEPTION E_NO_SETTINGS; END");
+    Sql().Exec("CREATE EXCEPTION E_NO_SETTINGS 'no'");
+    Sql().Exec("CREATE TRIGGER TR_NO_SETTINGS FOR TBSYSADAT BEFORE INSERT AS BEGIN EXCEPTION E_NO_SETTINGS; END");
     window.eNEV2->setText("Kft");
     program.Messages().Clear();
     window.Save();
@@ -134,7 +132,7 @@ TEST_F(SharedSettingsTest, AnotherDatabaseModuleReadsItsOwnRecord) {
 
 TEST_F(SharedSettingsTest, ParametersComeFromTheParameterTable) {
     EXPECT_EQ(TFrmSettings::GetParam("NINCS"), ""); // a missing key
-    Helper().Exec("UPDATE OR INSERT INTO TBPARAM (KULCS, SERTEK) VALUES ('eTERMEKARDEV', 'EUR') MATCHING (KULCS)");
+    Sql().Exec("UPDATE OR INSERT INTO TBPARAM (KULCS, SERTEK) VALUES ('eTERMEKARDEV', 'EUR') MATCHING (KULCS)");
     EXPECT_EQ(TFrmSettings::GetParam("eTERMEKARDEV"), "EUR");
     EXPECT_EQ(DefaultCurrency(), "EUR");
     EXPECT_EQ(TFrmSettings::GetParam("x' OR KULCS<>'"), ""); // the key is a literal, never SQL

@@ -21,8 +21,8 @@ class AnalysisTest : public CashDeskTest {
 protected:
     void SetUp() override {
         CashDeskTest::SetUp();
-        Helper().Exec("INSERT INTO TBJOGCIM VALUES ('Rezsi')");
-        Helper().Exec("INSERT INTO TBKOLTSEGHELY VALUES ('Autó')");
+        Sql().Exec("INSERT INTO TBJOGCIM VALUES ('Rezsi')");
+        Sql().Exec("INSERT INTO TBKOLTSEGHELY VALUES ('Autó')");
         browser.SetCashDesk("HUF");
     }
     // One voucher with the given (title, cost centre, amount) lines.

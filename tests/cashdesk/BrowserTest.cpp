@@ -10,6 +10,7 @@
 #include "framework/uFrmGconfirm.h"
 #include "platform/uDataGrid.h"
 #include "platform/uHelpViewer.h"
+#include "support/TAnsweredModal.h"
 #include "toolkit/uToolString.h"
 
 #include <QApplication>
@@ -35,13 +36,13 @@ protected:
         CashDeskTest::TearDown();
     }
     // The pick list picks its focused row; the opening closing it demands gets the balance and the digit.
-    static void PickAndOpen(QWidget* list, const QString& balance) {
-        AnswerNextModal([balance](QWidget* closing) {
-            closing->findChild<QLineEdit*>("eZARTEGYENLEG")->setText(balance);
-            AnswerNextModal([](QWidget* confirm) { QTest::keyClick(confirm, Qt::Key_2); });
-            closing->findChild<QPushButton*>("BtnRogzit")->click();
-        });
-        QTest::keyClick(list->findChild<QTreeView*>(), Qt::Key_F7);
+    static std::vector<TModalAnswer> PickAndOpen(const QString& balance) {
+        return {[](QWidget* list) { QTest::keyClick(list->findChild<QTreeView*>(), Qt::Key_F7); },
+                [balance](QWidget* closing) {
+                    closing->findChild<QLineEdit*>("eZARTEGYENLEG")->setText(balance);
+                    closing->findChild<QPushButton*>("BtnRogzit")->click();
+                },
+                [](QWidget* confirm) { QTest::keyClick(confirm, Qt::Key_2); }};
     }
     // Fills the open voucher dialog through its fields and keys, then saves it with F3.
     static void FillVoucher(QWidget* dialog, const QString& customer, const QString& amount) {
@@ -49,7 +50,7 @@ protected:
         auto pick = [dialog](const char* field) {
             auto* edit = dialog->findChild<QLineEdit*>(field);
             edit->setFocus();
-            AnswerNextModal([](QWidget* list) { QTest::keyClick(list->findChild<QTreeView*>(), Qt::Key_F7); });
+            const TAnsweredModal pickFocused([](QWidget* list) { QTest::keyClick(list->findChild<QTreeView*>(), Qt::Key_F7); });
             QTest::keyClick(edit, Qt::Key_F5);
         };
         pick("eJOGCIM");
@@ -73,35 +74,35 @@ TEST_F(BrowserTest, WithoutACashDeskNothingIsRecorded) {
     EXPECT_EQ(browser.ePenztar->text(), QString::fromUtf8("Kérem válasszon pénztárt!"));
     browser.BtnBevetel->click();
     EXPECT_EQ(LastMessage(), QString::fromUtf8("Előszőr válasszon pénztárat!"));
-    EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARFEJ"), 0);
+    EXPECT_EQ(Sql().Integer("SELECT COUNT(*) FROM TBPENZTARFEJ"), 0);
 }
 
 TEST_F(BrowserTest, TheRoadOfOneReceipt) {
     TFrmPenztarBizonylatok browser(nullptr, "HAZIPENZTAR");
     browser.Refresh();
     // A desk never used: choosing it demands the opening closing.
-    AnswerNextModal([](QWidget* list) { PickAndOpen(list, "500"); });
+    const TAnsweredModal chooseDesk(PickAndOpen("500"));
     browser.ePenztarButton->click();
     EXPECT_EQ(browser.CashDesk(), "HUF");
     EXPECT_EQ(RegReadString("HAZIPENZTAR", "LAST", ""), "HUF");
     EXPECT_DOUBLE_EQ(LastClosingBalance("HUF"), 500);
 
-    AnswerNextModal([](QWidget* dialog) { FillVoucher(dialog, QString::fromUtf8("Kovács János"), "500"); });
+    const TAnsweredModal firstReceipt([](QWidget* dialog) { FillVoucher(dialog, QString::fromUtf8("Kovács János"), "500"); });
     browser.BtnBevetel->click();
     EXPECT_EQ(Column(browser, "MSORSZ"), QStringList({"HUF000001"}));
     EXPECT_EQ(Column(browser, "GONGYOL"), QStringList({QString("1") + QLocale().groupSeparator() + "000,00"}));
     EXPECT_EQ(browser.FF.Value("PNEVE1").toString(), QString::fromUtf8("Kovács János"));
 
     // Stornó of the receipt, then the receipt again.
-    AnswerNextModal([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_F3); });
+    const TAnsweredModal reversal([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_F3); });
     browser.BtnTorol->click();
     EXPECT_EQ(Column(browser, "RBRUTTO"), QStringList({"500,00", "-500,00"}));
     EXPECT_EQ(browser.FF.Value("MSORSZ").toString(), "HUF000002"); // positioned on the new voucher
-    AnswerNextModal([](QWidget* dialog) { FillVoucher(dialog, "Nagy Éva", "500"); });
+    const TAnsweredModal secondReceipt([](QWidget* dialog) { FillVoucher(dialog, "Nagy Éva", "500"); });
     browser.BtnBevetel->click();
 
     // Closing: a mismatch is refused with the kept balance, a match closes and shows the closed period.
-    AnswerNextModal([this](QWidget* closing) {
+    const TAnsweredModal closePeriod([this](QWidget* closing) {
         auto* counted = closing->findChild<QLineEdit*>("eZARTEGYENLEG");
         counted->setText("1000,01");
         closing->findChild<QPushButton*>("BtnRogzit")->click();
@@ -121,7 +122,7 @@ TEST_F(BrowserTest, TheRoadOfOneReceipt) {
                                                "Válasszon nyitott időszakot!"));
     browser.BtnZaras->click();
     EXPECT_EQ(LastMessage(), QString::fromUtf8("Kérem,előszőr válassza ki a nyitott időszakot,hogy le tudja zárni!"));
-    EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARFEJ"), 3);
+    EXPECT_EQ(Sql().Integer("SELECT COUNT(*) FROM TBPENZTARFEJ"), 3);
 }
 
 TEST_F(BrowserTest, ACashDeskShownWithoutClosingGetsItsOpeningFirst) {
@@ -129,7 +130,7 @@ TEST_F(BrowserTest, ACashDeskShownWithoutClosingGetsItsOpeningFirst) {
     TFrmPenztarBizonylatok browser(nullptr, "HAZIPENZTAR");
     browser.Refresh();
     EXPECT_EQ(browser.ePenztar->text(), QString::fromUtf8("HUF pénztár"));
-    AnswerNextModal([](QWidget* closing) { closing->findChild<QPushButton*>("BtnMegsem")->click(); });
+    const TAnsweredModal cancelOpening([](QWidget* closing) { closing->findChild<QPushButton*>("BtnMegsem")->click(); });
     browser.BtnBevetel->click();
     EXPECT_TRUE(LastClosingId("HUF").isEmpty()); // cancelled: the action ends silently
     EXPECT_TRUE(program.Messages().Empty());
@@ -137,8 +138,8 @@ TEST_F(BrowserTest, ACashDeskShownWithoutClosingGetsItsOpeningFirst) {
 
 TEST_F(BrowserTest, PeriodListAndPickList) {
     ASSERT_TRUE(Open("HUF", 1000));
-    Voucher("HUF", 1, {150});
-    Helper().Exec("INSERT INTO TBALAPDEV VALUES ('EUR', 'Euró')");
+    ASSERT_FALSE(Voucher("HUF", 1, {150}).isEmpty());
+    Sql().Exec("INSERT INTO TBALAPDEV VALUES ('EUR', 'Euró')");
     TFrmPenztarValasztas desks;
     desks.Load("");
     ASSERT_EQ(desks.MM.RowCount(), 2);
@@ -147,19 +148,19 @@ TEST_F(BrowserTest, PeriodListAndPickList) {
     EXPECT_EQ(desks.MM.RowValue(0, desks.MM.FindField("ZEGYENLEG")).toString(), "--");
     EXPECT_EQ(desks.MM.RowValue(1, desks.MM.FindField("ZARAS")).toString(), "2009.05.10.");
 
-    AnswerNextModal([](QWidget* closing) { closing->findChild<QPushButton*>("BtnMegsem")->click(); });
+    const TAnsweredModal cancelOpening([](QWidget* closing) { closing->findChild<QPushButton*>("BtnMegsem")->click(); });
     desks.Select(); // EUR without its opening closing
     EXPECT_NE(desks.result(), QDialog::Accepted);
     EXPECT_EQ(LastMessage(), QString::fromUtf8("Csak akkor választhajta ezt a pénztárat,ha előtte végez egy nyitó zárást!"));
 
-    Helper().Exec("UPDATE TBPENZTARZARAS SET SORSZ=12345");
+    Sql().Exec("UPDATE TBPENZTARZARAS SET SORSZ=12345");
     TFrmPenztarIdoszak periods;
     periods.Load("HUF");
     ASSERT_EQ(periods.MM.RowCount(), 2);
     EXPECT_EQ(periods.MM.RowValue(0, periods.MM.FindField("ZSORSZ")).toString(), "12345");
     EXPECT_EQ(periods.MM.RowValue(1, periods.MM.FindField("ZSORSZ")).toString(), "nyilt");
     EXPECT_EQ(periods.MM.RowValue(1, periods.MM.FindField("ZKELT")).toString(), QString::fromUtf8("lezárható"));
-    EXPECT_DOUBLE_EQ(periods.MM.RowValue(1, periods.MM.FindField("ZARTEGYENLEG")).toDouble(), RunningBalance("HUF"));
+    EXPECT_DOUBLE_EQ(periods.MM.RowValue(1, periods.MM.FindField("ZARTEGYENLEG")).toDouble(), 850); // 1000 opened, 150 paid out
     periods.MM.Last();
     EXPECT_EQ(periods.SelectedValue(), ""); // the open period
 }
@@ -206,7 +207,7 @@ TEST_F(BrowserTest, ATypedAmountIsKeptWhenTheMouseMovesToAnotherLine) {
 // Help opened from a modal dialog belongs to it: its links and "Vissza" work and it closes again.
 TEST_F(BrowserTest, HelpFromAModalDialogCanBeUsedAndClosed) {
     bool checked = false;
-    AnswerNextModal([&checked](QWidget* closing) {
+    const TAnsweredModal useHelp([&checked](QWidget* closing) {
         QTest::keyClick(closing, Qt::Key_F1);
         EXPECT_EQ(LastHelpTopic(), 111);
         QTextBrowser* help = HelpBrowser();
@@ -266,7 +267,7 @@ TEST_F(BrowserTest, EscOnATypedVoucherAsksBeforeClosing) {
     program.Messages().AnswerNext(AnswerYes);
     QTest::keyClick(dialog.ePNEVE1, Qt::Key_Escape);
     EXPECT_EQ(dialog.result(), QDialog::Accepted); // saved as F3 does
-    EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARFEJ"), 1);
+    EXPECT_EQ(Sql().Integer("SELECT COUNT(*) FROM TBPENZTARFEJ"), 1);
 
     TFrmPenztarBizonylat dropped;
     dropped.PrepareNew("HUF", 1);
@@ -275,7 +276,7 @@ TEST_F(BrowserTest, EscOnATypedVoucherAsksBeforeClosing) {
     program.Messages().AnswerNext(AnswerNo);
     QTest::keyClick(dropped.ePNEVE1, Qt::Key_Escape);
     EXPECT_FALSE(dropped.isVisible());
-    EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARFEJ"), 1);
+    EXPECT_EQ(Sql().Integer("SELECT COUNT(*) FROM TBPENZTARFEJ"), 1);
 }
 
 // The counted balance shows in the money format once left, and what was typed is what is stored.
@@ -309,12 +310,13 @@ TEST_F(BrowserTest, AnotherDeskShowsItsOwnOpenPeriod) {
     ASSERT_TRUE(Open("EUR", 100));
     RegWriteString("HAZIPENZTAR", "LAST", "HUF");
     TFrmPenztarBizonylatok browser(nullptr, "HAZIPENZTAR");
-    const auto pick = [](const QString& desk, const QString& opening) {
-        AnswerNextModal([desk, opening](QWidget* list) {
+    const auto pick = [&browser](const QString& desk, const QString& opening) {
+        const TAnsweredModal picked([desk, opening](QWidget* list) {
             static_cast<TFrmPenztarValasztas*>(list)->MM.Locate("DEV", desk);
             if (opening.isEmpty()) QTest::keyClick(list->findChild<QTreeView*>(), Qt::Key_F7);
             else PickAndOpen(list, opening);
         });
+        browser.ePenztarButton->click();
     };
     for (const auto& [desk, opening] : {std::pair<QString, QString>{"EUR", ""}, {"USD", "100"}}) {
         browser.SetCashDesk("HUF");
@@ -322,7 +324,6 @@ TEST_F(BrowserTest, AnotherDeskShowsItsOwnOpenPeriod) {
         browser.Refresh();
         ASSERT_EQ(Column(browser, "MSORSZ").size(), 1);
         pick(desk, opening);
-        browser.ePenztarButton->click();
         EXPECT_EQ(browser.CashDesk(), desk);
         EXPECT_TRUE(browser.ChosenPeriod().isEmpty()) << desk.toStdString();
         EXPECT_EQ(browser.eIDOSZAK->text(), QString::fromUtf8("nyitott időszak"));
@@ -338,7 +339,7 @@ TEST_F(BrowserTest, AReversedVoucherIsMarkedAndReversedAgainOnlyWhenConfirmed) {
     TFrmPenztarBizonylatok browser(nullptr, "HAZIPENZTAR");
     browser.Refresh();
     const auto reverse = [&browser] {
-        AnswerNextModal([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_F3); });
+        const TAnsweredModal saved([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_F3); });
         browser.BtnTorol->click();
     };
     const auto vouchers = [this] { return Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARFEJ"); };

@@ -2,7 +2,6 @@
 // A program with titles and cost centres, and quick ways to record vouchers and closings.
 #include "cashdesk/uPenztarBizonylatAdat.h"
 #include "cashdesk/uPenztarZarasAdat.h"
-#include "db/uDbHelper.h"
 #include "support/TTestProgram.h"
 #include "toolkit/uToolClock.h"
 
@@ -12,12 +11,12 @@ class CashDeskTest : public ::testing::Test {
 protected:
     void SetUp() override {
         PinDay(QDate(2009, 5, 10));
-        Helper().Exec("INSERT INTO TBJOGCIM VALUES ('Bér')");
-        Helper().Exec("INSERT INTO TBKOLTSEGHELY VALUES ('Otthon')");
+        Sql().Exec("INSERT INTO TBJOGCIM VALUES ('Bér')");
+        Sql().Exec("INSERT INTO TBKOLTSEGHELY VALUES ('Otthon')");
     }
     void TearDown() override { UnpinClock(); }
     static void PinDay(const QDate& day) { PinClock(QDateTime(day, QTime(10, 0))); }
-    TDbHelper& Helper() { return program.Module().GetDbHelper(); }
+    TCheckedSql Sql() { return program.Sql(); }
 
     bool Open(const QString& desk, double balance) {
         TPenztarZaras closing;

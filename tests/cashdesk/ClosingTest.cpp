@@ -23,8 +23,8 @@ TEST_F(ClosingTest, OpeningClosingNeedsTheDigitAndMayBeEmpty) {
     empty.PrepareClosing("HUF");
     empty.SetCountedBalance(QVariant());
     ASSERT_TRUE(empty.Close());
-    EXPECT_EQ(Helper().ScalarInteger("SELECT SORSZ FROM TBPENZTARZARAS"), 1);
-    EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARZARAS WHERE ZARTEGYENLEG=0 AND KELT='2009-05-10'"), 1);
+    EXPECT_EQ(Sql().Integer("SELECT SORSZ FROM TBPENZTARZARAS"), 1);
+    EXPECT_EQ(Sql().Integer("SELECT COUNT(*) FROM TBPENZTARZARAS WHERE ZARTEGYENLEG=0 AND KELT='2009-05-10'"), 1);
     EXPECT_DOUBLE_EQ(RunningBalance("HUF"), 0);
     SetConfirmDigitSource(nullptr);
 }
@@ -38,8 +38,8 @@ TEST_F(ClosingTest, ToleranceAndTheCountedValueStoredAsTyped) {
     EXPECT_EQ(LastMessage(), QString::fromUtf8("Egyenleg nem lehet negatív!"));
     QString closingId;
     ASSERT_TRUE(CloseWith("HUF", 1000.004, &closingId));
-    EXPECT_DOUBLE_EQ(Helper().ScalarFloat("SELECT ZARTEGYENLEG FROM TBPENZTARZARAS WHERE PZID='" + closingId + "'"), 1000.004);
-    EXPECT_EQ(Helper().ScalarInteger("SELECT SORSZ FROM TBPENZTARZARAS WHERE PZID='" + closingId + "'"), 2);
+    EXPECT_DOUBLE_EQ(Sql().Float("SELECT ZARTEGYENLEG FROM TBPENZTARZARAS WHERE PZID='" + closingId + "'"), 1000.004);
+    EXPECT_EQ(Sql().Integer("SELECT SORSZ FROM TBPENZTARZARAS WHERE PZID='" + closingId + "'"), 2);
 }
 
 TEST_F(ClosingTest, RegularClosingClosesTheOpenVouchersAndChainsTheClosings) {
@@ -50,9 +50,9 @@ TEST_F(ClosingTest, RegularClosingClosesTheOpenVouchersAndChainsTheClosings) {
     EXPECT_DOUBLE_EQ(RunningBalance("HUF"), 1150);
     QString second;
     ASSERT_TRUE(CloseWith("HUF", 1150, &second));
-    EXPECT_EQ(Helper().ScalarString("SELECT ELOZOPZID FROM TBPENZTARZARAS WHERE PZID='" + first + "'"), second);
+    EXPECT_EQ(Sql().String("SELECT ELOZOPZID FROM TBPENZTARZARAS WHERE PZID='" + first + "'"), second);
     EXPECT_EQ(LastClosingId("HUF"), second);
-    EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARFEJ WHERE PZID='" + second + "' AND AKOD=10"), 2);
+    EXPECT_EQ(Sql().Integer("SELECT COUNT(*) FROM TBPENZTARFEJ WHERE PZID='" + second + "' AND AKOD=10"), 2);
     EXPECT_DOUBLE_EQ(RunningBalance("HUF"), 1150);
     EXPECT_EQ(PreviousClosing(second).Value("PZID").toString(), first);
     EXPECT_TRUE(PreviousClosing(first).IsEmpty());
@@ -60,7 +60,7 @@ TEST_F(ClosingTest, RegularClosingClosesTheOpenVouchersAndChainsTheClosings) {
     Voucher("HUF", 0, {10});
     QString third;
     ASSERT_TRUE(CloseWith("HUF", 1160, &third));
-    EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARFEJ WHERE PZID='" + third + "'"), 1);
+    EXPECT_EQ(Sql().Integer("SELECT COUNT(*) FROM TBPENZTARFEJ WHERE PZID='" + third + "'"), 1);
     EXPECT_TRUE(CloseWith("HUF", 1160));
 }
 

@@ -5,6 +5,7 @@
 #include "cashdesk/uFrmPenztarBizonylatok.h"
 #include "cashdesk/uPrintSettings.h"
 #include "reports/uFrmNyomtato.h"
+#include "support/TAnsweredModal.h"
 #include "support/TRecordingOutput.h"
 #include "toolkit/uToolString.h"
 
@@ -89,13 +90,13 @@ TEST_F(PrintingTest, TheMenuShowsAndStoresTheDesksPrintSettings) {
     EXPECT_TRUE(ReadPrintSettings("HUF").printAfterSave);
     EXPECT_FALSE(ReadPrintSettings("EUR").printAfterSave);
 
-    AnswerNextModal([](QWidget* dialog) {
+    const TAnsweredModal choosePrinter([](QWidget* dialog) {
         auto* list = dialog->findChild<QListWidget*>("eList");
         list->setCurrentRow(1);
         dialog->findChild<QPushButton*>("BtnRogzit")->click();
     });
     browser.MiPrinter->trigger();
-    AnswerNextModal([](QWidget* dialog) {
+    const TAnsweredModal chooseCopies([](QWidget* dialog) {
         dialog->findChild<QSpinBox*>("ePeldany")->setValue(4);
         dialog->findChild<QPushButton*>("BtnRogzit")->click();
     });
@@ -117,7 +118,7 @@ TEST_F(PrintingTest, ThePrinterDialogOnlyClosesOnAChosenPrinter) {
     TFrmNyomtatoValasztas none;
     EXPECT_FALSE(none.BtnRogzit->isEnabled());
     QString name = "Irodai";
-    AnswerNextModal([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+    const TAnsweredModal cancel([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
     EXPECT_FALSE(ChoosePrinter(name));
     EXPECT_EQ(name, "Irodai");
     TFrmNyomtatoPeldanyszam copies;
@@ -152,7 +153,7 @@ TEST_F(PrintingTest, ASavedVoucherIsPrintedWhenTheBoxIsTickedAndAFailedPrintKeep
     output.failingPass = 1;
     EXPECT_TRUE(saveOne("HUF"));
     EXPECT_TRUE(LastMessage().startsWith(QString::fromUtf8("A nyomtatás nem sikerült!")));
-    EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARFEJ WHERE DEV='HUF'"), 3);
+    EXPECT_EQ(Sql().Integer("SELECT COUNT(*) FROM TBPENZTARFEJ WHERE DEV='HUF'"), 3);
 }
 
 } // namespace

@@ -12,7 +12,6 @@
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <cmath>
 
@@ -138,7 +137,8 @@ TEST_F(SharedCashBook, TwoWorkstationsClosingAnEmptyPeriodAtOnceKeepOneChain) {
     Start(first, {"close", done});
     Start(second, {"close", done});
     QFile(go).open(QIODevice::WriteOnly);
-    QThread::sleep(4);
+    WaitForLines(first, 2); // both have closed more than once, against each other
+    WaitForLines(second, 2);
     QFile(done).open(QIODevice::WriteOnly);
     const QStringList closings = Finish(first) + Finish(second);
     EXPECT_GT(closings.size(), 1);

@@ -16,18 +16,17 @@ TEST_F(VoucherTest, ReceiptAndPaymentStoredWithSignsTotalsAndNumbers) {
     const QString payment = Voucher("HUF", 1, {100, 50});
     ASSERT_FALSE(receipt.isEmpty());
     ASSERT_FALSE(payment.isEmpty());
-    EXPECT_EQ(Helper().ScalarString("SELECT MSORSZ || '/' || SORSZ || '/' || AKOD || '/' || BRUTTO || '/' || RBRUTTO FROM "
-                                    "TBPENZTARFEJ WHERE PFID='" + receipt + "'"),
+    EXPECT_EQ(Sql().String("SELECT MSORSZ || '/' || SORSZ || '/' || AKOD || '/' || BRUTTO || '/' || RBRUTTO FROM "
+                           "TBPENZTARFEJ WHERE PFID='" + receipt + "'"),
               "HUF000001/1/4/500.0000000000000/500.0000000000000");
-    EXPECT_EQ(Helper().ScalarString("SELECT MSORSZ FROM TBPENZTARFEJ WHERE PFID='" + payment + "'"), "HUF000002");
-    EXPECT_DOUBLE_EQ(Helper().ScalarFloat("SELECT RBRUTTO FROM TBPENZTARFEJ WHERE PFID='" + payment + "'"), -150);
-    QStringList lines;
-    Helper().FillList(lines, "SELECT RBRUTTO FROM TBPENZTARTETEL WHERE PFID='" + payment + "' ORDER BY RBRUTTO", true, true);
+    EXPECT_EQ(Sql().String("SELECT MSORSZ FROM TBPENZTARFEJ WHERE PFID='" + payment + "'"), "HUF000002");
+    EXPECT_DOUBLE_EQ(Sql().Float("SELECT RBRUTTO FROM TBPENZTARFEJ WHERE PFID='" + payment + "'"), -150);
+    const QStringList lines = Sql().Strings("SELECT RBRUTTO FROM TBPENZTARTETEL WHERE PFID='" + payment + "' ORDER BY RBRUTTO");
     EXPECT_EQ(lines.size(), 2);
     EXPECT_DOUBLE_EQ(lines[0].toDouble(), -100);
     EXPECT_DOUBLE_EQ(lines[1].toDouble(), -50);
-    EXPECT_EQ(Helper().ScalarString("SELECT PID FROM TBPENZTARFEJ WHERE PFID='" + receipt + "'"), "P*************");
-    EXPECT_TRUE(Helper().ScalarDateTime("SELECT CD FROM TBPENZTARFEJ WHERE PFID='" + receipt + "'").isValid());
+    EXPECT_EQ(Sql().String("SELECT PID FROM TBPENZTARFEJ WHERE PFID='" + receipt + "'"), "P*************");
+    EXPECT_TRUE(Sql().Value("SELECT CD FROM TBPENZTARFEJ WHERE PFID='" + receipt + "'").toDateTime().isValid());
     EXPECT_DOUBLE_EQ(RunningBalance("HUF"), 1350);
 }
 
@@ -55,14 +54,14 @@ TEST_F(VoucherTest, AmountsAreFiniteBoundedAndKeptToCents) {
         EXPECT_TRUE(LastMessage().contains(QString::fromUtf8("csak véges szám lehet, legfeljebb ") + FormatMoney(999999999999.99)))
             << LastMessage().toStdString();
     }
-    EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARFEJ"), 0);
-    EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARTETEL"), 0);
+    EXPECT_EQ(Sql().Integer("SELECT COUNT(*) FROM TBPENZTARFEJ"), 0);
+    EXPECT_EQ(Sql().Integer("SELECT COUNT(*) FROM TBPENZTARTETEL"), 0);
 
     const QString voucher = Voucher("HUF", 1, {12.3456, 0.1, 0.2});
     ASSERT_FALSE(voucher.isEmpty());
-    EXPECT_EQ(Helper().ScalarFloat("SELECT RBRUTTO FROM TBPENZTARFEJ WHERE PFID='" + voucher + "'"), -12.65);
-    EXPECT_EQ(Helper().ScalarFloat("SELECT MIN(BRUTTO) FROM TBPENZTARTETEL WHERE PFID='" + voucher + "' AND BRUTTO > 1"), 12.35);
-    EXPECT_EQ(Helper().ScalarFloat(OpenPeriodSumSql("HUF")), -12.65);
+    EXPECT_EQ(Sql().Float("SELECT RBRUTTO FROM TBPENZTARFEJ WHERE PFID='" + voucher + "'"), -12.65);
+    EXPECT_EQ(Sql().Float("SELECT MIN(BRUTTO) FROM TBPENZTARTETEL WHERE PFID='" + voucher + "' AND BRUTTO > 1"), 12.35);
+    EXPECT_EQ(Sql().Float(OpenPeriodSumSql("HUF")), -12.65);
 }
 
 TEST_F(VoucherTest, LineChecks) {
@@ -87,7 +86,7 @@ TEST_F(VoucherTest, LineChecks) {
     noCustomer.SetHeaderValue("PNEVE1", "   ");
     EXPECT_FALSE(noCustomer.Save());
     EXPECT_EQ(LastMessage(), QString::fromUtf8("Ügyfél nevét meg kell adnia!"));
-    EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARFEJ"), 0);
+    EXPECT_EQ(Sql().Integer("SELECT COUNT(*) FROM TBPENZTARFEJ"), 0);
 }
 
 // A line of nothing is refused by its number; a voucher must move money in its own direction, a
@@ -195,11 +194,11 @@ TEST_F(VoucherTest, ReversalOfAReceiptIsAPaymentWithTheSameLines) {
     ASSERT_TRUE(reversal.Save());
     EXPECT_NE(reversal.VoucherId(), receipt.VoucherId());
     const QString where = " FROM TBPENZTARFEJ WHERE PFID='" + reversal.VoucherId() + "'";
-    EXPECT_EQ(Helper().ScalarString("SELECT MSORSZ || IRANY || PNEVE1 || SZMSORSZ || MEGJ" + where),
+    EXPECT_EQ(Sql().String("SELECT MSORSZ || IRANY || PNEVE1 || SZMSORSZ || MEGJ" + where),
               QString::fromUtf8("HUF0000021Kovács JánosSZ-17előleg"));
-    EXPECT_DOUBLE_EQ(Helper().ScalarFloat("SELECT RBRUTTO" + where), -500);
-    EXPECT_DOUBLE_EQ(Helper().ScalarFloat("SELECT RBRUTTO FROM TBPENZTARTETEL WHERE PFID='" + reversal.VoucherId() + "'"), -500);
-    EXPECT_DOUBLE_EQ(Helper().ScalarFloat("SELECT RBRUTTO FROM TBPENZTARFEJ WHERE PFID='" + receipt.VoucherId() + "'"), 500);
+    EXPECT_DOUBLE_EQ(Sql().Float("SELECT RBRUTTO" + where), -500);
+    EXPECT_DOUBLE_EQ(Sql().Float("SELECT RBRUTTO FROM TBPENZTARTETEL WHERE PFID='" + reversal.VoucherId() + "'"), -500);
+    EXPECT_DOUBLE_EQ(Sql().Float("SELECT RBRUTTO FROM TBPENZTARFEJ WHERE PFID='" + receipt.VoucherId() + "'"), 500);
     EXPECT_DOUBLE_EQ(RunningBalance("HUF"), 0);
 }
 
@@ -214,15 +213,15 @@ TEST_F(VoucherTest, AFailedSaveRollsBackAndKeepsWhatWasTyped) {
     voucher.SetLineValue("BRUTTO", 13.0);
     EXPECT_FALSE(voucher.Save());
     EXPECT_TRUE(LastMessage().startsWith(QString::fromUtf8("Hiba a bizonylat tárolásakor!\n"))) << LastMessage().toStdString();
-    EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARFEJ"), 0);
-    EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBALAPMOZGASSORSZ"), 0);
+    EXPECT_EQ(Sql().Integer("SELECT COUNT(*) FROM TBPENZTARFEJ"), 0);
+    EXPECT_EQ(Sql().Integer("SELECT COUNT(*) FROM TBALAPMOZGASSORSZ"), 0);
     EXPECT_EQ(voucher.TT.RowCount(), 1);
     EXPECT_EQ(voucher.FF.Value("PNEVE1").toString(), QString::fromUtf8("Kovács"));
     voucher.TT.Edit();
     voucher.TT.SetValue("BRUTTO", 14.0);
     voucher.TT.Post();
     EXPECT_TRUE(voucher.Save());
-    EXPECT_EQ(Helper().ScalarString("SELECT MSORSZ FROM TBPENZTARFEJ"), "HUF000001"); // the number was free again
+    EXPECT_EQ(Sql().String("SELECT MSORSZ FROM TBPENZTARFEJ"), "HUF000001"); // the number was free again
 }
 
 TEST_F(VoucherTest, UnencodableTextIsRefusedAndNothingIsWritten) {
@@ -240,7 +239,7 @@ TEST_F(VoucherTest, UnencodableTextIsRefusedAndNothingIsWritten) {
     EXPECT_FALSE(voucher.Save());
     // Every field at once, each by its caption, the lines by their number.
     EXPECT_TRUE(LastMessage().endsWith(QString::fromUtf8("\nÜgyfél neve: „😀”\nMegjegyzés (2. tétel): „☕”"))) << LastMessage().toStdString();
-    EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARFEJ"), 0);
+    EXPECT_EQ(Sql().Integer("SELECT COUNT(*) FROM TBPENZTARFEJ"), 0);
 }
 
 } // namespace

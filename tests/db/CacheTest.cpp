@@ -1,4 +1,3 @@
-#include "db/uDbHelper.h"
 #include "db/uToolDbCache.h"
 #include "db/uToolResultCache.h"
 #include "platform/uMemTable.h"
@@ -43,15 +42,15 @@ TEST_F(CacheTest, EmptyResultIsReadAgainEachTimeInTheNextSlot) {
     EXPECT_EQ(Cache().SlotSql(0), sql);
     EXPECT_TRUE(Cache().Get(sql).IsEmpty());
     EXPECT_EQ(Cache().SlotSql(1), sql);
-    db.Module().GetDbHelper().Exec("INSERT INTO TBJOGCIM VALUES ('Bér')");
+    db.Sql().Exec("INSERT INTO TBJOGCIM VALUES ('Bér')");
     EXPECT_EQ(Cache().Get(sql).RowCount(), 1);
 }
 
 TEST_F(CacheTest, InvalidateForcesARereadAndTextsDifferingInCaseAreDistinct) {
     const QString sql = "SELECT JOGCIM FROM TBJOGCIM";
-    db.Module().GetDbHelper().Exec("INSERT INTO TBJOGCIM VALUES ('Bér')");
+    db.Sql().Exec("INSERT INTO TBJOGCIM VALUES ('Bér')");
     EXPECT_EQ(Cache().Get(sql).RowCount(), 1);
-    db.Module().GetDbHelper().Exec("INSERT INTO TBJOGCIM VALUES ('Rezsi')");
+    db.Sql().Exec("INSERT INTO TBJOGCIM VALUES ('Rezsi')");
     EXPECT_EQ(Cache().Get(sql).RowCount(), 1); // still the cached result
     EXPECT_EQ(Cache().Get("select JOGCIM FROM TBJOGCIM").RowCount(), 2);
     Cache().Invalidate(sql);

@@ -107,25 +107,34 @@ TEST_F(DbHelperTest, QueryToTableAndFillList) {
 }
 
 TEST_F(DbHelperTest, BusyIndicatorAndProgressWhileReadingManyRows) {
-    for (int i = 0; i < 130; ++i) AddTitles({QString("J%1").arg(i, 3, 10, QLatin1Char('0'))});
-    int busyShown = 0, busyHidden = 0, progress = 0, maxProgress = 0;
+    const int rows = 130;
+    for (int i = 0; i < rows; ++i) AddTitles({QString("J%1").arg(i, 3, 10, QLatin1Char('0'))});
+    int busyShown = 0, busyHidden = 0, progress = 0;
+    TMemTable table;
+    QList<QPair<int, int>> moves; // each position set, with the rows read by then
     TDbUiHooks& hooks = DbUiHooks();
     hooks.showBusy = [&] { ++busyShown; };
     hooks.hideBusy = [&] { ++busyHidden; };
     hooks.progressPosition = [&] { return progress; };
     hooks.setProgressPosition = [&](int value) {
         progress = value;
-        maxProgress = std::max(maxProgress, value);
+        moves.append({value, table.RowCount()});
     };
-    TMemTable table;
     Helper().LoadIntoTable("SELECT JOGCIM FROM TBJOGCIM", table);
     hooks.showBusy = hooks.hideBusy = nullptr;
     hooks.progressPosition = nullptr;
     hooks.setProgressPosition = nullptr;
+    EXPECT_EQ(table.RowCount(), rows);
     EXPECT_EQ(busyShown, 1);
     EXPECT_EQ(busyHidden, 1);
-    EXPECT_EQ(maxProgress, 12); // 130 rows: six steps of 2
-    EXPECT_EQ(progress, 0);
+    // The bar moves forward more than once while the rows are read, and is back at zero after.
+    ASSERT_GE(moves.size(), 3);
+    EXPECT_EQ(moves.last().first, 0);
+    for (qsizetype i = 0; i + 1 < moves.size(); ++i) {
+        EXPECT_GT(moves[i].first, i > 0 ? moves[i - 1].first : 0) << "move " << i;
+        EXPECT_GT(moves[i].second, 0) << "move " << i;
+        EXPECT_LT(moves[i].second, rows) << "move " << i;
+    }
 }
 
 TEST_F(DbHelperTest, FailedMultiStatementTransactionLeavesNothingBehind) {

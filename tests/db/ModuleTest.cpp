@@ -107,7 +107,7 @@ TEST(RecentChoices, OnePerFunctionOnThisWorkstation) {
     db.Module().SetRecent("TFrmVAROS", "Pécs");
     db.Module().SetRecent("TFrmDEV", "EUR");
     EXPECT_EQ(db.Module().GetRecent("TFrmVAROS"), QString::fromUtf8("Pécs"));
-    EXPECT_EQ(db.Module().GetDbHelper().ScalarInteger("SELECT COUNT(*) FROM TBSYSRECENT"), 2);
+    EXPECT_EQ(db.Sql().Integer("SELECT COUNT(*) FROM TBSYSRECENT"), 2);
 }
 
 // A statement taken from the module stays usable while other reads fill the module's statement

@@ -1,6 +1,7 @@
 #include "framework/uFrmGconfirm.h"
 #include "framework/uFrmInputStr.h"
 #include "framework/uMintaFrmCommon.h"
+#include "support/TAnsweredModal.h"
 #include "support/TTestProgram.h"
 
 #include <gtest/gtest.h>
@@ -40,11 +41,11 @@ TEST(DialogBase, EscClosesWithoutOkThenRunsAfterCancel) {
 TEST(DialogBase, ExecuteWithValuesCopiesBackOnlyOnOk) {
     TMessageRecorder messages;
     QVariant first = "régi", second = 1;
-    AnswerNextModal([](QWidget* modal) { modal->findChild<QPushButton*>("BtnMegsem")->click(); });
+    const TAnsweredModal cancel([](QWidget* modal) { modal->findChild<QPushButton*>("BtnMegsem")->click(); });
     EXPECT_FALSE(ExecuteWithValues<TProbeDialog>(first, second));
     EXPECT_EQ(first.toString(), QString::fromUtf8("régi"));
     EXPECT_EQ(second.toInt(), 1);
-    AnswerNextModal([](QWidget* modal) { modal->findChild<QPushButton*>("BtnRogzit")->click(); });
+    const TAnsweredModal store([](QWidget* modal) { modal->findChild<QPushButton*>("BtnRogzit")->click(); });
     EXPECT_TRUE(ExecuteWithValues<TProbeDialog>(first, second));
     EXPECT_EQ(first.toString(), QString::fromUtf8("új"));
     EXPECT_EQ(second.toInt(), 2);
@@ -55,7 +56,7 @@ protected:
     void SetUp() override { SetConfirmDigitSource([] { return 3; }); }
     void TearDown() override { SetConfirmDigitSource(nullptr); }
     bool Answer(std::function<void(QWidget*)> answer) {
-        AnswerNextModal(std::move(answer));
+        const TAnsweredModal confirm(std::move(answer));
         return ConfirmDelete("Bér");
     }
 };
@@ -81,7 +82,7 @@ TEST_F(ConfirmByDigitTest, MessageAndCaptionNameTheDigit) {
 TEST(InputString, UpperCaseTrimmedAndNeverEmpty) {
     TMessageRecorder messages;
     QString value = "régi";
-    AnswerNextModal([](QWidget* modal) {
+    const TAnsweredModal typeTitle([](QWidget* modal) {
         auto* edit = modal->findChild<QLineEdit*>("eAdat");
         edit->clear();
         QTest::keyClicks(edit, "  ");
@@ -95,7 +96,7 @@ TEST(InputString, UpperCaseTrimmedAndNeverEmpty) {
     ASSERT_EQ(messages.Messages().size(), 1);
     EXPECT_EQ(messages.Last().text, QString::fromUtf8("Kérem adja meg egy értéket!"));
 
-    AnswerNextModal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+    const TAnsweredModal cancel([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
     EXPECT_FALSE(InputString(value, "", false, 40, ""));
     EXPECT_EQ(value, QString::fromUtf8("BÉR"));
 }
@@ -103,7 +104,7 @@ TEST(InputString, UpperCaseTrimmedAndNeverEmpty) {
 TEST(InputString, TextTheCodePageCannotHoldStaysForCorrecting) {
     TMessageRecorder messages;
     QString value;
-    AnswerNextModal([](QWidget* modal) {
+    const TAnsweredModal typeText([](QWidget* modal) {
         auto* edit = modal->findChild<QLineEdit*>("eAdat");
         TypeText(edit, QString::fromUtf8("Kávé ☕"));
         auto* store = modal->findChild<QPushButton*>("BtnRogzit");

@@ -73,8 +73,9 @@ TEST_F(GroupedGridTest, FooterSummaries) {
         return group.isEmpty() ? grid.FooterText(column) : grid.GroupFooterText(group, column);
     };
     EXPECT_EQ(footerOf(TSummaryKind::Count), "5,00");
-    EXPECT_TRUE(footerOf(TSummaryKind::Max).startsWith("Max 1"));
-    EXPECT_EQ(footerOf(TSummaryKind::Average, "Jogcímek"), QString::fromUtf8("Átlag 149") + QLocale().groupSeparator() + "249,75");
+    const QString group = QLocale().groupSeparator();
+    EXPECT_EQ(footerOf(TSummaryKind::Max), "Max 1" + group + "234" + group + "567,89");
+    EXPECT_EQ(footerOf(TSummaryKind::Average, "Jogcímek"), QString::fromUtf8("Átlag 149") + group + "249,75");
     // A change of the table shows in the footer at once.
     column.footer = TSummaryKind::Count;
     grid.ApplyColumns();

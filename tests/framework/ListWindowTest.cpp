@@ -4,6 +4,7 @@
 #include "platform/uDataGrid.h"
 #include "platform/uHelpViewer.h"
 #include "support/TAnsweredFileDialog.h"
+#include "support/TAnsweredModal.h"
 #include "support/TTestProgram.h"
 
 #include <gtest/gtest.h>
@@ -106,7 +107,7 @@ TEST_F(ListWindowTest, DirectionsAndWhereAFailedSearchStops) {
 }
 
 TEST_F(ListWindowTest, AskingAgainForTheSameTextContinuesForward) {
-    AnswerNextModal([](QWidget* modal) {
+    const TAnsweredModal search([](QWidget* modal) {
         auto* text = modal->findChild<QComboBox*>("eMit");
         text->setEditText("kov");
         modal->findChild<QCheckBox*>("eParam3")->setChecked(true);
@@ -116,7 +117,7 @@ TEST_F(ListWindowTest, AskingAgainForTheSameTextContinuesForward) {
     EXPECT_EQ(Focused(), QString::fromUtf8("Kovács"));
     EXPECT_EQ(window.SearchText, "kov");
     bool forwardProposed = false;
-    AnswerNextModal([&](QWidget* modal) {
+    const TAnsweredModal lookAtSearch([&](QWidget* modal) {
         forwardProposed = modal->findChild<QRadioButton*>("eIrany2")->isChecked();
         QTest::keyClick(modal, Qt::Key_Escape);
     });

@@ -1,7 +1,7 @@
-#include "db/uDbHelper.h"
 #include "framework/uMintaValaszto.h"
 #include "platform/uDataGrid.h"
 #include "platform/uHelpViewer.h"
+#include "support/TAnsweredModal.h"
 #include "support/TTestProgram.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ public:
 class PickListTest : public ::testing::Test {
 protected:
     void AddTitle(const QString& title) {
-        program.Module().GetDbHelper().Exec("INSERT INTO TBJOGCIM VALUES ('" + title + "')");
+        program.Sql().Exec("INSERT INTO TBJOGCIM VALUES ('" + title + "')");
     }
     TTestProgram program;
 };
@@ -93,10 +93,10 @@ TEST_F(PickListTest, CtrlDelOnlyWithAHandlerAndRows) {
 TEST_F(PickListTest, ChooseReturnsTheValueAndEscLeavesTheCallersValue) {
     AddTitle("Bér");
     QString value = "régi";
-    AnswerNextModal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+    const TAnsweredModal cancel([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
     EXPECT_FALSE(Choose<TTitleList>("", value));
     EXPECT_EQ(value, QString::fromUtf8("régi"));
-    AnswerNextModal([](QWidget* modal) { QTest::keyClick(modal->findChild<QTreeView*>(), Qt::Key_Return); });
+    const TAnsweredModal pickFocused([](QWidget* modal) { QTest::keyClick(modal->findChild<QTreeView*>(), Qt::Key_Return); });
     EXPECT_TRUE(Choose<TTitleList>("", value));
     EXPECT_EQ(value, QString::fromUtf8("Bér"));
 }

@@ -1,4 +1,3 @@
-#include "db/uDbHelper.h"
 #include "masterdata/uCityImport.h"
 #include "support/TTestDatabase.h"
 
@@ -26,9 +25,8 @@ TEST(CityImport, LoadsThePostalListAndSkipsBadLines) {
     const TCityImportResult result = ImportCities(db.Module(), csv);
     EXPECT_EQ(result.stored, 2);
     EXPECT_EQ(result.skipped, 2);
-    TDbHelper& helper = db.Module().GetDbHelper();
-    EXPECT_EQ(helper.ScalarString("SELECT MEGYE FROM PRALAPVAROS WHERE VAROS='Nagykovácsi'"), "Pest");
-    EXPECT_EQ(helper.ScalarInteger("SELECT COUNT(*) FROM TBALAPVAROS WHERE VAROS='Szeged'"), 1); // updated, not doubled
+    EXPECT_EQ(db.Sql().String("SELECT MEGYE FROM PRALAPVAROS WHERE VAROS='Nagykovácsi'"), "Pest");
+    EXPECT_EQ(db.Sql().Integer("SELECT COUNT(*) FROM TBALAPVAROS WHERE VAROS='Szeged'"), 1); // updated, not doubled
 }
 
 TEST(CityImport, RefusesAFileWithoutTheNeededColumns) {

@@ -1,8 +1,8 @@
-#include "db/uDbHelper.h"
 #include "masterdata/uDeviza.h"
 #include "masterdata/uFrmDEV.h"
 #include "masterdata/uFrmDEVARF.h"
 #include "platform/uDataGrid.h"
+#include "support/TAnsweredModal.h"
 #include "support/TTestProgram.h"
 #include "toolkit/uToolClock.h"
 
@@ -20,8 +20,8 @@ class CurrencyTest : public ::testing::Test {
 protected:
     void SetUp() override { PinClock(QDateTime(QDate(2009, 3, 20), QTime(9, 0))); }
     void TearDown() override { UnpinClock(); }
-    TDbHelper& Helper() { return program.Module().GetDbHelper(); }
-    void AddCurrency(const QString& code) { Helper().Exec("INSERT INTO TBALAPDEV VALUES ('" + code + "', '')"); }
+    TCheckedSql Sql() { return program.Sql(); }
+    void AddCurrency(const QString& code) { Sql().Exec("INSERT INTO TBALAPDEV VALUES ('" + code + "', '')"); }
     void Record(TFrmDEVARF& window, const QDate& date, const QString& code, double rate) {
         window.eDatum->setDate(date);
         window.eDEV->setCurrentIndex(window.eDEV->findText(code));
@@ -50,7 +50,7 @@ TEST_F(CurrencyTest, RateOnADay) {
 TEST_F(CurrencyTest, RecordingReplacesAndTheTableShowsDatesNewestFirst) {
     AddCurrency("EUR");
     AddCurrency("USD");
-    Helper().Exec("INSERT INTO TBALAPDEVARF VALUES ('USD', '2009-03-02', 210)");
+    Sql().Exec("INSERT INTO TBALAPDEVARF VALUES ('USD', '2009-03-02', 210)");
     TFrmDEVARF window;
     window.LoadRates();
     EXPECT_EQ(window.eDatum->date(), QDate(2009, 3, 20));
@@ -60,7 +60,7 @@ TEST_F(CurrencyTest, RecordingReplacesAndTheTableShowsDatesNewestFirst) {
     EXPECT_EQ(window.eDEV->currentIndex(), -1);
     EXPECT_DOUBLE_EQ(window.eARF->value(), 0);
     Record(window, QDate(2009, 3, 5), "EUR", 295);
-    EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBALAPDEVARF WHERE DEV='EUR'"), 1);
+    EXPECT_EQ(Sql().Integer("SELECT COUNT(*) FROM TBALAPDEVARF WHERE DEV='EUR'"), 1);
     EXPECT_DOUBLE_EQ(RateAt("EUR", QDate(2009, 3, 5)), 295);
 
     TFrmDEVARF reopened;
@@ -84,7 +84,7 @@ TEST_F(CurrencyTest, EntryRowChecks) {
     EXPECT_EQ(program.Messages().Last().text, QString::fromUtf8("Devizát meg kell adnia!"));
     Record(window, QDate(2009, 3, 5), "EUR", 0);
     EXPECT_EQ(program.Messages().Last().text, QString::fromUtf8("Árfolyam>0!"));
-    EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBALAPDEVARF"), 0);
+    EXPECT_EQ(Sql().Integer("SELECT COUNT(*) FROM TBALAPDEVARF"), 0);
 }
 
 TEST_F(CurrencyTest, OnlyHomeCurrencyGivesADateColumnOnly) {
@@ -97,7 +97,7 @@ TEST_F(CurrencyTest, OnlyHomeCurrencyGivesADateColumnOnly) {
 
 TEST_F(CurrencyTest, PickListShowsRatesAndStartsOnTheDefault) {
     AddCurrency("EUR");
-    Helper().Exec("INSERT INTO TBALAPDEVARF VALUES ('EUR', '2009-03-02', 290.1234)");
+    Sql().Exec("INSERT INTO TBALAPDEVARF VALUES ('EUR', '2009-03-02', 290.1234)");
     TFrmDEV list;
     list.Load("");
     ASSERT_EQ(list.MM.RowCount(), 2);
@@ -112,7 +112,7 @@ TEST_F(CurrencyTest, PickListShowsTheRateSavedMeanwhile) {
     TFrmDEV list;
     list.Load("");
     ASSERT_TRUE(list.MM.Locate("DEV", "EUR"));
-    AnswerNextModal([this](QWidget* window) {
+    const TAnsweredModal rateWindow([this](QWidget* window) {
         Record(*static_cast<TFrmDEVARF*>(window), QDate(2009, 3, 19), "EUR", 310.5);
         static_cast<QDialog*>(window)->reject();
     });
@@ -134,7 +134,7 @@ TEST_F(CurrencyTest, NewCurrencyIsValidatedStoredAsTypedAndListed) {
     TFrmDEV list;
     list.Load("");
     list.AddCurrency(" EU", "Euró");
-    EXPECT_EQ(Helper().ScalarString("SELECT DEVMEGN FROM TBALAPDEV WHERE DEV=' EU'"), QString::fromUtf8("Euró"));
+    EXPECT_EQ(Sql().String("SELECT DEVMEGN FROM TBALAPDEV WHERE DEV=' EU'"), QString::fromUtf8("Euró"));
     TFrmDEV reopened; // the cached list was forgotten
     reopened.Load("");
     EXPECT_EQ(reopened.MM.RowCount(), 2);

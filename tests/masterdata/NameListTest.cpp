@@ -1,6 +1,6 @@
-#include "db/uDbHelper.h"
 #include "framework/uFrmGconfirm.h"
 #include "masterdata/uFrmPenztarNevlista.h"
+#include "support/TAnsweredModal.h"
 #include "support/TTestProgram.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +16,7 @@ protected:
     void SetUp() override { SetConfirmDigitSource([] { return 2; }); }
     void TearDown() override { SetConfirmDigitSource(nullptr); }
     QStringList Stored(const QString& sql = "SELECT JOGCIM FROM TBJOGCIM ORDER BY JOGCIM") {
-        QStringList names;
-        program.Module().GetDbHelper().FillList(names, sql, false, true);
-        return names;
+        return program.Sql().Strings(sql);
     }
     QStringList Listed(TFrmPenztarNevlista& list) {
         QStringList names;
@@ -56,7 +54,7 @@ TEST_F(NameListTest, NamesAreListedInHungarianOrder) {
 TEST_F(NameListTest, F2AsksForTheNameAndBlanksAreRefused) {
     TFrmPenztarKoltseghely list;
     list.Load("");
-    AnswerNextModal([](QWidget* modal) {
+    const TAnsweredModal typeName([](QWidget* modal) {
         auto* edit = modal->findChild<QLineEdit*>("eAdat");
         edit->setText("   ");
         modal->findChild<QPushButton*>("BtnRogzit")->click();
@@ -73,10 +71,10 @@ TEST_F(NameListTest, CtrlDelDeletesOnlyWithTheRightDigit) {
     list.Load("");
     list.AddName("Bér");
     list.AddName("Rezsi");
-    AnswerNextModal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_1); });
+    const TAnsweredModal wrongDigit([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_1); });
     list.PreviewKey(Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(Stored().size(), 2);
-    AnswerNextModal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_2); });
+    const TAnsweredModal rightDigit([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_2); });
     list.PreviewKey(Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(Stored(), QStringList({QString::fromUtf8("Bér")}));
     EXPECT_EQ(Listed(list), Stored());

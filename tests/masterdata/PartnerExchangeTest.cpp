@@ -3,6 +3,7 @@
 #include "masterdata/uDmPartnerek.h"
 #include "platform/uDataGrid.h"
 #include "support/TAnsweredFileDialog.h"
+#include "support/TAnsweredModal.h"
 #include "toolkit/uToolCodepage.h"
 
 #include <QDialog>
@@ -64,17 +65,14 @@ void WithFile(TFrmPartnerek& window, TFileDialog dialog, const QString& fileName
 
 void Import(TFrmPartnerek& window, const QString& fileName) { WithFile(window, TFileDialog::Import, fileName, Qt::Key_L); }
 
-// The lines of the list window that the next action shows, filled when it opens; `meanwhile` runs
-// while it is open.
-std::shared_ptr<QStringList> CaptureNextList(std::function<void()> meanwhile) {
-    auto lines = std::make_shared<QStringList>();
-    AnswerNextModal([lines, meanwhile](QWidget* window) {
+// Reads the lines of a list window into `lines` and closes it; `meanwhile` runs while it is open.
+TModalAnswer ReadList(QStringList& lines, std::function<void()> meanwhile) {
+    return [&lines, meanwhile](QWidget* window) {
         meanwhile();
         const QListWidget* list = window->findChild<QListWidget*>();
-        for (int row = 0; list && row < list->count(); ++row) *lines << list->item(row)->text();
+        for (int row = 0; list && row < list->count(); ++row) lines << list->item(row)->text();
         static_cast<QDialog*>(window)->reject();
-    });
-    return lines;
+    };
 }
 
 class PartnerExchangeTest : public PartnerTest {
@@ -143,7 +141,7 @@ TEST_F(PartnerExchangeTest, OneBadRowImportsNothingAndEveryProblemIsNamed) {
     auto window = OpenWindow();
     ASSERT_TRUE(AddPartner(*window, QStringLiteral("Törölt Tamás")));
     const QString deleted = PartnerId(QStringLiteral("Törölt Tamás"));
-    Helper().ExecOrFail({QStringLiteral("UPDATE TBPARTNEREK SET TOROLT='T' WHERE PID='") + deleted + QStringLiteral("'")});
+    Sql().Exec(QStringLiteral("UPDATE TBPARTNEREK SET TOROLT='T' WHERE PID='") + deleted + QStringLiteral("'"));
     const QString csv = QStringLiteral("PID;PNEVE1;IRSZ1;VAROS1;CIM1\r\n"
                                        ";Új Partner;7621;Pécs;Fő utca 1.\r\n"
                                        ";;7621;Pécs;Fő utca 2.\r\n"
@@ -154,9 +152,10 @@ TEST_F(PartnerExchangeTest, OneBadRowImportsNothingAndEveryProblemIsNamed) {
     WriteFile(folder.filePath("rossz.csv"), EncodeWin1250(csv));
     const qint64 before = Count("SELECT COUNT(*) FROM TBPARTNEREK");
     qint64 listedMeanwhile = -1;
-    const auto problems = CaptureNextList([&] { listedMeanwhile = window->Data().MM.RowCount(); });
+    QStringList problems;
+    const TAnsweredModal readProblems(ReadList(problems, [&] { listedMeanwhile = window->Data().MM.RowCount(); }));
     Import(*window, folder.filePath("rossz.csv"));
-    EXPECT_EQ(*problems, QStringList({
+    EXPECT_EQ(problems, QStringList({
                              "Az adatátvétel nem sikerült, semmi sem került tárolásra. Hibás adatok:",
                              "3. sor: Partner nevét meg kell adnia!",
                              "4. sor: a(z) „Város (1)” legfeljebb 40 karakter lehet, a fájlban 41 karakter áll.",
@@ -187,7 +186,7 @@ TEST_F(PartnerExchangeTest, AChangedCityInTheCsvMakesANewVersionAndOneChangeLogR
     EXPECT_EQ(Count("SELECT COUNT(*) FROM TBPARTNEREK WHERE PID='" + id + "' AND VERZIO=2 AND VAROS1='Győr' AND IRSZ1='9021'"), 1);
     ASSERT_EQ(Count("SELECT COUNT(*) FROM TBSYSVALTOZASNAPLO WHERE TIPUS='PARTNEREK' AND KULCS='" + id + "'"), 1);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM TBSYSVALTOZASNAPLO"), 1);
-    EXPECT_EQ(Helper().ScalarString("SELECT ELTERES FROM TBSYSVALTOZASNAPLO"),
+    EXPECT_EQ(Sql().String("SELECT ELTERES FROM TBSYSVALTOZASNAPLO"),
               id + QStringLiteral(",Kiss Anna\rIRSZ1=7621=>9021\rVAROS1=Pécs=>Győr\rVáltoztatás dátuma:2009.03.15. 14:05"));
     ASSERT_TRUE(window->Data().MM.Locate(QStringLiteral("PID"), id));
     EXPECT_EQ(window->eVAROS1->text(), QStringLiteral("Győr"));

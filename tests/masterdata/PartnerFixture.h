@@ -1,6 +1,5 @@
 #pragma once
 // A fresh book with the partner window at hand: open it, press its keys, type partners into it.
-#include "db/uDbHelper.h"
 #include "framework/uFrmGconfirm.h"
 #include "masterdata/uFrmPartnerek.h"
 #include "platform/uButtonEdit.h"
@@ -26,8 +25,8 @@ protected:
         SetConfirmDigitSource(nullptr);
         UnpinClock();
     }
-    TDbHelper& Helper() { return program.Module().GetDbHelper(); }
-    qint64 Count(const QString& sql) { return Helper().ScalarInteger(sql); }
+    TCheckedSql Sql() { return program.Sql(); }
+    qint64 Count(const QString& sql) { return Sql().Integer(sql); }
     QString LastMessage() { return program.Messages().Empty() ? QString() : program.Messages().Last().text; }
 
     std::unique_ptr<TFrmPartnerek> OpenWindow(const QString& key = QString()) {
@@ -59,7 +58,7 @@ protected:
         return window.SaveOrDelete();
     }
     QString PartnerId(const QString& name) {
-        return Helper().ScalarString(QStringLiteral("SELECT FIRST 1 PID FROM TBPARTNEREK WHERE PNEVE1='") + name + QStringLiteral("'"));
+        return Sql().String(QStringLiteral("SELECT FIRST 1 PID FROM TBPARTNEREK WHERE PNEVE1='") + name + QStringLiteral("'"));
     }
 
     TTestProgram program;

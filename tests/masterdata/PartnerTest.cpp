@@ -1,6 +1,5 @@
 #include "app/uSettings.h"
 #include "cashdesk/uFrmPenztarBizonylat.h"
-#include "db/uDbHelper.h"
 #include "framework/uFrmGconfirm.h"
 #include "masterdata/uDmPartnerek.h"
 #include "masterdata/uFrmPartnerek.h"
@@ -9,6 +8,7 @@
 #include "platform/uDataGrid.h"
 #include "platform/uWebLink.h"
 #include "PartnerFixture.h"
+#include "support/TAnsweredModal.h"
 #include "support/TTestProgram.h"
 #include "toolkit/uToolClock.h"
 
@@ -96,17 +96,19 @@ TEST_F(PartnerTest, EverySaveIsANewVersion) {
     EXPECT_EQ(window->Data().MM.State(), TTableState::Browse);
     EXPECT_EQ(Count("SELECT VERZIO FROM TBPARTNEREKVER WHERE PID='" + id + "'"), 2);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM TBPARTNEREK WHERE PID='" + id + "'"), 2);
-    EXPECT_EQ(Helper().ScalarString("SELECT TELEFON FROM PRPARTNEREK WHERE PID='" + id + "'"), QStringLiteral("+36 1 234 5678"));
+    EXPECT_EQ(Sql().String("SELECT TELEFON FROM PRPARTNEREK WHERE PID='" + id + "'"), QStringLiteral("+36 1 234 5678"));
     EXPECT_EQ(window->eVERZIO->text(), QStringLiteral("2"));
 }
 
 TEST_F(PartnerTest, ANewPartnerStartsWithTheDefaultCityOfTheSettings) {
     TSettingsStore::StoreSettingsRecord({QStringLiteral("eDEFIRSZ=7621"), QStringLiteral("eDEFVAROS=Pécs")});
     auto window = OpenWindow();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     Key(*window, Qt::Key_F2);
     EXPECT_EQ(window->eIRSZ1->text(), QStringLiteral("7621"));
     EXPECT_EQ(window->eVAROS1->text(), QStringLiteral("Pécs"));
-    EXPECT_TRUE(window->ePNEVE1->hasFocus() || !window->isVisible());
+    EXPECT_TRUE(window->ePNEVE1->hasFocus()); // the name is typed first
 }
 
 TEST_F(PartnerTest, ADuplicateNameAsksForTheDigitAndMegsemKeepsEditing) {
@@ -114,7 +116,7 @@ TEST_F(PartnerTest, ADuplicateNameAsksForTheDigitAndMegsemKeepsEditing) {
     ASSERT_TRUE(AddPartner(*window, QStringLiteral("Kiss Anna")));
     TypePartner(*window, QStringLiteral("Kiss Anna"));
     QString asked;
-    AnswerNextModal([&asked](QWidget* confirm) {
+    const TAnsweredModal refuse([&asked](QWidget* confirm) {
         asked = confirm->findChild<QPlainTextEdit*>("MM")->toPlainText();
         confirm->findChild<QPushButton*>("cxButton5")->click();
     });
@@ -122,7 +124,7 @@ TEST_F(PartnerTest, ADuplicateNameAsksForTheDigitAndMegsemKeepsEditing) {
     EXPECT_TRUE(asked.contains(QStringLiteral("Már van ilyen nevű partner!Kívánja folytatni a rögzítést?")));
     EXPECT_EQ(window->Data().MM.State(), TTableState::Insert);
     EXPECT_EQ(window->ePNEVE1->text(), QStringLiteral("Kiss Anna"));
-    AnswerNextModal([](QWidget* confirm) { QTest::keyClick(confirm, Qt::Key_0 + kDigit); });
+    const TAnsweredModal confirm([](QWidget* confirm) { QTest::keyClick(confirm, Qt::Key_0 + kDigit); });
     EXPECT_TRUE(window->SaveOrDelete());
     EXPECT_EQ(Count("SELECT COUNT(*) FROM PRPARTNEREK WHERE PNEVE1='Kiss Anna'"), 2);
 }
@@ -131,9 +133,9 @@ TEST_F(PartnerTest, AVersionRaisedBehindTheWindowIsRefusedUntilReloaded) {
     auto window = OpenWindow();
     ASSERT_TRUE(AddPartner(*window, QStringLiteral("Kiss Anna")));
     const QString id = window->Data().KeyValue();
-    Helper().Exec("UPDATE TBPARTNEREKVER SET VERZIO=2 WHERE PID='" + id + "'");
-    Helper().Exec("INSERT INTO TBPARTNEREK (PID,VERZIO,PNEVE1,IRSZ1,VAROS1,CIM1,TOROLT) VALUES ('" + id +
-                  "',2,'Kiss Anna','7621','Pécs','Másik utca 2.','F')");
+    Sql().Exec("UPDATE TBPARTNEREKVER SET VERZIO=2 WHERE PID='" + id + "'");
+    Sql().Exec("INSERT INTO TBPARTNEREK (PID,VERZIO,PNEVE1,IRSZ1,VAROS1,CIM1,TOROLT) VALUES ('" + id +
+               "',2,'Kiss Anna','7621','Pécs','Másik utca 2.','F')");
     Key(*window, Qt::Key_F3);
     Retype(window->eMOBIL, QStringLiteral("+36 30 111 2222"));
     EXPECT_FALSE(window->SaveOrDelete());
@@ -158,10 +160,10 @@ TEST_F(PartnerTest, ADeletedPartnerLeavesTheListAndTheNameCheck) {
     ASSERT_TRUE(AddPartner(*window, QStringLiteral("Nagy Béla")));
     const QString id = PartnerId(QStringLiteral("Kiss Anna"));
     ASSERT_TRUE(window->Data().MM.Locate(QStringLiteral("PID"), id));
-    AnswerNextModal([](QWidget* confirm) { confirm->findChild<QPushButton*>("cxButton5")->click(); });
+    const TAnsweredModal refuse([](QWidget* confirm) { confirm->findChild<QPushButton*>("cxButton5")->click(); });
     window->SaveOrDelete(); // browsing: "Töröl", refused at the digit
     EXPECT_EQ(window->Data().MM.RowCount(), 2);
-    AnswerNextModal([](QWidget* confirm) { QTest::keyClick(confirm, Qt::Key_0 + kDigit); });
+    const TAnsweredModal confirm([](QWidget* confirm) { QTest::keyClick(confirm, Qt::Key_0 + kDigit); });
     window->SaveOrDelete();
     EXPECT_EQ(window->Data().MM.RowCount(), 1);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM TBPARTNEREK WHERE PID='" + id + "' AND TOROLT='T'"), 1);
@@ -176,9 +178,9 @@ TEST_F(PartnerTest, ADeletedPartnerLeavesTheListAndTheNameCheck) {
 TEST_F(PartnerTest, AFailedDeleteIsSaidAndTheRowStays) {
     auto window = OpenWindow();
     ASSERT_TRUE(AddPartner(*window, QStringLiteral("Kiss Anna")));
-    Helper().Exec("CREATE EXCEPTION E_NO_DELETE 'a törlés tiltott'");
-    Helper().Exec("CREATE TRIGGER T_NO_DELETE FOR TBPARTNEREK BEFORE UPDATE AS BEGIN EXCEPTION E_NO_DELETE; END");
-    AnswerNextModal([](QWidget* confirm) { QTest::keyClick(confirm, Qt::Key_0 + kDigit); });
+    Sql().Exec("CREATE EXCEPTION E_NO_DELETE 'a törlés tiltott'");
+    Sql().Exec("CREATE TRIGGER T_NO_DELETE FOR TBPARTNEREK BEFORE UPDATE AS BEGIN EXCEPTION E_NO_DELETE; END");
+    const TAnsweredModal confirm([](QWidget* confirm) { QTest::keyClick(confirm, Qt::Key_0 + kDigit); });
     window->SaveOrDelete();
     EXPECT_TRUE(LastMessage().startsWith(QStringLiteral("A törlés nem sikerült")));
     EXPECT_EQ(window->Data().MM.RowCount(), 1);
@@ -198,7 +200,7 @@ TEST_F(PartnerTest, AChangeOfCityWritesOneChangeLogRow) {
     Retype(window->eVAROS1, QStringLiteral("Győr"));
     Key(*window, Qt::Key_F3);
     ASSERT_EQ(Count("SELECT COUNT(*) FROM TBSYSVALTOZASNAPLO WHERE TIPUS='PARTNEREK' AND KULCS='" + id + "'"), 1);
-    EXPECT_EQ(Helper().ScalarString("SELECT ELTERES FROM TBSYSVALTOZASNAPLO"),
+    EXPECT_EQ(Sql().String("SELECT ELTERES FROM TBSYSVALTOZASNAPLO"),
               id + QStringLiteral(",Kiss Anna\rVAROS1=Pécs=>Győr\rVáltoztatás dátuma:2009.03.15. 14:05"));
     EXPECT_EQ(window->Data().LastChangeText(), QString()); // forgotten once stored
 
@@ -207,7 +209,7 @@ TEST_F(PartnerTest, AChangeOfCityWritesOneChangeLogRow) {
     Key(*window, Qt::Key_F3);
     Retype(window->ePNEVE1, QStringLiteral("Kiss Annamária"));
     Key(*window, Qt::Key_F3);
-    const QString renamed = Helper().ScalarString("SELECT FIRST 1 ELTERES FROM TBSYSVALTOZASNAPLO ORDER BY MIKOR DESC, ELTERES");
+    const QString renamed = Sql().String("SELECT FIRST 1 ELTERES FROM TBSYSVALTOZASNAPLO ORDER BY MIKOR DESC, ELTERES");
     EXPECT_TRUE(renamed.contains(QStringLiteral("\rPNEVE1=Kiss Anna=>Kiss Annamária\r")));
     EXPECT_TRUE(renamed.contains(QStringLiteral("\rCPNEVE1=KISS ANNA=>KISS ANNAMÁRIA\r")));
     ASSERT_TRUE(AddPartner(*window, QStringLiteral("Nagy Béla")));
@@ -218,7 +220,7 @@ TEST_F(PartnerTest, AFailedWriteKeepsTheTypedValuesAndStoresNothing) {
     auto window = OpenWindow();
     ASSERT_TRUE(AddPartner(*window, QStringLiteral("Kiss Anna")));
     const QString id = window->Data().KeyValue();
-    Helper().Exec("ALTER TABLE TBPARTNEREK ADD CONSTRAINT CK_NO_TILOS CHECK (CIM1 IS DISTINCT FROM 'Tilos utca')");
+    Sql().Exec("ALTER TABLE TBPARTNEREK ADD CONSTRAINT CK_NO_TILOS CHECK (CIM1 IS DISTINCT FROM 'Tilos utca')");
 
     Key(*window, Qt::Key_F3);
     Retype(window->eVAROS1, QStringLiteral("Győr"));
@@ -264,7 +266,7 @@ TEST_F(PartnerTest, ClosingWhileEditingAsksAndCancelStays) {
     window->reject();
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->Data().MM.State(), TTableState::Browse);
-    EXPECT_EQ(Helper().ScalarString("SELECT TELEFON FROM PRPARTNEREK"), QString());
+    EXPECT_EQ(Sql().String("SELECT TELEFON FROM PRPARTNEREK"), QString());
 }
 
 TEST_F(PartnerTest, ANewPartnerAsACopyTakesAllButTheKeyAndSystemFields) {
@@ -283,12 +285,11 @@ TEST_F(PartnerTest, ANewPartnerAsACopyTakesAllButTheKeyAndSystemFields) {
 }
 
 TEST_F(PartnerTest, TheCityListChoosesBothAddressesAndIsInHungarianOrder) {
-    Helper().Exec("INSERT INTO TBALAPVAROS VALUES ('Érd', '2030', 'Pest')");
-    Helper().Exec("INSERT INTO TBALAPVAROS VALUES ('Ózd', '3600', 'Borsod-Abaúj-Zemplén')");
+    // Érd and Ózd come with the shipped city list.
     auto window = OpenWindow();
     Key(*window, Qt::Key_F2);
     QStringList shown;
-    AnswerNextModal([&shown](QWidget* list) {
+    const TAnsweredModal pickErd([&shown](QWidget* list) {
         auto* grid = list->findChild<TDataGrid*>("RACS");
         for (int row : grid->DisplayRows()) shown << grid->Table()->RowText(row, 1);
         grid->SetFocusedIndex(int(shown.indexOf(QStringLiteral("Érd"))));
@@ -304,7 +305,7 @@ TEST_F(PartnerTest, TheCityListChoosesBothAddressesAndIsInHungarianOrder) {
     EXPECT_EQ(window->eIRSZ2->text(), QStringLiteral("2030"));
 
     Key(*window, Qt::Key_F4);
-    AnswerNextModal([](QWidget* list) { QTest::keyClick(list->findChild<QTreeView*>(), Qt::Key_F7); });
+    const TAnsweredModal pickFocused([](QWidget* list) { QTest::keyClick(list->findChild<QTreeView*>(), Qt::Key_F7); });
     window->ChooseCity1(); // browsing: nothing changes
     EXPECT_EQ(window->Data().MM.State(), TTableState::Browse);
 }
@@ -339,7 +340,7 @@ TEST_F(PartnerTest, TheVersionsAndTheChangesOpenFromTheWindow) {
     EXPECT_TRUE(window->mnuValtozasKezelo->isVisible());
     int cards = 0;
     QString card;
-    AnswerNextModal([&cards, &card](QWidget* viewer) {
+    const TAnsweredModal lookAtVersions([&cards, &card](QWidget* viewer) {
         EXPECT_EQ(viewer->windowTitle(), QStringLiteral("Összes verzió megjelenítése"));
         const auto* grid = viewer->findChild<TDataGrid*>("RACS");
         cards = grid->DisplayRows().size();
@@ -353,7 +354,7 @@ TEST_F(PartnerTest, TheVersionsAndTheChangesOpenFromTheWindow) {
     EXPECT_TRUE(card.contains(QStringLiteral("Város (1): Győr"))) << card.toStdString();
     EXPECT_FALSE(card.contains(QStringLiteral("PNEVE1"))) << card.toStdString();
     QString change;
-    AnswerNextModal([&change](QWidget* list) {
+    const TAnsweredModal lookAtChanges([&change](QWidget* list) {
         EXPECT_EQ(list->windowTitle(), QStringLiteral("Változtatások"));
         change = list->findChild<QPlainTextEdit*>("eMemo")->toPlainText();
         list->close();
@@ -392,8 +393,8 @@ TEST(WebLinkTest, OnlyHttpAndHttpsAddressesOpen) {
 }
 
 TEST_F(PartnerTest, F5OnTheVoucherCustomerChoosesAPartner) {
-    Helper().Exec("INSERT INTO TBJOGCIM VALUES ('Bér')");
-    Helper().Exec("INSERT INTO TBKOLTSEGHELY VALUES ('Otthon')");
+    Sql().Exec("INSERT INTO TBJOGCIM VALUES ('Bér')");
+    Sql().Exec("INSERT INTO TBKOLTSEGHELY VALUES ('Otthon')");
     const QString longName = QString(90, QLatin1Char('x'));
     {
         auto window = OpenWindow();
@@ -402,20 +403,20 @@ TEST_F(PartnerTest, F5OnTheVoucherCustomerChoosesAPartner) {
     const QString id = PartnerId(longName);
     TFrmPenztarBizonylat dialog;
     dialog.PrepareNew(QStringLiteral("HUF"), 0);
-    AnswerNextModal([](QWidget* partners) { QTest::keyClick(partners->findChild<QTreeView*>(), Qt::Key_Escape); });
+    const TAnsweredModal cancel([](QWidget* partners) { QTest::keyClick(partners->findChild<QTreeView*>(), Qt::Key_Escape); });
     dialog.ePNEVE1->setFocus();
     dialog.PreviewKey(Qt::Key_F5, Qt::NoModifier);
     EXPECT_EQ(dialog.ePNEVE1->text(), QString()); // Esc: as it was
     EXPECT_EQ(dialog.Voucher.FF.Value("PID").toString(), DefaultPartnerId());
-    AnswerNextModal([](QWidget* partners) { static_cast<TFrmPartnerek*>(partners)->PreviewKey(Qt::Key_F7, Qt::NoModifier); });
+    const TAnsweredModal pickFocused([](QWidget* partners) { static_cast<TFrmPartnerek*>(partners)->PreviewKey(Qt::Key_F7, Qt::NoModifier); });
     dialog.PreviewKey(Qt::Key_F5, Qt::NoModifier);
     EXPECT_EQ(dialog.ePNEVE1->text(), longName);
     dialog.Voucher.SetLineValue("JOGCIM", "Bér");
     dialog.Voucher.SetLineValue("KOLTSEGHELY", "Otthon");
     dialog.Voucher.SetLineValue("BRUTTO", 100.0);
     dialog.Store();
-    EXPECT_EQ(Helper().ScalarString("SELECT PID FROM TBPENZTARFEJ"), id);
-    EXPECT_EQ(Helper().ScalarString("SELECT PNEVE1 FROM TBPENZTARFEJ"), longName);
+    EXPECT_EQ(Sql().String("SELECT PID FROM TBPENZTARFEJ"), id);
+    EXPECT_EQ(Sql().String("SELECT PNEVE1 FROM TBPENZTARFEJ"), longName);
 }
 
 } // namespace

@@ -1,11 +1,9 @@
-#include "db/uDbHelper.h"
 #include "support/TSharedBook.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QProcess>
-#include <QThread>
 
 namespace {
 
@@ -14,9 +12,9 @@ protected:
     SharedPartners() : TSharedBook(WORKER) {}
     void AddPartner(int index) {
         const QString id = QStringLiteral("P%1").arg(index, 13, 10, QLatin1Char('0'));
-        Helper().Exec("INSERT INTO TBPARTNEREKVER(PID,VERZIO,INFO) VALUES('" + id + "',1,'F')");
-        Helper().Exec("INSERT INTO TBPARTNEREK (PID,VERZIO,PNEVE1,IRSZ1,VAROS1,CIM1,TOROLT) VALUES ('" + id + "',1,'Partner " +
-                      QString::number(index) + "','7621','Pécs','Fő utca 1.','F')");
+        Sql().Exec("INSERT INTO TBPARTNEREKVER(PID,VERZIO,INFO) VALUES('" + id + "',1,'F')");
+        Sql().Exec("INSERT INTO TBPARTNEREK (PID,VERZIO,PNEVE1,IRSZ1,VAROS1,CIM1,TOROLT) VALUES ('" + id + "',1,'Partner " +
+                   QString::number(index) + "','7621','Pécs','Fő utca 1.','F')");
     }
 };
 
@@ -26,7 +24,6 @@ TEST_F(SharedPartners, TwoWorkstationsChangingThePartnersAtOnceOneSaveWinsEach) 
     QProcess first, second;
     Start(first, {"first"});
     Start(second, {"second"});
-    QThread::msleep(1500); // both have read the partners
     QFile(go).open(QIODevice::WriteOnly);
     const QStringList ofFirst = Finish(first);
     const QStringList results = ofFirst + Finish(second);
@@ -36,10 +33,10 @@ TEST_F(SharedPartners, TwoWorkstationsChangingThePartnersAtOnceOneSaveWinsEach) 
         const QString id = QStringLiteral("P%1").arg(index, 13, 10, QLatin1Char('0'));
         SCOPED_TRACE(id.toStdString());
         EXPECT_EQ(results.filter(id).filter("saved").size(), 1); // exactly one of the two
-        EXPECT_EQ(Helper().ScalarInteger("SELECT VERZIO FROM TBPARTNEREKVER WHERE PID='" + id + "'"), 2);
-        EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPARTNEREK WHERE PID='" + id + "'"), 2);
+        EXPECT_EQ(Sql().Integer("SELECT VERZIO FROM TBPARTNEREKVER WHERE PID='" + id + "'"), 2);
+        EXPECT_EQ(Sql().Integer("SELECT COUNT(*) FROM TBPARTNEREK WHERE PID='" + id + "'"), 2);
         const QString winner = ofFirst.contains("saved " + id) ? "first" : "second";
-        EXPECT_EQ(Helper().ScalarString("SELECT TELEFON FROM PRPARTNEREK WHERE PID='" + id + "'"), winner);
+        EXPECT_EQ(Sql().String("SELECT TELEFON FROM PRPARTNEREK WHERE PID='" + id + "'"), winner);
     }
 }
 

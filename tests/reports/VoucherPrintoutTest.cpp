@@ -2,6 +2,7 @@
 #include "app/uToolIni.h"
 #include "cashdesk/CashDeskTestSupport.h"
 #include "reports/uRepPenztarBizonylat.h"
+#include "support/TAnsweredModal.h"
 #include "support/TRecordingOutput.h"
 #include "toolkit/uToolString.h"
 
@@ -84,8 +85,8 @@ TEST_F(VoucherPrintoutTest, AnUnknownVoucherPrintsNothing) {
 TEST_F(VoucherPrintoutTest, DigitsAndWordsAgreeOnThePrintedCents) {
     // Stored amounts a hair off whole cents: the total and the words follow the printed lines.
     const QString id = Voucher("HUF", 0, {0.1, 0.2});
-    Helper().Exec("UPDATE TBPENZTARTETEL SET BRUTTO=BRUTTO+0.0000001 WHERE PFID='" + id + "'");
-    Helper().Exec("UPDATE TBPENZTARFEJ SET BRUTTO=0.3000004 WHERE PFID='" + id + "'");
+    Sql().Exec("UPDATE TBPENZTARTETEL SET BRUTTO=BRUTTO+0.0000001 WHERE PFID='" + id + "'");
+    Sql().Exec("UPDATE TBPENZTARFEJ SET BRUTTO=0.3000004 WHERE PFID='" + id + "'");
     const QStringList texts = PrintedOnScreen(id).Texts(0);
     EXPECT_TRUE(texts.contains(FormatMoney(0.3)));
     EXPECT_TRUE(texts.contains(QString::fromUtf8("Azaz nulla (30/100) HUF")));
@@ -178,7 +179,7 @@ TEST_F(VoucherPrintoutTest, WithNoPrinterAtAllThePreviewIsOffered) {
     SetInstalledPrintersSource([] { return QStringList(); });
     const auto restore = qScopeGuard([] { SetInstalledPrintersSource(nullptr); });
     QString previewed;
-    AnswerNextModal([&previewed](QWidget* window) {
+    const TAnsweredModal closePreview([&previewed](QWidget* window) {
         if (auto* preview = qobject_cast<QPrintPreviewDialog*>(window)) {
             previewed = preview->windowTitle();
             preview->reject();

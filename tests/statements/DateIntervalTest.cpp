@@ -1,4 +1,5 @@
 #include "statements/uFrmDateInt.h"
+#include "support/TAnsweredModal.h"
 #include "support/TTestProgram.h"
 #include "toolkit/uToolClock.h"
 
@@ -86,7 +87,7 @@ TEST_F(DateIntervalTest, AtMostOneToggleIsDownAndTheDayCountFollowsBothDates) {
 TEST_F(DateIntervalTest, AReversedIntervalIsRefused) {
     TTestProgram program;
     QDate from(2009, 3, 1), to(2009, 3, 31);
-    AnswerNextModal([&program](QWidget* window) {
+    const TAnsweredModal typeInterval([&program](QWidget* window) {
         auto* dialog = static_cast<TFrmDateInt*>(window);
         dialog->eDTOL->setDate(QDate(2009, 3, 20));
         dialog->eDIG->setDate(QDate(2009, 3, 10));
@@ -99,7 +100,7 @@ TEST_F(DateIntervalTest, AReversedIntervalIsRefused) {
     ASSERT_TRUE(PickDateInterval(from, to));
     EXPECT_EQ(from, QDate(2009, 3, 20));
     EXPECT_EQ(to, QDate(2009, 3, 20));
-    AnswerNextModal([](QWidget* window) { QTest::keyClick(window, Qt::Key_Escape); });
+    const TAnsweredModal cancel([](QWidget* window) { QTest::keyClick(window, Qt::Key_Escape); });
     EXPECT_FALSE(PickDateInterval(from, to));
     EXPECT_EQ(from, QDate(2009, 3, 20));
 }

@@ -13,9 +13,19 @@ void TSharedBook::SetUp() {
 
 TDbHelper& TSharedBook::Helper() { return dataModule.DatabaseModule().GetDbHelper(); }
 
+TCheckedSql TSharedBook::Sql() { return TCheckedSql(dataModule.DatabaseModule().Connection()); }
+
 void TSharedBook::Start(QProcess& workstation, const QStringList& job) {
     workstation.start(m_worker, QStringList{database, server.Login().user, server.Login().password, go} + job);
     ASSERT_TRUE(workstation.waitForStarted());
+    while (!workstation.canReadLine())
+        ASSERT_TRUE(workstation.waitForReadyRead(60000)) << "not ready: " << workstation.readAllStandardError().toStdString();
+    ASSERT_EQ(workstation.readLine().trimmed(), "ready");
+}
+
+void TSharedBook::WaitForLines(QProcess& workstation, int count) {
+    while (workstation.peek(workstation.bytesAvailable()).count('\n') < count)
+        ASSERT_TRUE(workstation.waitForReadyRead(60000)) << workstation.readAllStandardError().toStdString();
 }
 
 QStringList TSharedBook::Finish(QProcess& workstation) {

@@ -2,6 +2,7 @@
 // A fresh database file from the shipped schema in a scratch folder, and a database module
 // connected to it through the embedded engine.
 #include "db/uDmPelbanor.h"
+#include "support/TCheckedSql.h"
 
 #include <QTemporaryDir>
 
@@ -15,6 +16,7 @@ public:
     const QString& Path() const { return m_path; }
     QString Folder() const { return m_folder.path(); }
     TDmPelbanor& Module() { return *m_module; }
+    TCheckedSql Sql() { return TCheckedSql(m_module->Connection()); }
     int EndRequests() const { return m_endRequests; }
 
     static TFbLogin Login();

@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
-#include <QTimer>
 
 TTestProgram::TTestProgram() {
     SetProgramFolderOverride(m_database.Folder());
@@ -18,12 +17,6 @@ TTestProgram::TTestProgram() {
 TTestProgram::~TTestProgram() {
     m_dataModule.reset();
     SetProgramFolderOverride(QString());
-}
-
-void AnswerNextModal(std::function<void(QWidget*)> answer) {
-    QTimer::singleShot(0, [answer = std::move(answer)] {
-        if (QWidget* modal = QApplication::activeModalWidget()) answer(modal);
-    });
 }
 
 void TypeText(QWidget* widget, const QString& text) {

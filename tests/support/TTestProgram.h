@@ -14,6 +14,7 @@ public:
 
     TTestDatabase& Database() { return m_database; }
     TDmPelbanor& Module() { return dmMain->DatabaseModule(); }
+    TCheckedSql Sql() { return TCheckedSql(Module().Connection()); }
     TMessageRecorder& Messages() { return m_messages; }
     QString Folder() const { return m_database.Folder(); }
 
@@ -22,9 +23,6 @@ private:
     TMessageRecorder m_messages;
     std::unique_ptr<TdmMain> m_dataModule;
 };
-
-// Runs `answer` on the modal window that the next exec() opens.
-void AnswerNextModal(std::function<void(QWidget*)> answer);
 
 // Types the text into the widget as key presses, any letter included.
 void TypeText(QWidget* widget, const QString& text);

@@ -1,6 +1,7 @@
 #pragma once
 // The start of a workstation program: arguments "database user password goFile job…", every message
 // box answered on stderr, a connection to the shared book, then the wait for the start signal.
+// Once ready for it the workstation prints the line "ready".
 #include "app/uToolMessage.h"
 #include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
@@ -23,5 +24,7 @@ inline bool ConnectWorkstation(TdmMain& dataModule, const QStringList& args, int
 }
 
 inline void WaitForStartSignal(const QStringList& args) {
+    std::printf("ready\n");
+    std::fflush(stdout);
     while (!QFile::exists(args[4])) QThread::msleep(5);
 }
