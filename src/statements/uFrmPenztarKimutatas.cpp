@@ -162,17 +162,21 @@ TFrmPenztarEveskimutatas::TFrmPenztarEveskimutatas(QWidget* parent)
 }
 
 void TFrmPenztarEveskimutatas::Prepare() {
-    if (Year == 0) Year = YearOf(Today());
-    eEV->setValue(Year);
     Lapok->setCurrentIndex(0);
-    LoadLines(YearStart(Year), YearEnd(Year));
+    LoadLinesOfYear();
 }
 
 void TFrmPenztarEveskimutatas::LoadYear() {
     const int year = eEV->value();
     if (year <= 2000 || year >= 2500) return;
     Year = year;
-    Prepare();
+    LoadLinesOfYear();
+}
+
+void TFrmPenztarEveskimutatas::LoadLinesOfYear() {
+    if (Year == 0) Year = YearOf(Today());
+    eEV->setValue(Year);
+    LoadLines(YearStart(Year), YearEnd(Year));
 }
 
 TFrmPenztarIdoszakiKimutatas::TFrmPenztarIdoszakiKimutatas(QWidget* parent)

@@ -43,11 +43,14 @@ class TFrmPenztarEveskimutatas : public TFrmPenztarKimutatas {
 public:
     explicit TFrmPenztarEveskimutatas(QWidget* parent = nullptr);
     void Prepare() override;
-    // "Betölt": a year after 2000 and before 2500 is loaded; any other is ignored.
+    // "Betölt": a year after 2000 and before 2500 is loaded on the tab shown; any other is ignored.
     void LoadYear();
 
     int Year = 0;
     QSpinBox* eEV;
+
+private:
+    void LoadLinesOfYear();
 };
 
 class TFrmPenztarIdoszakiKimutatas : public TFrmPenztarKimutatas {

@@ -9,10 +9,42 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTest>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
+
+// Answers the partner window once it runs modally; its opening shows the busy window, which lets
+// pending events run before the window is shown.
+inline void AnswerPartnerWindow(std::function<void(TFrmPartnerek*)> answer) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+        auto* window = qobject_cast<TFrmPartnerek*>(QApplication::activeModalWidget());
+        if (!window) return;
+        timer->stop();
+        timer->deleteLater();
+        answer(window);
+    });
+    timer->start(10);
+}
+
+// The lines of the list window that the next action shows, filled when it opens; `meanwhile` runs
+// while it is open.
+inline std::shared_ptr<QStringList> CaptureNextList(std::function<void()> meanwhile = [] {}) {
+    auto lines = std::make_shared<QStringList>();
+    AnswerNextModal([lines, meanwhile](QWidget* window) {
+        meanwhile();
+        const QListWidget* list = window->findChild<QListWidget*>();
+        for (int row = 0; list && row < list->count(); ++row) *lines << list->item(row)->text();
+        static_cast<QDialog*>(window)->reject();
+    });
+    return lines;
+}
 
 constexpr int kDigit = 3;
 

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -92,6 +93,10 @@ TEST_F(StatementsTest, TheAnnualStatementHasTwelveMonthsAndCountsPaymentsUnderKi
         window.LoadYear();
         EXPECT_EQ(window.Year, 2009) << refused;
     }
+    window.eEV->setValue(2008);
+    window.BtnFrissit->click(); // "Betölt" keeps the tab the user is on
+    EXPECT_EQ(window.Year, 2008);
+    EXPECT_EQ(window.Lapok->currentIndex(), 6);
 }
 
 TEST_F(StatementsTest, ThePeriodicStatementTakesTheWholeLastDay) {
