@@ -116,6 +116,8 @@ void TFrmSettings::Execute() {
 void TFrmSettings::Prepare() {
     lapok->setCurrentIndex(0);
     eMEMO->clear();
+    m_carried.clear();
+    DropSettingsRecord(); // what another workstation stored since an earlier read (a printout) shows
     m_recordRead = LoadSettingsRecord();
     BtnRogzit->setEnabled(m_recordRead);
     if (!m_recordRead) {
@@ -124,13 +126,17 @@ void TFrmSettings::Prepare() {
     }
     for (const QString& line : SettingsLines())
         if (!line.trimmed().isEmpty()) ShowLine(line);
+    eMEMO->setPlainText(m_carried.join(QLatin1Char('\n')));
 }
 
 void TFrmSettings::ShowLine(const QString& line) {
     const qsizetype equals = line.indexOf(QLatin1Char('='));
     QLineEdit* field = equals >= 0 ? FieldNamed(line.left(equals)) : nullptr;
-    if (field) field->setText(line.mid(equals + 1));
-    else eMEMO->appendPlainText(line);
+    if (field) {
+        field->setText(line.mid(equals + 1));
+        return;
+    }
+    m_carried << line;
 }
 
 QLineEdit* TFrmSettings::FieldNamed(const QString& name) const {
@@ -142,9 +148,7 @@ QLineEdit* TFrmSettings::FieldNamed(const QString& name) const {
 QStringList TFrmSettings::RecordLines() const {
     QStringList lines;
     for (const TTextField& field : m_textFields) lines << field.edit->objectName() + QLatin1Char('=') + field.edit->text();
-    const QString carried = eMEMO->toPlainText();
-    if (!carried.isEmpty()) lines << carried.split(QLatin1Char('\n'));
-    return lines;
+    return lines + m_carried;
 }
 
 void TFrmSettings::Save() {
@@ -154,7 +158,7 @@ void TFrmSettings::Save() {
     }
     QList<QPair<QString, QString>> shown;
     for (const TTextField& field : m_textFields) shown.append({field.caption, field.edit->text()});
-    shown.append({QStringLiteral("További beállítások"), eMEMO->toPlainText()});
+    shown.append({QStringLiteral("További beállítások"), m_carried.join(QLatin1Char('\n'))});
     const QString report = CodePageReport(shown);
     if (!report.isEmpty()) {
         ShowError(report, this);

@@ -61,5 +61,8 @@ private:
     QStringList RecordLines() const;
 
     std::vector<TTextField> m_textFields; // in creation order, the order of the stored lines
+    // The lines eMEMO shows, carried exactly as read: its editor would turn a no-break space into a
+    // blank and split a line at a carriage return.
+    QStringList m_carried;
     bool m_recordRead = false;
 };

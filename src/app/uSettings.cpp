@@ -15,6 +15,7 @@ struct TKeptRecord {
     bool loaded = false;
     quint64 attachment = 0; // the attachment it was read through
     QStringList lines;
+    qint64 storedId = 0; // the row it was read from (0: there was none), to tell a newer one stored since
     QString failure;
 };
 
@@ -42,14 +43,33 @@ QStringList SplitLines(const QString& text) {
     return lines;
 }
 
-// The stored record, decoded; throws EError when it cannot be read.
-QStringList ReadStoredLines() {
+const QString kNewestId = QStringLiteral("SELECT MAX(ID) FROM TBSYSADAT");
+
+// The stored record, decoded, and the row it comes from, read in one snapshot; throws EError when it
+// cannot be read.
+void ReadStoredRecord(TKeptRecord& kept) {
     TDbHelper& helper = Module().GetDbHelper();
-    std::unique_ptr<TFbTransaction> transaction = helper.NewTransaction(TTransactionKind::ReadOnly);
+    std::unique_ptr<TFbTransaction> transaction = helper.NewTransaction(TTransactionKind::Snapshot);
     if (!transaction) throw EError(QStringLiteral("Nincs kapcsolat az adatbázissal."));
     const QVariant stored = helper.ScalarIn(*transaction, QStringLiteral("SELECT ADATOK FROM PRSYSADAT ROWS 1"));
+    kept.storedId = helper.ScalarIn(*transaction, kNewestId).toLongLong();
     transaction->Commit();
-    return SplitLines(DecodeSettingsText(stored.toString()));
+    kept.lines = SplitLines(DecodeSettingsText(stored.toString()));
+}
+
+// Holds the row the record was read from, so that no other save slips in before this one's commit,
+// and refuses the save when a newer row was stored since the record was read.
+void EnsureNewestRecord(TDbHelper& helper, TFbTransaction& transaction, qint64 readId) {
+    const QString changed = QStringLiteral("A beállításokat közben egy másik munkahely módosította; a mostani módosítások nem "
+                                           "kerültek tárolásra. Zárja be, majd nyissa meg újra az ablakot.");
+    try {
+        if (readId > 0)
+            helper.ScalarIn(transaction, QStringLiteral("SELECT ID FROM TBSYSADAT WHERE ID=") + QString::number(readId) + QStringLiteral(" WITH LOCK"));
+    } catch (const EDbError& error) {
+        if (error.Failure() == TDbFailure::Conflict) throw EError(changed);
+        throw;
+    }
+    if (helper.ScalarIn(transaction, kNewestId).toLongLong() != readId) throw EError(changed);
 }
 
 } // namespace
@@ -92,7 +112,7 @@ bool TSettingsStore::LoadSettingsRecord() {
     if (kept.loaded && kept.attachment == attachment) return true;
     kept = TKeptRecord{};
     try {
-        kept.lines = ReadStoredLines();
+        ReadStoredRecord(kept);
     } catch (const EError& error) {
         kept.failure = error.Message();
         std::fprintf(stderr, "A beállítások olvasása nem sikerült: %s\n", error.Message().toUtf8().constData());
@@ -140,6 +160,10 @@ void TSettingsStore::StoreSettingsRecord(const QStringList& lines) {
     // the window showed.
     if (!LoadSettingsRecord()) throw EError(LoadFailure());
     TKeptRecord& kept = Kept();
+    TDbHelper& helper = Module().GetDbHelper();
+    std::unique_ptr<TFbTransaction> transaction = helper.NewTransaction();
+    if (!transaction) throw EError(QStringLiteral("Nincs kapcsolat az adatbázissal."));
+    EnsureNewestRecord(helper, *transaction, kept.storedId);
     const QString text = lines.join(QLatin1Char('\n'));
     if (text != kept.lines.join(QLatin1Char('\n'))) kept.lines = lines;
     TMemTable MM;
@@ -148,7 +172,10 @@ void TSettingsStore::StoreSettingsRecord(const QStringList& lines) {
     MM.Append();
     MM.SetValue(QStringLiteral("ADATOK"), EncodeSettingsText(text));
     MM.Post();
-    Module().ExecForRecord(&MM, QStringLiteral("INSERT INTO TBSYSADAT(VER,KELT,ADATOK) VALUES(0,CURRENT_DATE,:ADATOK)"));
+    Module().ExecForRecordIn(transaction.get(), &MM, QStringLiteral("INSERT INTO TBSYSADAT(VER,KELT,ADATOK) VALUES(0,CURRENT_DATE,:ADATOK)"));
+    const qint64 storedId = helper.ScalarIn(*transaction, kNewestId).toLongLong();
+    CommitAndFree(transaction);
+    kept.storedId = storedId;
 }
 
 void TSettingsStore::DropSettingsRecord() { Kept() = TKeptRecord{}; }

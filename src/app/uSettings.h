@@ -44,7 +44,8 @@ public:
     // The kept record's lines (empty when it could not be read).
     static QStringList SettingsLines();
     // Keeps the lines as the record (when they differ from it) and inserts them as the newest row.
-    // Throws EError when the row could not be stored; the kept record is the new one even then.
+    // Throws EError when the row could not be stored (the kept record is the new one even then) or
+    // when a newer record was stored since the kept one was read (the kept record stays as it was).
     static void StoreSettingsRecord(const QStringList& lines);
     static void DropSettingsRecord();
 };

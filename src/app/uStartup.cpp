@@ -9,9 +9,14 @@
 #include "db/uDmMain.h"
 #include "db/uDbSchema.h"
 #include "db/uDmPelbanor.h"
+#include "db/uToolDb.h"
 #include "db/uToolDbBackup.h"
+#include "db/uToolXmlDocument.h"
+#include "framework/uToolExport.h"
 #include "masterdata/uCityImport.h"
 #include "masterdata/uDeviza.h"
+#include "masterdata/uDmPartnerek.h"
+#include "masterdata/uFrmPartnerek.h"
 #include "reports/uMintaRiport.h"
 #include "reports/uRepPenztarBizonylat.h"
 #include "reports/uRepPenztarJelentes.h"
@@ -37,6 +42,8 @@ const QString kPeriod = QStringLiteral("--period");
 const QString kBackup = QStringLiteral("--backup");
 const QString kRestore = QStringLiteral("--restore");
 const QString kTo = QStringLiteral("--to");
+const QString kExportPartners = QStringLiteral("--export-partners");
+const QString kImportPartners = QStringLiteral("--import-partners");
 
 void Say(const QString& text) { std::fprintf(stderr, "%s\n", text.toUtf8().constData()); }
 
@@ -93,7 +100,9 @@ QString Usage() {
                           "  pelbanor --print-voucher SZÁM --printer NÉV [--copies N]\n"
                           "                                    a bizonylat nyomtatása (üres név: alapértelmezett)\n"
                           "  pelbanor --cash-report PÉNZTÁR [--period open|N] --pdf FÁJL\n"
-                          "                                    a pénztárjelentés PDF-be írása (N: a zárás sorszáma)");
+                          "                                    a pénztárjelentés PDF-be írása (N: a zárás sorszáma)\n"
+                          "  pelbanor --export-partners FÁJL   a partnerek kiírása (.csv vagy .xml)\n"
+                          "  pelbanor --import-partners FÁJL   partnerek átvétele (.csv vagy .xml)");
 }
 
 // The value after an option; empty when the option is missing or has none.
@@ -214,10 +223,49 @@ int CashReportJob(const QStringList& arguments) {
     });
 }
 
+bool ExportPartners(const QString& fileName) {
+    TDmPartnerek& partners = TMintaAlapadatData::Instance<TDmPartnerek>();
+    partners.OpenRecords(QString());
+    if (!HasExportableRows(partners.MM)) return false;
+    if (QFileInfo(fileName).suffix().toUpper() == QLatin1String("CSV")) WriteCsvFile(fileName, partners.MM, QString());
+    else WriteXmlDocument(fileName, partners.MM, QStringLiteral("form"), QString::fromLatin1(TFrmPartnerek::staticMetaObject.className()).mid(1));
+    Say(QStringLiteral("A partnerek kiírva: %1 (%2 partner)").arg(fileName).arg(partners.MM.RowCount()));
+    return true;
+}
+
+// The window's rules and messages; the problems numbered, one a line.
+bool ImportPartners(const QString& fileName) {
+    const TMintaAlapadatData::TImportResult result = TMintaAlapadatData::Instance<TDmPartnerek>().ImportRecords(fileName);
+    if (result.problems.isEmpty()) {
+        Say(result.Summary().replace(QLatin1Char('\r'), QLatin1Char('\n')));
+        return true;
+    }
+    Say(QStringLiteral("Az adatátvétel nem sikerült, semmi sem került tárolásra. Hibás adatok:"));
+    for (qsizetype index = 0; index < result.problems.size(); ++index) Say(QStringLiteral("%1. %2").arg(index + 1).arg(result.problems[index]));
+    return false;
+}
+
+// Partners to or from a file whose extension names the format: 0 done, 1 not (the reasons on stderr),
+// 2 for options that do not make sense.
+int PartnerFileJob(const QStringList& arguments) {
+    const bool exporting = arguments.contains(kExportPartners);
+    const QString fileName = OptionValue(arguments, exporting ? kExportPartners : kImportPartners);
+    const QString extension = QFileInfo(fileName).suffix().toUpper();
+    if (exporting == arguments.contains(kImportPartners) || fileName.isEmpty() || fileName.startsWith(QStringLiteral("--"))) {
+        Say(Usage());
+        return 2;
+    }
+    if (extension != QLatin1String("CSV") && extension != QLatin1String("XML")) {
+        Say(QStringLiteral("Nem támogatott file formátum"));
+        return 2;
+    }
+    return RunPrintJob([&] { return exporting ? ExportPartners(fileName) : ImportPartners(fileName); });
+}
+
 // Options of our own begin with "--"; single-dash ones belong to Qt (-platform, -style …).
 bool HasUnknownOption(const QStringList& arguments) {
     static const QStringList known{kCreateDatabase, kImportCities, QStringLiteral("--demo"), kPrintVoucher, kPdf, kPrinter,
-                                   kCopies, kCashReport, kPeriod, kBackup, kRestore, kTo};
+                                   kCopies, kCashReport, kPeriod, kBackup, kRestore, kTo, kExportPartners, kImportPartners};
     for (const QString& argument : arguments.mid(1))
         if (argument.startsWith(QStringLiteral("--")) && !known.contains(argument)) return true;
     return false;
@@ -233,7 +281,8 @@ QStringList ArgumentsOf(int argc, char* argv[]) {
 
 bool IsCommandLineJob(const QStringList& arguments) {
     return arguments.contains(kCreateDatabase) || arguments.contains(kImportCities) || arguments.contains(kBackup) ||
-           arguments.contains(kRestore) || JobPrints(arguments) || HasUnknownOption(arguments);
+           arguments.contains(kRestore) || arguments.contains(kExportPartners) || arguments.contains(kImportPartners) ||
+           JobPrints(arguments) || HasUnknownOption(arguments);
 }
 
 bool JobPrints(const QStringList& arguments) {
@@ -249,6 +298,7 @@ int RunCommandLine(const QStringList& arguments) {
     if (arguments.contains(kPrintVoucher)) return PrintVoucherJob(arguments);
     if (arguments.contains(kCashReport)) return CashReportJob(arguments);
     if (arguments.contains(kBackup) || arguments.contains(kRestore)) return BackupJob(arguments);
+    if (arguments.contains(kExportPartners) || arguments.contains(kImportPartners)) return PartnerFileJob(arguments);
     for (const QString& job : {kCreateDatabase, kImportCities}) {
         const qsizetype at = arguments.indexOf(job);
         if (at < 0) continue;

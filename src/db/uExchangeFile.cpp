@@ -6,20 +6,24 @@
 
 #include <QFileInfo>
 
+#include <utility>
+
 TExchangeData ReadCsvExchange(const QString& fileName) {
-    const QList<TCsvLine> lines = ReadCsvFile(fileName);
+    QList<TCsvLine> lines = ReadCsvFile(fileName);
     if (lines.isEmpty()) throw EError(QStringLiteral("A fájl üres: %1").arg(fileName));
     TExchangeData data;
+    data.csvForm = true;
     for (const QString& name : lines.first().cells) data.fields << name.toUpper();
+    data.rows.reserve(lines.size() - 1);
     for (qsizetype index = 1; index < lines.size(); ++index) {
-        const TCsvLine& line = lines[index];
+        TCsvLine line = std::exchange(lines[index], TCsvLine()); // the file's text is held once
         TExchangeRow row;
         row.place = QStringLiteral("%1. sor").arg(line.number);
         if (line.cells.size() > data.fields.size())
             row.problem = QStringLiteral("több mező van benne, mint a fejlécben (%1 a %2 helyett).").arg(line.cells.size()).arg(data.fields.size());
         // A spreadsheet may leave the empty cells at the end of a line out.
-        for (qsizetype field = 0; field < data.fields.size(); ++field) row.values.insert(data.fields[field], line.cells.value(field));
-        data.rows.append(row);
+        for (qsizetype field = 0; field < data.fields.size(); ++field) row.values.insert(data.fields[field], CsvCellValue(line.cells.value(field)));
+        data.rows.append(std::move(row));
     }
     return data;
 }

@@ -15,9 +15,16 @@ struct TExchangeRow {
 struct TExchangeData {
     QStringList fields; // every field name the file gives, in upper case, in order of appearance
     QList<TExchangeRow> rows;
+    // The values are in the CSV form (CsvCellText), which cannot carry every text: a stored value is
+    // compared with the file in that form.
+    bool csvForm = false;
 };
 
+// The most distinct field names a file may give.
+constexpr int kMaxExchangeFields = 200;
+
 // By the file's extension (CSV or XML, in any case); any other throws "Nem támogatott file formátum".
-// Throws EError when the file cannot be read or is not of its kind.
+// Throws EError when the file cannot be read, is not of its kind or is beyond the bounds (size,
+// fields, nesting).
 TExchangeData ReadExchangeFile(const QString& fileName);
 TExchangeData ReadCsvExchange(const QString& fileName);

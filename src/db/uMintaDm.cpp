@@ -18,6 +18,7 @@
 
 #include <QDeadlineTimer>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <cstdio>
@@ -156,6 +157,23 @@ QString TMintaDm::MakeId(const QString& kind) {
     } catch (const EDbError& error) {
         throw EMakeIdError(error, StandbyId());
     }
+}
+
+QString TMintaDm::MadeIdProblem(const QString& key, const QString& kind) {
+    static const QRegularExpression form(QStringLiteral("^[A-Z]\\d{13}$"));
+    constexpr qint64 kLargestTaken = 999999999999; // leaves the generator room for ages
+    if (!form.match(key).hasMatch() || key.left(1) != kind.left(1).toUpper())
+        return QStringLiteral("a(z) %1 azonosító nem a program által kiosztott formájú (%2 és 13 számjegy); hagyja üresen, "
+                              "és az adat új azonosítót kap.").arg(key, kind.left(1).toUpper());
+    if (key.mid(1).toLongLong() > kLargestTaken) return QStringLiteral("a(z) %1 azonosító száma túl nagy.").arg(key);
+    return QString();
+}
+
+void TMintaDm::ReserveId(TFbTransaction& transaction, const QString& key) {
+    // The generator counts outside transactions: it is only ever moved forward, never back.
+    const QString number = QString::number(key.mid(1).toLongLong());
+    GetDbHelper().ScalarIn(transaction, QStringLiteral("SELECT GEN_ID(GEN_TOOLDBMAKEID, MAXVALUE(0, ") + number +
+                                            QStringLiteral(" - GEN_ID(GEN_TOOLDBMAKEID, 0))) FROM RDB$DATABASE"));
 }
 
 bool TMintaDm::AssignSequenceNumber(TFbTransaction& transaction, const QString& sequenceKey, const QString& prefix,

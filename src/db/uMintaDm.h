@@ -46,6 +46,11 @@ public:
     virtual TDbHelper& GetDbHelper();
     virtual void LoadSettings() = 0;
     virtual QString MakeId(const QString& kind);
+    // A key from outside that MakeId could have made (the kind letter and 13 digits, the number far
+    // enough from the end that the generator still has room); empty when it is one, else why not.
+    static QString MadeIdProblem(const QString& key, const QString& kind);
+    // Moves the key generator past such a key, so that MakeId never hands it out again.
+    void ReserveId(TFbTransaction& transaction, const QString& key);
     // Claims the next number of a sequence inside the caller's transaction; a failure ends the
     // caller's action with a silent abort. Claimers of one key queue behind each other's lock on it
     // (up to the lock time-out), so the highest number read is never claimed at the same time elsewhere.

@@ -4,9 +4,9 @@
 #include "db/uFbClient.h"
 #include "platform/uMemTable.h"
 #include "toolkit/uToolCodepage.h"
+#include "toolkit/uToolCsv.h"
 #include "toolkit/uToolFile.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 
 QString Quote(const QString& text) {
@@ -158,10 +158,11 @@ void RollbackQuietly(std::unique_ptr<TFbTransaction>& transaction) {
 
 namespace {
 
-// One line per record: a line break inside a value becomes a blank.
-QString CsvValue(const QString& text) {
-    static const QRegularExpression lineBreaks(QStringLiteral("[\r\n]+"));
-    return QString(text).replace(lineBreaks, QStringLiteral(" ")).trimmed().remove(QLatin1Char(';'));
+// Texts may hold anything; numbers and dates are written as they read.
+QString CsvValue(const TFieldDef& def, const QVariant& value) {
+    const QString text = TMemTable::ValueText(def, value);
+    if (def.kind == TFieldKind::String || def.kind == TFieldKind::Memo) return CsvCellText(text);
+    return text.trimmed().remove(QLatin1Char(';'));
 }
 
 } // namespace
@@ -177,7 +178,7 @@ void WriteCsvFile(const QString& fileName, TMemTable& table, const QString& quot
     for (table.First(); !table.Eof(); table.Next()) {
         QStringList values;
         for (int field : fields)
-            values << quote + CsvValue(TMemTable::ValueText(table.FieldDef(field), table.Value(field))) + quote;
+            values << quote + CsvValue(table.FieldDef(field), table.Value(field)) + quote;
         text += values.join(QLatin1Char(';')) + QStringLiteral("\r\n");
     }
     SaveFile(fileName, EncodeWin1250(text));

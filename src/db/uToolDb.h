@@ -41,8 +41,8 @@ QString RecordAsText(const TMemTable* table);
 void FreeTable(std::unique_ptr<TMemTable>& table);
 
 // The table as a semicolon-separated file in Windows-1250: the field names, then one line per row;
-// values on one line, trimmed, without ";", between `quote`; memo fields and the row number left
-// out. Written through a temporary file that replaces the old one only when complete. The table ends
+// values on one line, trimmed, without ";", between `quote`, texts a spreadsheet would run led by
+// "'" (CsvCellText); memo fields and the row number left out. Written through a temporary file that replaces the old one only when complete. The table ends
 // on its last row. Throws EError when the file cannot be written.
 void WriteCsvFile(const QString& fileName, TMemTable& table, const QString& quote);
 

@@ -77,9 +77,11 @@ void RunJob(const TDataBaseSettings& settings, TServiceAction action, const QStr
             progress);
 }
 
+// The note is only shown: a line break in the path is written as a blank, since a settings value holds none.
 void WriteLastBackupNote(const QString& alias, const QString& backupFile) {
-    IniWriteString(QStringLiteral("SYSTEM"), QStringLiteral("LASTBACKUP") + alias,
-                   FormatDateTimeText(Now()) + QLatin1Char(' ') + QFileInfo(backupFile).absoluteFilePath());
+    QString path = QFileInfo(backupFile).absoluteFilePath();
+    path.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    IniWriteString(QStringLiteral("SYSTEM"), QStringLiteral("LASTBACKUP") + alias, FormatDateTimeText(Now()) + QLatin1Char(' ') + path);
 }
 
 } // namespace

@@ -18,17 +18,13 @@ QString FieldText(const TMemTable& record, int field) { return TMemTable::ValueT
 } // namespace
 
 void TDbValtozasKezelo::Snapshot(const TMemTable& record) {
-    Clear();
+    m_snapshot.clear();
+    m_lastChange.clear();
     if (!HasRow(record)) return;
     for (int field = 0; field < record.FieldCount(); ++field) {
         const QString& name = record.FieldDef(field).name;
         m_snapshot << (IsStampField(name) ? name : name + QLatin1Char('=') + FieldText(record, field));
     }
-}
-
-void TDbValtozasKezelo::Clear() {
-    m_snapshot.clear();
-    m_lastChange.clear();
 }
 
 QString TDbValtozasKezelo::Describe(const TMemTable& record) const {

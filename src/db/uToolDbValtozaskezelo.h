@@ -20,8 +20,9 @@ public:
 
     // Remembers the active row of the record; an empty record leaves no snapshot.
     void Snapshot(const TMemTable& record);
-    // Forgets the snapshot, so that a later save of another record cannot be compared with it.
-    void Clear();
+    // Forgets the snapshot, so that a later save of another record cannot be compared with it. The
+    // last description stays until the next comparison (Ctrl+V shows it after the save).
+    void ForgetSnapshot() { m_snapshot.clear(); }
     bool HasSnapshot() const { return !m_snapshot.isEmpty(); }
     // Compares the record's active row with the snapshot; true and the description when something
     // differs. In database mode the description is stored inside the transaction given, so it is

@@ -8,13 +8,15 @@
 #include "toolkit/uToolErrors.h"
 #include "toolkit/uToolFile.h"
 
-#include <QFile>
+#include <QSet>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -90,24 +92,143 @@ private:
     QString m_text = QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1250\"?>\r\n");
 };
 
-// The declared encoding: documents that name windows-1252 were written in Windows-1250 all the same.
+constexpr int kMaxDepth = 16; // the document itself needs 6 levels
+
+QString DeclaredEncoding(const QString& head) {
+    static const QRegularExpression encoding(QStringLiteral("^\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"']([^\"']+)[\"']"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    return encoding.match(head).captured(1).toLower();
+}
+
+bool IsUtf8WithNonAscii(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    return !utf8.hasError() && std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0x7F; });
+}
+
+QString Decoded(const QByteArray& bytes, QStringConverter::Encoding encoding, const QString& name) {
+    QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError()) throw EError(QStringLiteral("A fájl bájtjai nem felelnek meg a(z) %1 kódolásnak.").arg(name));
+    return text;
+}
+
+// Sixteen-bit text told by its byte-order mark or by the zero bytes around the first "<".
+std::optional<QStringConverter::Encoding> WideEncoding(const QByteArray& bytes) {
+    if (const auto marked = QStringConverter::encodingForData(bytes); marked && *marked != QStringConverter::Utf8) return marked;
+    if (bytes.size() >= 2 && bytes[0] == '<' && bytes[1] == '\0') return QStringConverter::Utf16LE;
+    if (bytes.size() >= 2 && bytes[0] == '\0' && bytes[1] == '<') return QStringConverter::Utf16BE;
+    return std::nullopt;
+}
+
+// The document's text by its declared encoding; bytes that contradict the declaration are refused
+// rather than read as something else. Documents that name windows-1252 were written in Windows-1250.
 QString DocumentText(const QByteArray& bytes) {
     static const QRegularExpression declaration(QStringLiteral("^\\s*<\\?xml[^>]*\\?>"));
-    static const QRegularExpression encoding(QStringLiteral("encoding\\s*=\\s*[\"']([^\"']+)[\"']"), QRegularExpression::CaseInsensitiveOption);
-    const QString head = QString::fromLatin1(bytes.left(200));
-    const QRegularExpressionMatch declared = encoding.match(head.left(head.indexOf(QStringLiteral("?>")) + 1));
-    const QString name = declared.hasMatch() ? declared.captured(1).toLower() : QString();
     QString text;
-    if (name == QStringLiteral("windows-1250") || name == QStringLiteral("windows-1252")) {
+    if (const auto wide = WideEncoding(bytes)) {
+        text = Decoded(bytes, *wide, QStringLiteral("UTF-16"));
+        if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+        const QString declared = DeclaredEncoding(text.left(200));
+        if (!declared.isEmpty() && !declared.startsWith(QStringLiteral("utf-16")))
+            throw EError(QStringLiteral("A fájl %1 kódolásúnak mondja magát, de a bájtjai UTF-16 kódolásúak.").arg(declared));
+        return text.remove(declaration);
+    }
+    const QString declared = DeclaredEncoding(QString::fromLatin1(bytes.left(200)));
+    const bool utf8 = declared.isEmpty() || declared == QStringLiteral("utf-8");
+    if (!utf8 && IsUtf8WithNonAscii(bytes))
+        throw EError(QStringLiteral("A fájl %1 kódolásúnak mondja magát, de a bájtjai UTF-8 kódolásúak. Mentse a fájlt a megnevezett "
+                                    "kódolással, vagy írja a fejlécébe: encoding=\"UTF-8\".").arg(declared));
+    if (utf8) {
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        text = decoder.decode(bytes);
+        if (decoder.hasError())
+            throw EError(declared.isEmpty() ? QStringLiteral("A fájl nem UTF-8 kódolású, és más kódolást sem nevez meg.")
+                                            : QStringLiteral("A fájl UTF-8 kódolásúnak mondja magát, de a bájtjai nem azok."));
+    } else if (declared == QStringLiteral("windows-1250") || declared == QStringLiteral("windows-1252")) {
         text = DecodeWin1250(bytes);
     } else {
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        text = utf8.decode(bytes);
-        if (utf8.hasError()) throw EError(QStringLiteral("A fájl nem UTF-8 kódolású, és más kódolást sem nevez meg."));
+        QStringDecoder decoder(declared.toLatin1().constData(), QStringDecoder::Flag::Stateless);
+        if (!decoder.isValid()) throw EError(QStringLiteral("A fájl kódolását (%1) a program nem ismeri.").arg(declared));
+        text = decoder.decode(bytes);
+        if (decoder.hasError()) throw EError(QStringLiteral("A fájl bájtjai nem felelnek meg a(z) %1 kódolásnak.").arg(declared));
     }
     if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
     return text.remove(declaration); // already decoded: the reader must not decode it again
 }
+
+// The records of the document, read without recursion: a field holds text only, and nesting and the
+// number of field names are bounded.
+class TDocumentReader {
+public:
+    explicit TDocumentReader(const QString& text) : m_reader(text) {}
+
+    TExchangeData Read() {
+        while (!m_reader.atEnd()) {
+            switch (m_reader.readNext()) {
+            case QXmlStreamReader::StartElement: Start(); break;
+            case QXmlStreamReader::Characters:
+                if (m_inField) m_value += m_reader.text();
+                break;
+            case QXmlStreamReader::EndElement: End(); break;
+            default: break;
+            }
+        }
+        if (m_reader.hasError())
+            throw EError(QStringLiteral("A fájl nem olvasható XML dokumentum (%1. sor): %2").arg(m_reader.lineNumber()).arg(m_reader.errorString()));
+        return std::move(m_data);
+    }
+
+private:
+    void Start() {
+        if (++m_depth > kMaxDepth)
+            throw EError(QStringLiteral("A fájl elemei túl mélyen ágyazódnak egymásba (%1. sor).").arg(m_reader.lineNumber()));
+        const QString name = m_reader.name().toString().toUpper();
+        if (m_inField)
+            throw EError(QStringLiteral("%1: a(z) %2 mezőben egy %3 elem áll (%4. sor); egy mező csak szöveget tartalmazhat.")
+                             .arg(Row().place, m_field, name)
+                             .arg(m_reader.lineNumber()));
+        if (m_recordDepth < 0 && name == QStringLiteral("RECORD")) {
+            m_recordDepth = m_depth;
+            const QString recid = m_reader.attributes().value(QStringLiteral("recid")).toString();
+            m_data.rows.append(TExchangeRow());
+            Row().place = QStringLiteral("%1. rekord").arg(recid.isEmpty() ? QString::number(m_data.rows.size()) : recid);
+        } else if (m_recordDepth >= 0 && m_depth == m_recordDepth + 1) {
+            m_inField = true;
+            m_field = name;
+            m_value.clear();
+        }
+    }
+
+    void End() {
+        if (m_inField) StoreField();
+        if (m_depth == m_recordDepth) m_recordDepth = -1;
+        --m_depth;
+    }
+
+    void StoreField() {
+        m_inField = false;
+        if (m_field == QStringLiteral("RECID") || m_field == QStringLiteral("ID")) return;
+        if (!m_known.contains(m_field)) {
+            if (m_known.size() == kMaxExchangeFields)
+                throw EError(QStringLiteral("A fájl több mint %1 féle mezőt nevez meg, ennyit a program nem vesz át.").arg(kMaxExchangeFields));
+            m_known.insert(m_field);
+            m_data.fields << m_field;
+        }
+        Row().values.insert(m_field, m_value);
+    }
+
+    TExchangeRow& Row() { return m_data.rows.last(); }
+
+    QXmlStreamReader m_reader;
+    TExchangeData m_data;
+    QSet<QString> m_known; // the field names listed so far
+    int m_depth = 0;
+    int m_recordDepth = -1; // the depth of the RECORD being read, or -1
+    bool m_inField = false;
+    QString m_field;
+    QString m_value;
+};
 
 } // namespace
 
@@ -163,37 +284,4 @@ void WriteXmlDocument(const QString& fileName, TMemTable& table, const QString& 
     SaveFile(fileName, XmlDocumentBytes(table, dataType, dataName, dmMain->UserName()));
 }
 
-TExchangeData ReadXmlDocument(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) throw EError(QStringLiteral("A fájl nem nyitható meg: %1").arg(fileName));
-    QXmlStreamReader reader(DocumentText(file.readAll()));
-    TExchangeData data;
-    TExchangeRow* row = nullptr;
-    int depth = 0, recordDepth = -1;
-    while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::StartElement) {
-            ++depth;
-            const QString name = reader.name().toString().toUpper();
-            if (name == QStringLiteral("RECORD") && !row) {
-                data.rows.append(TExchangeRow());
-                row = &data.rows.last();
-                recordDepth = depth;
-                const QString recid = reader.attributes().value(QStringLiteral("recid")).toString();
-                row->place = QStringLiteral("%1. rekord").arg(recid.isEmpty() ? QString::number(data.rows.size()) : recid);
-            } else if (row && depth == recordDepth + 1) {
-                const QString value = reader.readElementText(QXmlStreamReader::IncludeChildElements);
-                --depth;
-                if (name == QStringLiteral("RECID") || name == QStringLiteral("ID")) continue;
-                if (!data.fields.contains(name)) data.fields << name;
-                row->values.insert(name, value);
-            }
-        } else if (token == QXmlStreamReader::EndElement) {
-            if (depth == recordDepth) row = nullptr;
-            --depth;
-        }
-    }
-    if (reader.hasError())
-        throw EError(QStringLiteral("A fájl nem olvasható XML dokumentum (%1. sor): %2").arg(reader.lineNumber()).arg(reader.errorString()));
-    return data;
-}
+TExchangeData ReadXmlDocument(const QString& fileName) { return TDocumentReader(DocumentText(ReadOutsideFile(fileName))).Read(); }

@@ -3,6 +3,7 @@
 #include "app/uToolMessage.h"
 #include "db/uDbHelper.h"
 #include "db/uDmMain.h"
+#include "db/uDbUiHooks.h"
 #include "db/uDmPelbanor.h"
 #include "db/uToolDb.h"
 #include "db/uToolDbValtozaskezelo.h"
@@ -12,6 +13,7 @@
 #include "toolkit/uToolClock.h"
 #include "toolkit/uToolCodepage.h"
 #include "toolkit/uToolErrors.h"
+#include "toolkit/uToolString.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -112,7 +114,10 @@ void TMintaAlapadatData::ReloadRecords(const QString& key) {
     const QString remembered = HasRecords() ? MM.Value(1).toString() : QString();
     m_useCount = 1;
     m_loading = true;
+    // The busy window stays for the whole load; the progress bar moves every 20 records meanwhile.
+    if (DbUiHooks().showBusy) DbUiHooks().showBusy();
     const auto done = qScopeGuard([this] {
+        if (DbUiHooks().hideBusy) DbUiHooks().hideBusy();
         MM.EnableControls();
         m_loading = false;
         m_inserting = false;
@@ -139,7 +144,7 @@ void TMintaAlapadatData::OpenRecords(const QString& key) {
 void TMintaAlapadatData::AppendRecord() {
     EnsureOpen();
     if (MM.InEditState()) return;
-    if (m_changeLog) m_changeLog->Clear(); // new records are not logged
+    if (m_changeLog) m_changeLog->ForgetSnapshot(); // new records are not logged
     MM.Append();
     m_inserting = MM.State() == TTableState::Insert;
 }
@@ -162,7 +167,7 @@ void TMintaAlapadatData::CancelRecord() {
 void TMintaAlapadatData::DropEdit() {
     if (MM.InEditState()) MM.Cancel();
     m_inserting = false;
-    if (m_changeLog) m_changeLog->Clear();
+    if (m_changeLog) m_changeLog->ForgetSnapshot();
 }
 
 void TMintaAlapadatData::MMNewRecord() {
@@ -191,7 +196,7 @@ bool TMintaAlapadatData::PostRecord() {
         return false;
     }
     m_inserting = false;
-    if (m_changeLog) m_changeLog->Clear();
+    if (m_changeLog) m_changeLog->ForgetSnapshot();
     AfterSave(MM.Value(1).toString());
     return true;
 }
@@ -224,6 +229,11 @@ QString TMintaAlapadatData::RefusalOf() const {
     for (int field = 1; field < MM.FieldCount(); ++field)
         if (MM.FieldDef(field).kind == TFieldKind::String && !MM.FieldDef(field).calculated)
             texts.append({FieldCaption(MM.FieldDef(field).name), MM.Value(field).toString()});
+    // A one-line field shows, prints and exports on one line.
+    for (const auto& [caption, text] : std::as_const(texts))
+        if (HasControlCharacter(text))
+            return QStringLiteral("A(z) „%1” mezőben vezérlőkarakter (sortörés, tabulátor vagy más) áll; egy sorba, ilyen jelek "
+                                  "nélkül írja.").arg(caption);
     return CodePageReport(texts);
 }
 
@@ -278,6 +288,7 @@ void TMintaAlapadatData::SaveToDatabase() {
 
 void TMintaAlapadatData::ShowWriteError(const QString& message) const {
     ShowError(QStringLiteral("Az adatok rögzítése nem sikerült, semmi sem került tárolásra.\r") + message);
+    if (DebuggerAttached()) ShowError(RecordAsText(&MM)); // the SQL diagnostics: the record that was refused
 }
 
 // --- delete, copy, import, changes ----------------------------------------------------------------
@@ -286,10 +297,21 @@ bool TMintaAlapadatData::DeleteCurrent() {
     if (!HasRecords() || MM.InEditState() || DeleteSql.isEmpty() || !CanDelete()) return false;
     if (!ConfirmByDigit(QStringLiteral("Biztos, hogy törölni kívánja az aktuális adatot?"))) return false;
     const QString key = KeyValue();
+    std::unique_ptr<TFbTransaction> transaction;
     try {
-        Module().GetDbHelper().ExecOrFail({DeleteSql + Quote(key)});
+        transaction = Module().GetDbHelper().NewTransaction();
+        if (!transaction) throw EError(QStringLiteral("Nincs kapcsolat az adatbázissal."));
+        WriteDeletion(*transaction, key);
+        CommitAndFree(transaction);
+    } catch (const EVersionConflict&) {
+        RollbackQuietly(transaction);
+        ShowError(TMintaAlapadatDataVer::VersionConflictMessage());
+        return false;
     } catch (const EError& error) {
-        ShowError(QStringLiteral("A törlés nem sikerült, az adat megmaradt.\r") + error.Message());
+        RollbackQuietly(transaction);
+        const auto* dbError = dynamic_cast<const EDbError*>(&error);
+        if (dbError && dbError->Failure() == TDbFailure::Conflict && Versioned()) ShowError(TMintaAlapadatDataVer::VersionConflictMessage());
+        else ShowError(QStringLiteral("A törlés nem sikerült, az adat megmaradt.\r") + error.Message());
         return false;
     }
     MM.Delete();
@@ -297,7 +319,11 @@ bool TMintaAlapadatData::DeleteCurrent() {
     return true;
 }
 
-std::unique_ptr<TMemTable> TMintaAlapadatData::CopyCurrent() const {
+void TMintaAlapadatData::WriteDeletion(TFbTransaction& transaction, const QString& key) {
+    Module().GetDbHelper().ExecCountIn(transaction, DeleteSql + Quote(key));
+}
+
+std::unique_ptr<TMemTable> TMintaAlapadatData::RowCopy(bool withKeyAndStamps) const {
     auto copy = std::make_unique<TMemTable>();
     for (int field = 1; field < MM.FieldCount(); ++field) {
         const TFieldDef& def = MM.FieldDef(field);
@@ -310,11 +336,13 @@ std::unique_ptr<TMemTable> TMintaAlapadatData::CopyCurrent() const {
     for (int field = 1; field < MM.FieldCount(); ++field) {
         const TFieldDef& def = MM.FieldDef(field);
         const QString name = def.name.toUpper();
-        if (!def.calculated && name != key && !IsStampField(name)) copy->SetValue(def.name, MM.Value(field));
+        if (!def.calculated && (withKeyAndStamps || (name != key && !IsStampField(name)))) copy->SetValue(def.name, MM.Value(field));
     }
     copy->Post();
     return copy;
 }
+
+std::unique_ptr<TMemTable> TMintaAlapadatData::CopyCurrent() const { return RowCopy(false); }
 
 void TMintaAlapadatData::PasteCopy(const TMemTable& copy) {
     if (!copy.Active() || copy.IsEmpty() || !MM.InEditState()) return;
@@ -354,6 +382,24 @@ void TMintaAlapadatDataVer::StampRecord() {
 void TMintaAlapadatDataVer::WriteRows(TFbTransaction& transaction) {
     if (!WriteVersion(transaction, KeyValue(), CurrentVersion())) throw EVersionConflict();
     TMintaAlapadatData::WriteRows(transaction);
+}
+
+// A deletion is a version of its own: the version claimed as a save claims it, every stored row marked
+// deleted, and the deleted record stored as the new version.
+void TMintaAlapadatDataVer::WriteDeletion(TFbTransaction& transaction, const QString& key) {
+    const int version = CurrentVersion() + 1;
+    if (!WriteVersion(transaction, key, version)) throw EVersionConflict();
+    TMintaAlapadatData::WriteDeletion(transaction, key);
+    const std::unique_ptr<TMemTable> deleted = RowCopy(true);
+    deleted->Edit();
+    SetIfPresent(*deleted, QStringLiteral("VERZIO"), version);
+    SetIfPresent(*deleted, QStringLiteral("TOROLT"), QStringLiteral("T"));
+    SetIfPresent(*deleted, QStringLiteral("CD"), Now());
+    SetIfPresent(*deleted, QStringLiteral("CU"), dmMain->UserName());
+    SetIfPresent(*deleted, QStringLiteral("MD"), Now());
+    SetIfPresent(*deleted, QStringLiteral("MU"), dmMain->UserName());
+    deleted->Post();
+    Module().ExecForRecordIn(&transaction, deleted.get(), UpdateSql);
 }
 
 void TMintaAlapadatDataVer::ShowVersions() {

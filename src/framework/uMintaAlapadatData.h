@@ -5,7 +5,9 @@
 // every window of a kind the same module.
 #include "platform/uMemTable.h"
 
+#include <QHash>
 #include <QObject>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -47,6 +49,16 @@ public:
     // is known changes it when any value differs, any other becomes a new record. Every record passes
     // the checks of a save; all are stored in one transaction or, when any is refused, none.
     virtual void ImportFile(const QString& fileName);
+    struct TImportResult {
+        int added = 0;
+        int changed = 0;
+        int unchanged = 0;
+        int notCarried = 0; // values the CSV form could not carry, left as stored
+        QStringList problems; // one per refused record; when any, nothing was stored
+        QString Summary() const;
+    };
+    // The import without a window: the result, or EError for a file that cannot be taken over at all.
+    TImportResult ImportRecords(const QString& fileName);
     virtual void ShowChanges();
     virtual bool Versioned() const { return false; }
     // The field's name as the user knows it, for messages.
@@ -90,6 +102,10 @@ protected:
     virtual void WriteRows(TFbTransaction& transaction);
     // A key that no loaded record has but the database holds all the same (a deleted record).
     virtual bool KeyTaken(const QString& key) { return false; }
+    // Marks the record deleted inside the transaction.
+    virtual void WriteDeletion(TFbTransaction& transaction, const QString& key);
+    // A one-record copy of the current record; without its key and system fields unless asked.
+    std::unique_ptr<TMemTable> RowCopy(bool withKeyAndStamps) const;
     // Another save moved the record's version on since it was read.
     struct EVersionConflict {};
     void EnsureOpen();
@@ -109,11 +125,17 @@ private:
     // The validation message or the fields the code page cannot hold; empty when the record can be stored.
     QString RefusalOf() const;
     // The import, record by record, inside one transaction.
-    struct TImportCount;
+    struct TImport {
+        QStringList fields; // the fields taken over
+        bool csvForm;
+        QHash<QString, int> keyRows; // the loaded records' rows by key
+        TImportResult result;
+    };
     QStringList ImportableFields() const;
-    QString ImportRow(const TExchangeRow& row, const QStringList& fields, TImportCount& count);
-    QStringList ImportRows(const TExchangeData& data, const QStringList& fields, TImportCount& count);
-    QString SetImportedValues(const TExchangeRow& row, const QStringList& fields);
+    QString ForeignKeyProblem(const QString& key);
+    QString ImportRow(const TExchangeRow& row, TImport& import);
+    void ImportRows(const TExchangeData& data, TImport& import);
+    QString SetImportedValues(const TExchangeRow& row, TImport& import, bool existing);
     bool ImportedValuesDiffer(const std::vector<QVariant>& before, const QStringList& fields) const;
     void ShowWriteError(const QString& message) const;
 
@@ -153,4 +175,5 @@ protected:
     void StampRecord() override;
     bool KeyTaken(const QString& key) override { return StoredVersion(key) != 0; }
     void WriteRows(TFbTransaction& transaction) override;
+    void WriteDeletion(TFbTransaction& transaction, const QString& key) override;
 };

@@ -10,16 +10,22 @@
 #include "db/uToolDb.h"
 #include "db/uToolDbValtozaskezelo.h"
 #include "framework/uFrmInputStr.h"
+#include "toolkit/uToolCsv.h"
 #include "toolkit/uToolErrors.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QScopeGuard>
 
-struct TMintaAlapadatData::TImportCount {
-    int added = 0;
-    int changed = 0;
-    int unchanged = 0;
+namespace {
+
+// A file none of whose fields the window takes; the message lists the fields it would take.
+class ENoImportableField : public EError {
+public:
+    using EError::EError;
 };
+
+} // namespace
 
 // The text fields the save writes, apart from the key, the stamps and the deleted mark.
 QStringList TMintaAlapadatData::ImportableFields() const {
@@ -35,10 +41,20 @@ QStringList TMintaAlapadatData::ImportableFields() const {
     return fields;
 }
 
-QString TMintaAlapadatData::SetImportedValues(const TExchangeRow& row, const QStringList& fields) {
-    for (const QString& field : fields) {
+// A CSV file carries a stored value in its CSV form: a value the file gives in the form of the stored
+// one leaves it as it is, since the file could not say more.
+QString TMintaAlapadatData::SetImportedValues(const TExchangeRow& row, TImport& import, bool existing) {
+    for (const QString& field : import.fields) {
         const auto value = row.values.constFind(field);
         if (value == row.values.constEnd()) continue;
+        if (existing && import.csvForm) {
+            const QString stored = MM.Value(field).toString();
+            const QString carried = CsvCellValue(CsvCellText(stored));
+            if (*value == carried) {
+                if (carried != stored) ++import.result.notCarried;
+                continue;
+            }
+        }
         const int size = MM.FieldDef(MM.FindField(field)).size;
         if (size > 0 && value->size() > size)
             return QStringLiteral("a(z) „%1” legfeljebb %2 karakter lehet, a fájlban %3 karakter áll.")
@@ -56,33 +72,49 @@ bool TMintaAlapadatData::ImportedValuesDiffer(const std::vector<QVariant>& befor
     return false;
 }
 
+// Why a key that no loaded record has cannot be taken over; empty when it can.
+QString TMintaAlapadatData::ForeignKeyProblem(const QString& key) {
+    if (key.size() > MM.FieldDef(1).size) return QStringLiteral("a(z) %1 azonosító túl hosszú.").arg(key);
+    const QString keyField = KeyFieldName();
+    if (keyField.contains(QStringLiteral("ID"), Qt::CaseInsensitive)) {
+        const QString problem = TMintaDm::MadeIdProblem(key, keyField);
+        if (!problem.isEmpty()) return problem;
+    }
+    if (KeyTaken(key)) return QStringLiteral("a(z) %1 azonosítójú adat törölt, nem vehető át.").arg(key);
+    return QString();
+}
+
 // Stores one record of the file; the problem that keeps it out, or empty.
-QString TMintaAlapadatData::ImportRow(const TExchangeRow& row, const QStringList& fields, TImportCount& count) {
+QString TMintaAlapadatData::ImportRow(const TExchangeRow& row, TImport& import) {
     if (!row.problem.isEmpty()) return row.problem;
     const QString keyField = KeyFieldName();
     const QString key = row.values.value(keyField.toUpper()).trimmed();
-    const bool existing = !key.isEmpty() && MM.Locate(keyField, key);
+    const int stored = key.isEmpty() ? -1 : import.keyRows.value(key, -1);
+    const bool existing = stored >= 0;
+    if (existing) MM.MoveTo(stored);
     if (!existing && !key.isEmpty()) {
-        if (key.size() > MM.FieldDef(1).size) return QStringLiteral("a(z) %1 azonosító túl hosszú.").arg(key);
-        if (KeyTaken(key)) return QStringLiteral("a(z) %1 azonosítójú adat törölt, nem vehető át.").arg(key);
+        const QString problem = ForeignKeyProblem(key);
+        if (!problem.isEmpty()) return problem;
     }
     std::vector<QVariant> before;
     if (existing) {
-        for (const QString& field : fields) before.push_back(MM.Value(field));
+        for (const QString& field : import.fields) before.push_back(MM.Value(field));
         EditRecord();
     } else {
         AppendRecord();
         if (!key.isEmpty()) MM.SetValue(keyField, key);
     }
-    QString problem = SetImportedValues(row, fields);
-    if (problem.isEmpty() && existing && !ImportedValuesDiffer(before, fields)) {
+    QString problem = SetImportedValues(row, import, existing);
+    if (problem.isEmpty() && existing && !ImportedValuesDiffer(before, import.fields)) {
         DropEdit();
-        ++count.unchanged;
+        ++import.result.unchanged;
         return QString();
     }
     if (problem.isEmpty()) problem = RefusalOf();
     if (problem.isEmpty()) {
         try {
+            if (!existing && !key.isEmpty() && keyField.contains(QStringLiteral("ID"), Qt::CaseInsensitive))
+                dmMain->DatabaseModule().ReserveId(*m_importTransaction, key);
             MM.Post();
         } catch (const EVersionConflict&) {
             problem = QStringLiteral("közben egy másik munkahely módosította; frissítés (Ctrl+F) után vegye át újra.");
@@ -90,17 +122,14 @@ QString TMintaAlapadatData::ImportRow(const TExchangeRow& row, const QStringList
             problem = error.Message();
         }
     }
-    if (!problem.isEmpty()) {
-        DropEdit();
-        return problem;
-    }
-    DropEdit(); // clears the change-log snapshot of the stored record
-    ++(existing ? count.changed : count.added);
+    DropEdit(); // a stored record's change-log snapshot goes too
+    if (!problem.isEmpty()) return problem;
+    ++(existing ? import.result.changed : import.result.added);
     return QString();
 }
 
 // Stores every record in one transaction, committed only when none is refused; the problems, if any.
-QStringList TMintaAlapadatData::ImportRows(const TExchangeData& data, const QStringList& fields, TImportCount& count) {
+void TMintaAlapadatData::ImportRows(const TExchangeData& data, TImport& import) {
     std::unique_ptr<TFbTransaction> transaction = dmMain->DatabaseModule().GetDbHelper().NewTransaction();
     if (!transaction) throw EError(QStringLiteral("Nincs kapcsolat az adatbázissal."));
     m_importTransaction = transaction.get();
@@ -109,48 +138,78 @@ QStringList TMintaAlapadatData::ImportRows(const TExchangeData& data, const QStr
         m_importTransaction = nullptr;
         MM.EnableControls();
     });
-    QStringList problems;
+    const QString keyField = KeyFieldName().toUpper();
+    QHash<QString, QString> seen; // key → where the file gave it first
     try {
         for (const TExchangeRow& row : data.rows) {
-            const QString problem = ImportRow(row, fields, count);
-            if (!problem.isEmpty()) problems << row.place + QStringLiteral(": ") + problem;
+            const QString key = row.values.value(keyField).trimmed();
+            QString problem;
+            if (!key.isEmpty() && seen.contains(key))
+                problem = QStringLiteral("a(z) %1 azonosító a fájlban már szerepelt (%2); egy adat csak egyszer állhat benne.").arg(key, seen.value(key));
+            else problem = ImportRow(row, import);
+            if (!key.isEmpty() && !seen.contains(key)) seen.insert(key, row.place);
+            if (!problem.isEmpty()) import.result.problems << row.place + QStringLiteral(": ") + problem;
         }
-        if (problems.isEmpty()) CommitAndFree(transaction);
+        if (import.result.problems.isEmpty()) CommitAndFree(transaction);
         else RollbackQuietly(transaction);
     } catch (...) {
         RollbackQuietly(transaction);
         throw;
     }
-    return problems;
 }
 
-void TMintaAlapadatData::ImportFile(const QString& fileName) {
-    if (MM.InEditState()) return;
+TMintaAlapadatData::TImportResult TMintaAlapadatData::ImportRecords(const QString& fileName) {
+    if (MM.InEditState()) throw EError(QStringLiteral("Előbb rögzítse vagy vesse el a szerkesztett adatot."));
     const TExchangeData data = ReadExchangeFile(fileName);
-    const QStringList fields = ImportableFields();
+    TImport import{ImportableFields(), data.csvForm, {}, {}};
     const QString keyField = KeyFieldName().toUpper();
-    if (std::none_of(data.fields.begin(), data.fields.end(), [&](const QString& name) { return name == keyField || fields.contains(name); })) {
-        // The fields one under the other, in a list that scrolls: too many for one line of a box.
+    if (std::none_of(data.fields.begin(), data.fields.end(), [&](const QString& name) { return name == keyField || import.fields.contains(name); })) {
         QStringList lines{QStringLiteral("A fájlban nincs átvehető mező."),
                           QStringLiteral("A CSV fájl első sora a mezők nevét sorolja fel, pontosvesszővel elválasztva."),
                           QStringLiteral("Átvehető mezők:")};
-        for (const QString& field : QStringList{keyField} + fields)
+        for (const QString& field : QStringList{keyField} + import.fields)
             lines << (FieldCaption(field) == field ? field : QStringLiteral("%1 (%2)").arg(field, FieldCaption(field)));
-        ShowList(lines.join(QStringLiteral("\r\n")), QStringLiteral("Adatátvétel"), true);
-        throw EAbort();
+        throw ENoImportableField(lines.join(QStringLiteral("\r\n")));
     }
     if (data.rows.isEmpty()) throw EError(QStringLiteral("A fájlban nincs átvehető adat."));
     const QString remembered = KeyValue();
     ReloadRecords(remembered); // the versions as stored now
-    auto reload = qScopeGuard([&] { ReloadRecords(remembered); });
-    TImportCount count;
-    QStringList problems = ImportRows(data, fields, count);
-    reload.dismiss(); // the window shows what is stored before the result is told
-    ReloadRecords(remembered);
-    if (!problems.isEmpty()) {
-        problems.prepend(QStringLiteral("Az adatátvétel nem sikerült, semmi sem került tárolásra. Hibás adatok:"));
-        ShowList(problems.join(QStringLiteral("\r\n")), QStringLiteral("Adatátvétel"), true);
+    auto reload = qScopeGuard([&] {
+        try {
+            ReloadRecords(remembered);
+        } catch (...) { // the import's own failure is the one to tell
+        }
+    });
+    for (int row = 0; row < MM.RowCount(); ++row) import.keyRows.insert(MM.RowText(row, 1), row);
+    ImportRows(data, import);
+    reload.dismiss();
+    ReloadRecords(remembered); // the window shows what is stored before the result is told
+    TImportResult& result = import.result;
+    if (!result.problems.isEmpty()) result.added = result.changed = result.unchanged = result.notCarried = 0;
+    return result;
+}
+
+QString TMintaAlapadatData::TImportResult::Summary() const {
+    QString text = QStringLiteral("Az adatátvétel kész.\rÚj: %1\rMódosított: %2\rVáltozatlan: %3").arg(added).arg(changed).arg(unchanged);
+    if (notCarried > 0)
+        text += QStringLiteral("\rA CSV forma által nem hordozható, ezért változatlanul hagyott értékek: %1").arg(notCarried);
+    return text;
+}
+
+void TMintaAlapadatData::ImportFile(const QString& fileName) {
+    if (MM.InEditState()) return;
+    TImportResult result;
+    try {
+        result = ImportRecords(fileName);
+    } catch (const ENoImportableField& missing) {
+        // The fields one under the other, in a list that scrolls: too many for one line of a box.
+        ShowList(missing.Message(), QStringLiteral("Adatátvétel"), true);
         return;
     }
-    ShowInfo(QStringLiteral("Az adatátvétel kész.\rÚj: %1\rMódosított: %2\rVáltozatlan: %3").arg(count.added).arg(count.changed).arg(count.unchanged));
+    if (!result.problems.isEmpty()) {
+        result.problems.prepend(QStringLiteral("Az adatátvétel nem sikerült, semmi sem került tárolásra. Hibás adatok:"));
+        ShowList(result.problems.join(QStringLiteral("\r\n")), QStringLiteral("Adatátvétel"), true);
+        return;
+    }
+    ShowInfo(result.Summary());
 }

@@ -1,6 +1,7 @@
 #include "framework/uMintaAlapadatView.h"
 
 #include "app/uToolMessage.h"
+#include "app/uToolWorking.h"
 #include "app/uToolWorkingEx.h"
 #include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
@@ -201,14 +202,17 @@ void TMintaAlapadatView::OpenAt(const QString& key) {
     dmMain->DatabaseModule().Connect();
     QString wanted = key;
     if (wanted.trimmed().isEmpty()) wanted = dmMain->DatabaseModule().GetRecent(QString::fromLatin1(metaObject()->className()));
+    const bool busy = !isVisible(); // a shown window says itself that it is working
+    if (busy) ShowBusy(QString());
     PanelLeft->setEnabled(false);
     PanelRight->setEnabled(false);
     DisableButtons();
-    const auto restore = qScopeGuard([this] {
+    const auto restore = qScopeGuard([this, busy] {
         PanelLeft->setEnabled(true);
         PanelRight->setEnabled(true);
         EnableButtons();
         EnterBrowseMode();
+        if (busy) HideBusy();
     });
     Data().OpenRecords(wanted);
 }
@@ -445,7 +449,7 @@ bool TMintaAlapadatView::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
         Choose();
         return true;
     case Qt::Key_F8:
-        reject();
+        if (buttons) reject();
         return true;
     case Qt::Key_Escape:
         return !browse; // while editing Esc does nothing by itself
@@ -603,7 +607,8 @@ void TMintaFoadatRacsView::EnterInsertMode() {
 }
 
 void TMintaFoadatRacsView::NewAsCopy() {
-    if (!Data().HasRecords() || Data().IsEditing()) return;
+    if (Data().IsEditing() && !SaveOrDelete()) return; // the copy is of what was typed, stored first
+    if (!Data().HasRecords()) return;
     const std::unique_ptr<TMemTable> copy = Data().CopyCurrent();
     NewRecord();
     if (Data().MM.State() != TTableState::Insert) return;

@@ -5,6 +5,7 @@
 #include "platform/uDataGrid.h"
 #include "platform/uMemTable.h"
 #include "toolkit/uToolCodepage.h"
+#include "toolkit/uToolCsv.h"
 #include "toolkit/uToolErrors.h"
 #include "toolkit/uToolFile.h"
 
@@ -240,9 +241,26 @@ QString ExportFileName(const QString& fileName) {
     return stem + QLatin1Char('.') + QString::fromLatin1(extensions[int(FormatOf(fileName))]);
 }
 
+namespace {
+
+// A cell of the text export keeps its column (no tab or line break inside), and a text a spreadsheet
+// would run is shown as text.
+QString TextExportCell(const QString& cell, const QVariant& value) {
+    QString text = value.metaType().id() == QMetaType::QString ? SpreadsheetText(cell) : cell;
+    for (const QChar breaker : {QLatin1Char('\t'), QLatin1Char('\r'), QLatin1Char('\n')}) text.replace(breaker, QLatin1Char(' '));
+    return text;
+}
+
+} // namespace
+
 QString GridAsText(const TDataGrid& grid) {
     QString text = Captions(grid).join(QLatin1Char('\t')) + QStringLiteral("\r\n");
-    for (const TExportLine& line : LinesOf(grid)) text += line.cells.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
+    for (const TExportLine& line : LinesOf(grid)) {
+        QStringList cells;
+        for (qsizetype cell = 0; cell < line.cells.size(); ++cell)
+            cells << TextExportCell(line.cells[cell], line.kind == TExportLine::Group ? QVariant(line.cells[cell]) : line.values.at(size_t(cell)));
+        text += cells.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
+    }
     return text;
 }
 

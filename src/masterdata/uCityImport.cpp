@@ -4,6 +4,8 @@
 #include "db/uMintaDm.h"
 #include "db/uToolDb.h"
 #include "toolkit/uToolCsv.h"
+#include "toolkit/uToolErrors.h"
+#include "toolkit/uToolString.h"
 
 #include <QRegularExpression>
 
@@ -34,7 +36,7 @@ TCityImportResult ImportCities(TMintaDm& module, const QString& fileName) {
     if (!transaction) throw EError(QStringLiteral("Nem indítható tranzakció."));
     TFbStatement store(module.Connection(), QStringLiteral("UPDATE OR INSERT INTO TBALAPVAROS (VAROS, IRSZ, MEGYE) "
                                                            "VALUES (:VAROS, :IRSZ, :MEGYE) MATCHING (VAROS, IRSZ)"));
-    static const QRegularExpression postalCode(QStringLiteral("^\\d{4}$"));
+    static const QRegularExpression postalCode(QStringLiteral("\\A\\d{4}\\z")); // "$" would let a final line break in
     TCityImportResult result;
     try {
         for (qsizetype i = 1; i < lines.size(); ++i) {
@@ -45,6 +47,9 @@ TCityImportResult ImportCities(TMintaDm& module, const QString& fileName) {
                 ++result.skipped;
                 continue;
             }
+            if (HasControlCharacter(city) || (countyColumn >= 0 && HasControlCharacter(cells.value(countyColumn))))
+                throw EError(QStringLiteral("A fájl %1. sorában vezérlőkarakter (sortörés, tabulátor, NUL vagy más) áll a település "
+                                            "vagy a megye nevében; a fájlból semmi sem került tárolásra.").arg(lines[i].number));
             store.SetParam(QStringLiteral("VAROS"), city);
             store.SetParam(QStringLiteral("IRSZ"), code);
             store.SetParam(QStringLiteral("MEGYE"), countyColumn >= 0 ? cells.value(countyColumn).left(40) : QString());

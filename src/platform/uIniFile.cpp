@@ -88,6 +88,11 @@ bool IniFileRead(const QString& path, TIniEncoding encoding, const QString& sect
 
 void IniFileWrite(const QString& path, TIniEncoding encoding, const QString& section, const QString& key,
                   const QString& value) {
+    // A line break would start a line of its own in the file: another key, even another section.
+    for (const QString* part : {&section, &key, &value})
+        if (part->contains(QLatin1Char('\r')) || part->contains(QLatin1Char('\n')))
+            throw EError(QStringLiteral("A(z) %1 beállítás értéke nem tartalmazhat sortörést, ezért nem került a(z) %2 fájlba.")
+                             .arg(key.trimmed(), path));
     TIniText text = Load(path, encoding);
     const QString entry = key.trimmed() + QLatin1Char('=') + value;
     const int header = FindSection(text.lines, section);

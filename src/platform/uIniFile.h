@@ -8,6 +8,7 @@ enum class TIniEncoding { Win1250, Utf8 };
 // Returns false (and leaves value alone) when the file, section or key is missing.
 bool IniFileRead(const QString& path, TIniEncoding encoding, const QString& section, const QString& key,
                  QString& value);
-// Creates the file, section and key as needed. Throws EError when the file cannot be written.
+// Creates the file, section and key as needed. Throws EError when the file cannot be written or a
+// part holds a line break (the file is then left as it was).
 void IniFileWrite(const QString& path, TIniEncoding encoding, const QString& section, const QString& key,
                   const QString& value);

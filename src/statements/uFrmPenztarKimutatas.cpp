@@ -168,10 +168,8 @@ TFrmPenztarEveskimutatas::TFrmPenztarEveskimutatas(QWidget* parent)
 }
 
 void TFrmPenztarEveskimutatas::Prepare() {
-    if (Year == 0) Year = YearOf(Today());
-    eEV->setValue(Year);
     Lapok->setCurrentIndex(0);
-    LoadLines(YearStart(Year), YearEnd(Year));
+    LoadLinesOfYear();
 }
 
 void TFrmPenztarEveskimutatas::LoadYear() {
@@ -181,7 +179,13 @@ void TFrmPenztarEveskimutatas::LoadYear() {
         return;
     }
     Year = year;
-    Prepare();
+    LoadLinesOfYear();
+}
+
+void TFrmPenztarEveskimutatas::LoadLinesOfYear() {
+    if (Year == 0) Year = YearOf(Today());
+    eEV->setValue(Year);
+    LoadLines(YearStart(Year), YearEnd(Year));
 }
 
 TFrmPenztarIdoszakiKimutatas::TFrmPenztarIdoszakiKimutatas(QWidget* parent)

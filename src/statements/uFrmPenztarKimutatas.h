@@ -45,11 +45,14 @@ class TFrmPenztarEveskimutatas : public TFrmPenztarKimutatas {
 public:
     explicit TFrmPenztarEveskimutatas(QWidget* parent = nullptr);
     void Prepare() override;
-    // "Betölt": a year after 2000 and before 2500 is loaded; any other empties the tabs.
+    // "Betölt": a year after 2000 and before 2500 is loaded on the tab shown; any other empties the tabs.
     void LoadYear();
 
     int Year = 0;
     QSpinBox* eEV;
+
+private:
+    void LoadLinesOfYear();
 };
 
 class TFrmPenztarIdoszakiKimutatas : public TFrmPenztarKimutatas {

@@ -2,9 +2,13 @@
 
 #include "toolkit/uToolCodepage.h"
 #include "toolkit/uToolErrors.h"
+#include "toolkit/uToolFile.h"
 
-#include <QFile>
+#include <QRegularExpression>
 #include <QStringDecoder>
+
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -43,9 +47,12 @@ private:
 
     // One record, its line break included.
     QStringList Record() {
+        const int number = m_line;
         QStringList cells{Cell()};
         while (m_pos < m_text.size() && m_text[m_pos] == m_separator) {
             ++m_pos;
+            if (cells.size() == kMaxCsvFields)
+                throw EError(QStringLiteral("A fájl %1. sorában több mint %2 mező áll, ennyit a program nem vesz át.").arg(number).arg(kMaxCsvFields));
             cells << Cell();
         }
         if (m_pos < m_text.size() && m_text[m_pos] == QLatin1Char('\r')) ++m_pos;
@@ -60,7 +67,7 @@ private:
         const qsizetype start = m_pos;
         qsizetype pos = start;
         while (pos < m_text.size() && m_text[pos] == QLatin1Char(' ')) ++pos;
-        if (pos < m_text.size() && m_text[pos] == QLatin1Char('"')) {
+        if (pos < m_text.size() && m_text[pos] == QLatin1Char('"') && pos < m_unclosedFrom) {
             QString value;
             int breaks = 0;
             for (++pos; pos < m_text.size(); ++pos) {
@@ -70,6 +77,7 @@ private:
                 else if (c == QLatin1Char('\n')) ++breaks;
                 value += c;
             }
+            if (pos >= m_text.size()) m_unclosedFrom = start; // no quote after this one can close either
             qsizetype after = pos + 1;
             while (after < m_text.size() && m_text[after] == QLatin1Char(' ')) ++after;
             if (pos < m_text.size() && AtCellEnd(after)) {
@@ -87,11 +95,20 @@ private:
     const QChar m_separator;
     qsizetype m_pos = 0;
     int m_line = 1;
+    qsizetype m_unclosedFrom = std::numeric_limits<qsizetype>::max(); // a quote from here on is never closed
 };
 
 } // namespace
 
 QString DecodeTextFile(const QByteArray& bytes) {
+    if (const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(bytes);
+        marked && *marked != QStringConverter::Utf8) { // UTF-16 or UTF-32, told by the byte-order mark
+        QStringDecoder decoder(*marked, QStringDecoder::Flag::Stateless);
+        QString text = decoder.decode(bytes);
+        if (decoder.hasError()) throw EError(QStringLiteral("A fájl bájtjai nem felelnek meg a bájtsorrend-jel szerinti kódolásnak."));
+        if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+        return text;
+    }
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
     if (utf8.hasError()) text = DecodeWin1250(bytes);
@@ -101,8 +118,21 @@ QString DecodeTextFile(const QByteArray& bytes) {
 
 QList<TCsvLine> ParseCsv(const QString& text) { return TCsvParser(text).Lines(); }
 
-QList<TCsvLine> ReadCsvFile(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) throw EError(QStringLiteral("A fájl nem nyitható meg: %1").arg(fileName));
-    return ParseCsv(DecodeTextFile(file.readAll()));
+namespace {
+bool RunsInSpreadsheet(QChar first) { return QStringLiteral("=+-@\t\r").contains(first); }
+} // namespace
+
+QString SpreadsheetText(const QString& text) {
+    return !text.isEmpty() && RunsInSpreadsheet(text.front()) ? QLatin1Char('\'') + text : text;
 }
+
+QString CsvCellText(const QString& value) {
+    static const QRegularExpression lineBreaks(QStringLiteral("[\r\n]+"));
+    return SpreadsheetText(QString(value).replace(lineBreaks, QStringLiteral(" ")).trimmed().remove(QLatin1Char(';')));
+}
+
+QString CsvCellValue(const QString& cell) {
+    return cell.size() > 1 && cell.front() == QLatin1Char('\'') && RunsInSpreadsheet(cell[1]) ? cell.mid(1) : cell;
+}
+
+QList<TCsvLine> ReadCsvFile(const QString& fileName) { return ParseCsv(DecodeTextFile(ReadOutsideFile(fileName))); }

@@ -3,6 +3,7 @@
 #include "toolkit/uToolErrors.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryFile>
@@ -43,4 +44,17 @@ void SaveFile(const QString& fileName, const QByteArray& bytes) {
     OpenForSaving(file);
     if (file.write(bytes) != bytes.size()) throw WriteFailure(file, file.errorString());
     CommitSaved(file);
+}
+
+QByteArray ReadOutsideFile(const QString& fileName, qint64 maxBytes) {
+    const QFileInfo info(fileName);
+    if (!info.exists()) throw EError(QStringLiteral("Nincs ilyen fájl: %1").arg(fileName));
+    if (!info.isFile()) throw EError(QStringLiteral("Ez nem közönséges fájl, nem olvasható be: %1").arg(fileName));
+    const QString tooBig = QStringLiteral("A fájl túl nagy, legfeljebb %1 MB-os fájl olvasható be: %2").arg(maxBytes / (1024 * 1024)).arg(fileName);
+    if (info.size() > maxBytes) throw EError(tooBig);
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) throw EError(QStringLiteral("A fájl nem nyitható meg: %1").arg(fileName));
+    const QByteArray bytes = file.read(maxBytes + 1); // it may have grown since
+    if (bytes.size() > maxBytes) throw EError(tooBig);
+    return bytes;
 }

@@ -1,8 +1,9 @@
 #pragma once
-// Writing a whole file: through a temporary file that takes the old one's place only when complete,
-// so a failed write keeps the old file.
+// Whole files: written through a temporary file that takes the old one's place only when complete,
+// so a failed write keeps the old file; read from outside only within bounds.
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 
 #include <functional>
 
@@ -17,3 +18,9 @@ void CommitSaved(QSaveFile& file);
 // For a writer that wants a path of its own (a library that opens the file itself): `write` fills a
 // temporary file made beside the target, which then takes the target's place. Throws as SaveFile.
 void SaveFileThrough(const QString& fileName, const std::function<void(const QString& temporaryPath)>& write);
+
+// The largest file an import reads.
+constexpr qint64 kMaxImportBytes = 32 * 1024 * 1024;
+// The whole of a file from outside: a regular file of at most `maxBytes` bytes (a device, a pipe or a
+// folder is refused before anything is read). Throws EError naming the file and the limit.
+QByteArray ReadOutsideFile(const QString& fileName, qint64 maxBytes = kMaxImportBytes);

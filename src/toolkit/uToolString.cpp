@@ -4,6 +4,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 QString Abbreviate(const QString& text, int maxLength) {
@@ -107,4 +108,8 @@ QString FormatDocNumber(const QString& pattern, qint64 counter, const QDate& dat
         }
     }
     return (result + ZeroPad(counter, 6)).left(40);
+}
+
+bool HasControlCharacter(const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
 }

@@ -10,6 +10,8 @@ QString ReplaceAll(const QString& text, const QString& search, const QString& re
 QString LeftPart(const QString& text, int n);
 QString RightPart(const QString& text, int n);
 QString ZeroPad(qint64 value, int width);
+// A character below blank or DEL: what no one-line field may hold (a line break, a tab, a NUL).
+bool HasControlCharacter(const QString& text);
 // ",0.00": grouped thousands and two decimals with the system's separators.
 QString FormatMoney(double value);
 // Amounts are kept below this bound: the amount in words ends there.

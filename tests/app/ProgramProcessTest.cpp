@@ -143,6 +143,45 @@ TEST_F(PrintoutFromTheCommandLine, PrintsOnARealQueueByName) {
     EXPECT_TRUE(said.contains(QString::fromUtf8("Ismeretlen nyomtató: „NincsIlyenNyomtato”"))) << said.toStdString();
 }
 
+// A script moves the partner list: out to a file, one cell changed, back in; a bad file says every
+// problem numbered and stores nothing.
+TEST_F(PrintoutFromTheCommandLine, ExportsAndImportsThePartners) {
+    const QString csv = folder.filePath("partnerek.csv");
+    QString said;
+    ASSERT_EQ(RunToEnd({"--export-partners", csv}, said), 0) << said.toStdString();
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QStringList lines = QString::fromLatin1(file.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    file.close();
+    ASSERT_GE(lines.size(), 3);
+    const int nameColumn = int(lines[0].split(';').indexOf("PNEVE2"));
+    QStringList cells = lines[1].split(';');
+    cells[nameColumn] = "Második sor";
+    lines[1] = cells.join(';');
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(lines.join("\r\n").toLatin1()); // the bytes as written, one cell changed
+    file.close();
+    ASSERT_EQ(RunToEnd({"--import-partners", csv}, said), 0) << said.toStdString();
+    EXPECT_TRUE(said.contains(QString::fromUtf8("Módosított: 1\nVáltozatlan: %1").arg(lines.size() - 2))) << said.toStdString();
+
+    const QString bad = folder.filePath("rossz.csv");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("PNEVE1;IRSZ1;VAROS1;CIM1\r\n;7621;P\xe9" "cs;F\xf5 utca 1.\r\nRendben;7621;P\xe9" "cs;F\xf5 utca 2.\r\nX;;;\r\n");
+    file.close();
+    file.rename(bad);
+    EXPECT_EQ(RunToEnd({"--import-partners", bad}, said), 1);
+    EXPECT_TRUE(said.contains(QString::fromUtf8("1. 2. sor: Partner nevét meg kell adnia!"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QString::fromUtf8("2. 4. sor: Partner címét(1)"))) << said.toStdString();
+    ASSERT_EQ(RunToEnd({"--export-partners", csv}, said), 0);
+    QFile exported(csv);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(exported.readAll().contains("Rendben")); // nothing of the bad file was stored
+
+    for (const QStringList& wrong : {QStringList{"--export-partners", folder.filePath("p.txt")}, QStringList{"--import-partners"},
+                                     QStringList{"--export-partners", csv, "--import-partners", csv}})
+        EXPECT_EQ(RunToEnd(wrong, said), 2) << wrong.join(' ').toStdString();
+}
+
 } // namespace
 
 TEST_F(ProgramProcess, BackupAndRestoreFromTheCommandLine) {
@@ -154,6 +193,15 @@ TEST_F(ProgramProcess, BackupAndRestoreFromTheCommandLine) {
     QFile settings(folder.filePath("Settings.ini"));
     ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
     EXPECT_TRUE(settings.readAll().contains("LASTBACKUPPELBANORDB=")); // the note is written
+    settings.close();
+    // A line break in the path cannot write a line of its own into Settings.ini.
+    QProcess injected;
+    Start(injected, {"--backup", folder.filePath("x\nSERVER_PELBANORDB=gonosz.fbk")});
+    ASSERT_TRUE(injected.waitForFinished(60000));
+    EXPECT_EQ(injected.exitCode(), 0) << injected.readAllStandardError().toStdString();
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(settings.readAll().contains("\nSERVER_PELBANORDB=gonosz"));
+    settings.close();
     const struct {
         QStringList arguments;
         int exitCode;

@@ -88,6 +88,36 @@ TEST_F(SharedSettingsTest, LinesOfNoFieldAreCarriedAfterTheKnownOnes) {
     EXPECT_EQ(lines.mid(10), QStringList({"KEDVENC=1", QString::fromUtf8("szabad szöveg")}));
 }
 
+TEST_F(SharedSettingsTest, AnotherWorkstationsRecordIsNeitherHiddenNorOverwritten) {
+    StoreRaw(QString::fromUtf8("eNEV1=Régi Kft"));
+    EXPECT_EQ(TFrmSettings::GetCompanyInfo().Nev1, QString::fromUtf8("Régi Kft")); // a printout read it
+    StoreRaw(QString::fromUtf8("eNEV1=Új Kft")); // another workstation
+    TFrmSettings window;
+    window.Prepare();
+    EXPECT_EQ(window.eNEV1->text(), QString::fromUtf8("Új Kft"));
+    StoreRaw(QString::fromUtf8("eNEV1=Harmadik Kft")); // and again, while the window is open
+    window.eCIM1->setText("Fő utca 1.");
+    window.Save();
+    EXPECT_EQ(program.Messages().Last().kind, TMessageKind::Error);
+    EXPECT_TRUE(program.Messages().Last().text.contains(QString::fromUtf8("másik munkahely módosította"))) << program.Messages().Last().text.toStdString();
+    EXPECT_EQ(StoredRecords(), 3);
+    EXPECT_EQ(NewestRecordLines(), QStringList({QString::fromUtf8("eNEV1=Harmadik Kft")}));
+    window.Prepare(); // read afresh, the save goes
+    window.eCIM1->setText("Fő utca 1.");
+    window.Save();
+    EXPECT_EQ(program.Messages().Last().text, QString::fromUtf8("Adatok sikeresen tárolva lettek!"));
+    EXPECT_EQ(NewestRecordLines()[2], QString::fromUtf8("eNEV1=Harmadik Kft"));
+}
+
+TEST_F(SharedSettingsTest, CarriedLinesKeepNoBreakSpacesAndCarriageReturns) {
+    const QString noBreak = QString::fromUtf8("KEDVENC=a\u00A0b"), withReturn = "MASIK=c\rd";
+    StoreRaw(EncodeSettingsText(noBreak + "\n" + withReturn));
+    TFrmSettings window;
+    window.Prepare();
+    window.Save();
+    EXPECT_EQ(NewestRecordLines().mid(10), QStringList({noBreak, withReturn}));
+}
+
 TEST_F(SharedSettingsTest, ARecordThatCannotBeReadIsNeverOverwritten) {
     StoreRaw("eNEV1=Cég 100%zz");
     TFrmSettings window;

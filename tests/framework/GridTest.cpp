@@ -110,6 +110,19 @@ TEST_F(GroupedGridTest, ExportedFilesHoldEveryRow) {
     EXPECT_TRUE(sheet.contains("<v>1234567.891</v>")); // numbers stay numbers
 }
 
+// The text export keeps its columns and shows what a spreadsheet would run as text; amounts stay as shown.
+TEST_F(GroupedGridTest, TheTextExportKeepsColumnsAndWritesFormulasAsText) {
+    AddSummaryRow(table, "Jogcímek", "=HYPERLINK(\"http://x.hu\")", 1);
+    AddSummaryRow(table, "Jogcímek", "a\tb", 2);
+    AddSummaryRow(table, "Jogcímek", "@SUM(A1)", 3);
+    AddSummaryRow(table, "Jogcímek", "\t+1", 4);
+    const QStringList lines = GridAsText(grid).split("\r\n", Qt::SkipEmptyParts);
+    for (const QString& line : lines) EXPECT_LE(line.count('\t'), 1) << line.toStdString();
+    for (const char* expected : {"'=HYPERLINK(\"http://x.hu\")\t1,00", "a b\t2,00", "'@SUM(A1)\t3,00", "' +1\t4,00"})
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(expected))) << expected;
+    EXPECT_TRUE(lines.contains("Rezsi\t-1" + QLocale().groupSeparator() + "500,50")); // a negative amount is no formula
+}
+
 // A given width is the least: a column widens to show its caption and what it holds.
 TEST_F(GroupedGridTest, ColumnsWidenToTheirCaptionAndContent) {
     grid.Column("KOD")->width = 10;

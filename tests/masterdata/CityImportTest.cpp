@@ -37,4 +37,28 @@ TEST(CityImport, RefusesAFileWithoutTheNeededColumns) {
     EXPECT_THROW(ImportCities(db.Module(), db.Folder() + "/nincs.csv"), EError);
 }
 
+// A device, a line break in a postal code or a NUL in a name: nothing is stored, the line is named.
+TEST(CityImport, HostileFilesStoreNothing) {
+    TTestDatabase db;
+    const QString csv = db.Folder() + "/irsz.csv";
+    const std::pair<QByteArray, QString> files[] = {
+        {QByteArray("IRSZ;Helys\xE9g\r\n2094;Pest\r\n\"1238\n\";Budapest\r\n"), ""}, // skipped, not stored with its break
+        {QByteArray("IRSZ;Helys\xE9g\r\n2094;Pest\r\n6720;Sze") + QByteArray(1, '\0') + "ged\r\n", "3. sor"},
+    };
+    TDbHelper& helper = db.Module().GetDbHelper();
+    const qint64 listed = helper.ScalarInteger("SELECT COUNT(*) FROM TBALAPVAROS");
+    for (const auto& [bytes, said] : files) {
+        Write(csv, bytes);
+        try {
+            const TCityImportResult result = ImportCities(db.Module(), csv);
+            EXPECT_TRUE(said.isEmpty());
+            EXPECT_EQ(result.skipped, 1);
+        } catch (const EError& error) {
+            EXPECT_TRUE(!said.isEmpty() && error.Message().contains(said)) << error.Message().toStdString();
+        }
+        EXPECT_EQ(helper.ScalarInteger("SELECT COUNT(*) FROM TBALAPVAROS"), listed + 1); // only the first file's good line
+    }
+    EXPECT_THROW(ImportCities(db.Module(), "/dev/zero"), EError);
+}
+
 } // namespace

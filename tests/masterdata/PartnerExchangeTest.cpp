@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -64,16 +65,6 @@ void WithFile(TFrmPartnerek& window, TFileDialog dialog, const QString& fileName
 }
 
 void Import(TFrmPartnerek& window, const QString& fileName) { WithFile(window, TFileDialog::Import, fileName, Qt::Key_L); }
-
-// Reads the lines of a list window into `lines` and closes it; `meanwhile` runs while it is open.
-TModalAnswer ReadList(QStringList& lines, std::function<void()> meanwhile) {
-    return [&lines, meanwhile](QWidget* window) {
-        meanwhile();
-        const QListWidget* list = window->findChild<QListWidget*>();
-        for (int row = 0; list && row < list->count(); ++row) lines << list->item(row)->text();
-        static_cast<QDialog*>(window)->reject();
-    };
-}
 
 class PartnerExchangeTest : public PartnerTest {
 protected:
@@ -230,4 +221,130 @@ TEST(PartnerRoundTrip, IntoAFreshDatabaseNothingIsLost) {
     }
     program.reset();
     UnpinClock();
+}
+
+// What the CSV form cannot carry (a ";", an outer blank) counts as unchanged: export, change one cell,
+// import changes that partner alone. Values a spreadsheet would run are written as text and come back.
+TEST_F(PartnerExchangeTest, ExportEditOneCellImportChangesExactlyThatPartner) {
+    auto window = OpenWindow();
+    const QString formula = QStringLiteral("=HYPERLINK(\"http://x.hu\";\"katt\")");
+    ASSERT_TRUE(AddPartner(*window, QStringLiteral("Kiss Anna")));
+    ASSERT_TRUE(AddPartner(*window, QStringLiteral("Nagy Béla")));
+    ASSERT_TRUE(AddPartner(*window, QStringLiteral("Szabó Cecil")));
+    Helper().ExecOrFail({"UPDATE TBPARTNEREK SET MEGJ='első; második', CIM1=' Fő utca 1. ' WHERE PNEVE1='Kiss Anna'",
+                         "UPDATE TBPARTNEREK SET TELEFON='+36 1 555 0101', MEGJ='" + QString(formula).replace("'", "''") +
+                             "', BMEGJ='@SUM(A1)' WHERE PNEVE1='Nagy Béla'"});
+    window->Data().ReloadRecords(QString());
+    const QString nagy = PartnerId(QStringLiteral("Nagy Béla")), szabo = PartnerId(QStringLiteral("Szabó Cecil"));
+    WithFile(*window, TFileDialog::Csv, folder.filePath("p.csv"), Qt::Key_C);
+    QString csv = ReadText(folder.filePath("p.csv"));
+    EXPECT_TRUE(csv.contains(";'+36 1 555 0101;")) << csv.toStdString();
+    EXPECT_TRUE(csv.contains(";'=HYPERLINK(\"http://x.hu\"\"katt\");'@SUM(A1);")) << csv.toStdString();
+    const QString line = csv.split(QStringLiteral("\r\n")).filter(szabo).value(0);
+    ASSERT_FALSE(line.isEmpty());
+    csv.replace(line, QString(line).replace(QStringLiteral(";Fő utca 1.;"), QStringLiteral(";Fő utca 9.;")));
+    WriteFile(folder.filePath("p.csv"), EncodeWin1250(csv));
+    Import(*window, folder.filePath("p.csv"));
+    EXPECT_EQ(LastMessage(), QStringLiteral("Az adatátvétel kész.\nÚj: 0\nMódosított: 1\nVáltozatlan: 2\n"
+                                            "A CSV forma által nem hordozható, ezért változatlanul hagyott értékek: 3"));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM TBPARTNEREK WHERE VERZIO=2"), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM TBPARTNEREK WHERE VERZIO=2 AND PID='" + szabo + "' AND CIM1='Fő utca 9.'"), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM TBSYSVALTOZASNAPLO"), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PRPARTNEREK WHERE MEGJ='első; második' AND CIM1=' Fő utca 1. '"), 1);
+
+    // Into a new book the values come back without the "'" that kept them text.
+    TMintaAlapadatData::ForgetInstances();
+    Helper().ExecOrFail({"DELETE FROM TBPARTNEREK", "DELETE FROM TBPARTNEREKVER", "DELETE FROM TBSYSVALTOZASNAPLO"});
+    auto fresh = OpenWindow();
+    Import(*fresh, folder.filePath("p.csv"));
+    EXPECT_EQ(Helper().ScalarString("SELECT MEGJ FROM PRPARTNEREK WHERE PID='" + nagy + "'"), QString(formula).remove(';'));
+    EXPECT_EQ(Helper().ScalarString("SELECT TELEFON FROM PRPARTNEREK WHERE PID='" + nagy + "'"), "+36 1 555 0101");
+}
+
+// Files meant to crash, exhaust or fool the import: each is refused with a message, nothing stored.
+TEST_F(PartnerExchangeTest, HostileFilesAreRefusedAndNothingIsStored) {
+    auto window = OpenWindow();
+    ASSERT_TRUE(AddPartner(*window, QStringLiteral("Kiss Anna")));
+    const QString header = "PID;PNEVE1;IRSZ1;VAROS1;CIM1\r\n";
+    const QString record = QString::fromUtf8("<?xml version=\"1.0\" encoding=\"windows-1250\"?>\r\n<Root><DATA><TABLE><RECORDS>"
+                                             "<RECORD recid=\"1\"><PNEVE1>Új</PNEVE1><IRSZ1>7621</IRSZ1><VAROS1>Pécs</VAROS1><CIM1>");
+    const QString close = "</CIM1></RECORD></RECORDS></TABLE></DATA></Root>\r\n";
+    QByteArray wideHeader = "PNEVE1";
+    for (int field = 0; field < 50000; ++field) wideHeader += ";F" + QByteArray::number(field);
+    QByteArray manyNames = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Root><DATA><TABLE><RECORDS><RECORD recid=\"1\"><PNEVE1>x</PNEVE1>";
+    for (int field = 0; field < 300000; ++field) manyNames += "<F" + QByteArray::number(field) + "/>";
+    manyNames += "</RECORD></RECORDS></TABLE></DATA></Root>";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool listed; // refused record by record in the list window; otherwise the file as a whole
+        QString said;
+    } files[] = {
+        {"mely.xml", "<Root>" + QByteArray("<a>").repeated(60000) + QByteArray("</a>").repeated(60000) + "</Root>", false, "túl mélyen"},
+        {"gyerek.xml", EncodeWin1250(record + "<b>x</b>" + close), false, "a(z) CIM1 mezőben egy B elem áll"},
+        {"szeles.csv", wideHeader + QByteArray("\r\nx").repeated(1000), false, "több mint 200 mező áll"},
+        {"sokmezo.xml", manyNames, false, "több mint 200 féle mezőt"},
+        {"kodolas.xml", (record + QString::fromUtf8("Fő utca 1.") + close).toUtf8(), false,
+         "windows-1250 kódolásúnak mondja magát, de a bájtjai UTF-8"},
+        {"sortores.csv", EncodeWin1250(header + QString::fromUtf8(";Új;\"1238\n\";Pécs;Fő utca 1.\r\n")), true, "vezérlőkarakter"},
+        {"nul.csv", EncodeWin1250(header + QString::fromUtf8(";Új;7621;Pé")) + QByteArray(1, '\0') + "cs;F\xf5 utca 1.\r\n", true,
+         "vezérlőkarakter"},
+        {"idegen.csv", EncodeWin1250(header + QString::fromUtf8("X123;Új;7621;Pécs;Fő utca 1.\r\n")), true,
+         "nem a program által kiosztott formájú"},
+        {"nagy.csv", EncodeWin1250(header + QString::fromUtf8("P9999999999999;Új;7621;Pécs;Fő utca 1.\r\n")), true, "száma túl nagy"},
+        {"ketszer.csv",
+         EncodeWin1250(header + QString::fromUtf8("P0000000000777;Új;7621;Pécs;Fő utca 1.\r\nP0000000000777;Új;7621;Pécs;Fő utca 2.\r\n")),
+         true, "a(z) P0000000000777 azonosító a fájlban már szerepelt (2. sor)"},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        WriteFile(folder.filePath(file.name), file.bytes);
+        program.Messages().Clear();
+        QStringList listed;
+        std::optional<TAnsweredModal> read;
+        if (file.listed) read.emplace(ReadList(listed));
+        Import(*window, folder.filePath(file.name));
+        const QString said = file.listed ? listed.join('\n') : LastMessage();
+        EXPECT_TRUE(said.contains(file.said)) << said.toStdString();
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM TBPARTNEREK"), 1);
+    }
+    ASSERT_TRUE(QFile::link("/dev/zero", folder.filePath("zero.csv")));
+    Import(*window, folder.filePath("zero.csv"));
+    EXPECT_TRUE(LastMessage().startsWith(QString::fromUtf8("Ez nem közönséges fájl"))) << LastMessage().toStdString();
+    QFile big(folder.filePath("oriasi.csv"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(40 * 1024 * 1024));
+    big.close();
+    Import(*window, folder.filePath("oriasi.csv"));
+    EXPECT_TRUE(LastMessage().startsWith(QString::fromUtf8("A fájl túl nagy, legfeljebb 32 MB"))) << LastMessage().toStdString();
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM TBPARTNEREK"), 1);
+}
+
+// A key of the program's own form that this book has not given out is taken, and the key generator
+// moves past it, so a new partner never collides with it.
+TEST_F(PartnerExchangeTest, AForeignKeyOfTheProgramsFormMovesTheGeneratorPastIt) {
+    auto window = OpenWindow();
+    WriteFile(folder.filePath("p.csv"), EncodeWin1250("PID;PNEVE1;IRSZ1;VAROS1;CIM1\r\nP0000000000500;Más Könyvből;7621;Pécs;Fő utca 1.\r\n"));
+    Import(*window, folder.filePath("p.csv"));
+    EXPECT_EQ(LastMessage(), QStringLiteral("Az adatátvétel kész.\nÚj: 1\nMódosított: 0\nVáltozatlan: 0"));
+    ASSERT_TRUE(AddPartner(*window, QStringLiteral("Helyi Partner")));
+    EXPECT_GT(PartnerId(QStringLiteral("Helyi Partner")), QStringLiteral("P0000000000500"));
+}
+
+// Encodings the document names are read as named: ISO-8859-2, UTF-16 with its byte-order mark.
+TEST_F(PartnerExchangeTest, DeclaredEncodingsAreReadAsDeclared) {
+    auto window = OpenWindow();
+    const QString text = QString::fromUtf8("<?xml version=\"1.0\" encoding=\"%1\"?>\r\n<Root><DATA><TABLE><RECORDS><RECORD recid=\"1\">"
+                                           "<PNEVE1>Őz Ödön %2</PNEVE1><IRSZ1>9021</IRSZ1><VAROS1>Győr</VAROS1><CIM1>Fő utca 1.</CIM1>"
+                                           "</RECORD></RECORDS></TABLE></DATA></Root>\r\n");
+    QStringEncoder latin2("ISO-8859-2");
+    QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    const std::pair<const char*, QByteArray> files[] = {{"latin2.xml", latin2.encode(text.arg("ISO-8859-2", "1"))},
+                                                        {"utf16.xml", utf16.encode(text.arg("UTF-16", "2"))}};
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        WriteFile(folder.filePath(name), bytes);
+        Import(*window, folder.filePath(name));
+        EXPECT_EQ(LastMessage(), QStringLiteral("Az adatátvétel kész.\nÚj: 1\nMódosított: 0\nVáltozatlan: 0"));
+    }
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PRPARTNEREK WHERE PNEVE1 STARTING WITH 'Őz Ödön' AND VAROS1='Győr'"), 2);
 }

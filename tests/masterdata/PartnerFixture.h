@@ -3,15 +3,45 @@
 #include "framework/uFrmGconfirm.h"
 #include "masterdata/uFrmPartnerek.h"
 #include "platform/uButtonEdit.h"
+#include "support/TAnsweredModal.h"
 #include "support/TTestProgram.h"
 #include "toolkit/uToolClock.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTest>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
+
+// Answers the partner window once it runs modally; its opening shows the busy window, which lets
+// pending events run before the window is shown.
+inline void AnswerPartnerWindow(std::function<void(TFrmPartnerek*)> answer) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+        auto* window = qobject_cast<TFrmPartnerek*>(QApplication::activeModalWidget());
+        if (!window) return;
+        timer->stop();
+        timer->deleteLater();
+        answer(window);
+    });
+    timer->start(10);
+}
+
+// Reads the lines of a list window into `lines` and closes it; `meanwhile` runs while it is open.
+inline TModalAnswer ReadList(QStringList& lines, std::function<void()> meanwhile = [] {}) {
+    return [&lines, meanwhile](QWidget* window) {
+        meanwhile();
+        const QListWidget* list = window->findChild<QListWidget*>();
+        for (int row = 0; list && row < list->count(); ++row) lines << list->item(row)->text();
+        static_cast<QDialog*>(window)->reject();
+    };
+}
 
 constexpr int kDigit = 3;
 

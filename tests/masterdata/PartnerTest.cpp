@@ -166,7 +166,8 @@ TEST_F(PartnerTest, ADeletedPartnerLeavesTheListAndTheNameCheck) {
     const TAnsweredModal confirm([](QWidget* confirm) { QTest::keyClick(confirm, Qt::Key_0 + kDigit); });
     window->SaveOrDelete();
     EXPECT_EQ(window->Data().MM.RowCount(), 1);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM TBPARTNEREK WHERE PID='" + id + "' AND TOROLT='T'"), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM TBPARTNEREK WHERE PID='" + id + "' AND TOROLT<>'T'"), 0);
+    EXPECT_EQ(Count("SELECT VERZIO FROM TBPARTNEREKVER WHERE PID='" + id + "'"), 2); // the delete is a version of its own
     window.reset();
     TMintaAlapadatData::ForgetInstances(); // as at the next start
     auto reopened = OpenWindow();
@@ -202,7 +203,13 @@ TEST_F(PartnerTest, AChangeOfCityWritesOneChangeLogRow) {
     ASSERT_EQ(Count("SELECT COUNT(*) FROM TBSYSVALTOZASNAPLO WHERE TIPUS='PARTNEREK' AND KULCS='" + id + "'"), 1);
     EXPECT_EQ(Sql().String("SELECT ELTERES FROM TBSYSVALTOZASNAPLO"),
               id + QStringLiteral(",Kiss Anna\rVAROS1=Pécs=>Győr\rVáltoztatás dátuma:2009.03.15. 14:05"));
-    EXPECT_EQ(window->Data().LastChangeText(), QString()); // forgotten once stored
+    QStringList shown;
+    {
+        const TAnsweredModal read(ReadList(shown));
+        Key(*window, Qt::Key_V, Qt::ControlModifier); // the last change, after the save
+    }
+    EXPECT_EQ(shown, QStringList({id + QStringLiteral(",Kiss Anna"), QStringLiteral("VAROS1=Pécs=>Győr"),
+                                   QStringLiteral("Változtatás dátuma:2009.03.15. 14:05")}));
 
     // A renamed partner also differs in the calculated upper-case name; a new partner after it is not
     // compared with the renamed one's snapshot.
@@ -282,6 +289,27 @@ TEST_F(PartnerTest, ANewPartnerAsACopyTakesAllButTheKeyAndSystemFields) {
     EXPECT_EQ(window->eTELEFON->text(), QStringLiteral("123"));
     EXPECT_EQ(window->ePNEVE1->text(), QStringLiteral("Kiss Anna"));
     EXPECT_EQ(window->eVERZIO->text(), QStringLiteral("0"));
+}
+
+TEST_F(PartnerTest, CtrlF2WhileEditingSavesFirstAndF8WaitsForTheButtons) {
+    auto window = OpenWindow();
+    ASSERT_TRUE(AddPartner(*window, QStringLiteral("Kiss Anna")));
+    const QString original = window->Data().KeyValue();
+    Key(*window, Qt::Key_F3);
+    Retype(window->eTELEFON, QStringLiteral("456"));
+    Key(*window, Qt::Key_F2, Qt::ControlModifier);
+    ASSERT_EQ(window->Data().MM.State(), TTableState::Insert);
+    EXPECT_EQ(Helper().ScalarString("SELECT TELEFON FROM PRPARTNEREK WHERE PID='" + original + "'"), QStringLiteral("456"));
+    EXPECT_EQ(window->eTELEFON->text(), QStringLiteral("456")); // the copy is of what was stored
+
+    Key(*window, Qt::Key_F4);
+    window->show();
+    window->PanelButton->setEnabled(false); // an action is running
+    Key(*window, Qt::Key_F8);
+    EXPECT_TRUE(window->isVisible());
+    window->PanelButton->setEnabled(true);
+    Key(*window, Qt::Key_F8);
+    EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(PartnerTest, TheCityListChoosesBothAddressesAndIsInHungarianOrder) {
@@ -403,12 +431,12 @@ TEST_F(PartnerTest, F5OnTheVoucherCustomerChoosesAPartner) {
     const QString id = PartnerId(longName);
     TFrmPenztarBizonylat dialog;
     dialog.PrepareNew(QStringLiteral("HUF"), 0);
-    const TAnsweredModal cancel([](QWidget* partners) { QTest::keyClick(partners->findChild<QTreeView*>(), Qt::Key_Escape); });
+    AnswerPartnerWindow([](TFrmPartnerek* partners) { QTest::keyClick(partners->findChild<QTreeView*>(), Qt::Key_Escape); });
     dialog.ePNEVE1->setFocus();
     dialog.PreviewKey(Qt::Key_F5, Qt::NoModifier);
     EXPECT_EQ(dialog.ePNEVE1->text(), QString()); // Esc: as it was
     EXPECT_EQ(dialog.Voucher.FF.Value("PID").toString(), DefaultPartnerId());
-    const TAnsweredModal pickFocused([](QWidget* partners) { static_cast<TFrmPartnerek*>(partners)->PreviewKey(Qt::Key_F7, Qt::NoModifier); });
+    AnswerPartnerWindow([](TFrmPartnerek* partners) { partners->PreviewKey(Qt::Key_F7, Qt::NoModifier); });
     dialog.PreviewKey(Qt::Key_F5, Qt::NoModifier);
     EXPECT_EQ(dialog.ePNEVE1->text(), longName);
     dialog.Voucher.SetLineValue("JOGCIM", "Bér");

@@ -1,9 +1,15 @@
+#include "db/uDbHelper.h"
+#include "framework/uFrmGconfirm.h"
+#include "masterdata/uDmPartnerek.h"
+#include "support/TAnsweredModal.h"
 #include "support/TSharedBook.h"
+#include "support/TTestProgram.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QProcess>
+#include <QTest>
 
 namespace {
 
@@ -16,7 +22,39 @@ protected:
         Sql().Exec("INSERT INTO TBPARTNEREK (PID,VERZIO,PNEVE1,IRSZ1,VAROS1,CIM1,TOROLT) VALUES ('" + id + "',1,'Partner " +
                    QString::number(index) + "','7621','Pécs','Fő utca 1.','F')");
     }
+    static QString Id(int index) { return QStringLiteral("P%1").arg(index, 13, 10, QLatin1Char('0')); }
+    // This workstation deletes the partner from the records it read; true when it went.
+    static bool Delete(TDmPartnerek& partners, const QString& id) {
+        SetConfirmDigitSource([] { return 2; });
+        const TAnsweredModal digit([](QWidget* confirm) { QTest::keyClick(confirm, Qt::Key_2); });
+        EXPECT_TRUE(partners.MM.Locate(QStringLiteral("PID"), id));
+        const bool deleted = partners.DeleteCurrent();
+        SetConfirmDigitSource(nullptr);
+        return deleted;
+    }
 };
+
+// A delete raises the version like a save: the workstation that still shows the partner cannot bring
+// it back, and a workstation that read an older version cannot delete it.
+TEST_F(SharedPartners, ADeleteIsAVersionedChangeOnBothSides) {
+    for (int index = 1; index <= 2; ++index) AddPartner(index);
+    TDmPartnerek& here = TMintaAlapadatData::Instance<TDmPartnerek>();
+    here.OpenRecords(QString());
+    QProcess other;
+    Start(other, {"other"});
+    ASSERT_TRUE(Delete(here, Id(1)));
+    QFile(go).open(QIODevice::WriteOnly);
+    const QStringList results = Finish(other);
+    EXPECT_EQ(results, QStringList({"refused " + Id(1), "saved " + Id(2)}));
+    EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM PRPARTNEREK WHERE PID='" + Id(1) + "'"), 0);
+    EXPECT_EQ(Helper().ScalarInteger("SELECT VERZIO FROM TBPARTNEREKVER WHERE PID='" + Id(1) + "'"), 2);
+    EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPARTNEREK WHERE PID='" + Id(1) + "' AND TOROLT='F'"), 0);
+
+    messages.Clear();
+    EXPECT_FALSE(Delete(here, Id(2))); // read before the other workstation saved it
+    EXPECT_EQ(messages.Last().text, TMintaAlapadatDataVer::VersionConflictMessage());
+    EXPECT_EQ(Helper().ScalarString("SELECT TELEFON FROM PRPARTNEREK WHERE PID='" + Id(2) + "'"), "other");
+}
 
 TEST_F(SharedPartners, TwoWorkstationsChangingThePartnersAtOnceOneSaveWinsEach) {
     const int partners = 20;

@@ -1,4 +1,5 @@
 #include "platform/uIniFile.h"
+#include "toolkit/uToolErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -59,4 +60,19 @@ TEST(IniFile, Utf8StoreKeepsAnyText) {
     const QString path = dir.filePath("u.ini");
     IniFileWrite(path, TIniEncoding::Utf8, "\\SOFTWARE\\x", "RECENT", QString::fromUtf8("szerver:/út/€¥"));
     EXPECT_EQ(Read(path, "\\software\\X", "recent", TIniEncoding::Utf8), QString::fromUtf8("szerver:/út/€¥"));
+}
+
+TEST(IniFile, ALineBreakInAnyPartIsRefusedAndTheFileStaysAsItWas) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("x.ini");
+    IniFileWrite(path, TIniEncoding::Win1250, "SYSTEM", "SERVER_PELBANORDB", "");
+    const QString injected = "/tmp/m.fbk\nSERVER_PELBANORDB=evil";
+    const std::tuple<QString, QString, QString> cases[] = {
+        {"SYSTEM", "LASTBACKUP", injected}, {"SYSTEM", "LASTBACKUP", "a\rb"}, {"SYSTEM", "A\nSERVER_PELBANORDB", "evil"},
+        {"SYSTEM]\n[X", "A", "1"}};
+    for (const auto& [section, key, value] : cases) {
+        EXPECT_THROW(IniFileWrite(path, TIniEncoding::Win1250, section, key, value), EError);
+        EXPECT_EQ(Read(path, "SYSTEM", "SERVER_PELBANORDB"), "");
+        EXPECT_EQ(Read(path, "SYSTEM", "LASTBACKUP"), "<none>");
+    }
 }

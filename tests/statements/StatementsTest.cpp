@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -95,6 +96,10 @@ TEST_F(StatementsTest, TheAnnualStatementHasTwelveMonthsAndCountsPaymentsUnderKi
         EXPECT_EQ(window.MM1.RowCount(), 0);
         for (TPivotGrid* pivot : window.Pivots) EXPECT_TRUE(pivot->Grid()->DisplayRows().empty()) << pivot->objectName().toStdString();
     }
+    window.eEV->setValue(2008);
+    window.BtnFrissit->click(); // "Betölt" keeps the tab the user is on
+    EXPECT_EQ(window.Year, 2008);
+    EXPECT_EQ(window.Lapok->currentIndex(), 6);
 }
 
 TEST_F(StatementsTest, ThePeriodicStatementTakesTheWholeLastDay) {
