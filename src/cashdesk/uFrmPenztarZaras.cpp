@@ -2,7 +2,9 @@
 
 #include "reports/uRepPenztarJelentes.h"
 
+#include "app/uToolMessage.h"
 #include "cashdesk/uCashDesk.h"
+#include "cashdesk/uFrmCimletjegyzek.h"
 #include "framework/uFrmGconfirm.h"
 #include "toolkit/uToolErrors.h"
 #include "toolkit/uToolString.h"
@@ -62,6 +64,9 @@ TFrmPenztarZaras::TFrmPenztarZaras(QWidget* parent) : TMintaFrmDialog(parent) {
     eNyomtat = new QCheckBox(QStringLiteral("Pénztárjelentés nyomtatása"), BodyPanel);
     eNyomtat->setObjectName(QStringLiteral("eNyomtat"));
     form->addRow(QString(), eNyomtat);
+    BtnCimletjegyzek = MakeButton(QStringLiteral("BtnCimletjegyzek"), QStringLiteral("F6 Címletjegyzék"), nullptr);
+    static_cast<QHBoxLayout*>(PanelButton->layout())->insertWidget(0, BtnCimletjegyzek);
+    OnClick(BtnCimletjegyzek, this, [this] { CountDenominations(); });
     BtnRogzit->setText(QStringLiteral("Lezár"));
     OnClick(BtnRogzit, this, [this] { Store(); });
     eZARTEGYENLEG->setFocus();
@@ -87,6 +92,27 @@ void TFrmPenztarZaras::Store() {
     if (!Closing.Close()) return;
     accept();
     if (eNyomtat->isChecked()) ShowPeriodCashReport(Closing.CashDesk(), Closing.ClosingId());
+}
+
+void TFrmPenztarZaras::CountDenominations() {
+    if (!HasDenominationTable()) {
+        ShowInfo(UpgradeNeededForCount(), this);
+        return;
+    }
+    TDenominationCounts counts = Closing.DenominationCount();
+    // An opening closing has nothing kept to compare with.
+    const double kept = LastClosingId(Closing.CashDesk()).isEmpty() ? 0 : RunningBalance(Closing.CashDesk());
+    if (!ExecuteDenominationCount(Closing.CashDesk(), kept, counts)) return;
+    Closing.SetDenominationCount(counts);
+    eZARTEGYENLEG->setText(FormatAmountForEdit(CountTotal(counts)));
+    eZARTEGYENLEG->setFocus();
+}
+
+bool TFrmPenztarZaras::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    if (TMintaFrmDialog::FormKeyDown(key, modifiers)) return true;
+    if (key != Qt::Key_F6) return false;
+    BtnCimletjegyzek->click();
+    return true;
 }
 
 QString TFrmPenztarZaras::CountedText() const { return m_showsFormatted ? m_typedBalance : eZARTEGYENLEG->text(); }

@@ -100,6 +100,7 @@ void TMintaDm::ForgetPrepared() {
     m_prepared.clear();
     m_reader.reset();
     m_sequenceLocksKnown = -1;
+    m_knownTables.clear();
 }
 
 TFbTransaction& TMintaDm::ReaderTransaction() {
@@ -211,6 +212,17 @@ bool TMintaDm::HasSequenceLocks() {
         throw EDbError(QStringLiteral("Az adatbázis a program egy korábbi változatával készült, ezért bizonylatot csak a "
                                       "frissítése után lehet rögzíteni: pelbanor --upgrade-database"));
     return m_sequenceLocksKnown > 0;
+}
+
+bool TMintaDm::HasTable(const QString& table) {
+    const auto known = m_knownTables.constFind(table);
+    if (known != m_knownTables.constEnd()) return *known;
+    const bool has = GetDbHelper()
+                         .ScalarOrFail(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME=:SNAME"),
+                                       {{QStringLiteral("SNAME"), table}})
+                         .toLongLong() > 0;
+    m_knownTables.insert(table, has);
+    return has;
 }
 
 void TMintaDm::CreateSequenceLock(const QString& sequenceKey) {
