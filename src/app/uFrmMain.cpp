@@ -8,6 +8,7 @@
 #include "app/uToolSignals.h"
 #include "app/uToolWorking.h"
 #include "cashdesk/uCashDesk.h"
+#include "cashdesk/uCashLimit.h"
 #include "db/uDbUiHooks.h"
 #include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
@@ -228,7 +229,10 @@ void TFrmMain::RefreshSummary() {
     const auto enable = qScopeGuard([this] { MM.EnableControls(); });
     MM.Close();
     MM.Open();
-    for (const QString& code : CurrencyCodes()) AppendSummaryRow(QStringLiteral("Egyenleg"), CashDeskName(code), RunningBalance(code));
+    for (const QString& code : CurrencyCodes()) {
+        const double balance = RunningBalance(code);
+        AppendSummaryRow(QStringLiteral("Egyenleg"), SummaryCaption(code, balance), balance);
+    }
     if (m_currentFrame) m_currentFrame->LoadItemLines(MM);
 }
 

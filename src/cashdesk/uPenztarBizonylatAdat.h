@@ -43,8 +43,12 @@ private:
     bool CheckCodePage();
     bool StoreVoucher();
     void CheckDateAfterClaim(TFbTransaction& transaction);
+    // Reads the desk's kept balance before this voucher; a payment that would take it below zero
+    // is saved only when the user says so.
+    void ConfirmBalanceAfterClaim(TFbTransaction& transaction);
     void InitLine(TMemTable& lines);
     QString m_cashDesk;
+    double m_balanceBefore = 0;
 };
 
 // The signed amount: negative for a payment (direction 1), as typed otherwise.
