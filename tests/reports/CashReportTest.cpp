@@ -10,7 +10,6 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -134,8 +133,9 @@ TEST_F(CashReportTest, TheClosedPeriodPrintsItsDenominationCount) {
     ASSERT_TRUE(text.waitForFinished());
     const QStringList lines = QString::fromUtf8(text.readAllStandardOutput()).split('\n');
     const auto lineAfter = [&lines](const QString& start, const QString& wanted) {
-        const qsizetype from = lines.indexOf(QRegularExpression(".*" + QRegularExpression::escape(start) + ".*"));
-        for (qsizetype at = from; from >= 0 && at < lines.size(); ++at)
+        qsizetype at = 0;
+        while (at < lines.size() && !lines[at].simplified().contains(start)) ++at;
+        for (; at < lines.size(); ++at)
             if (lines[at].simplified() == wanted) return true;
         return false;
     };
