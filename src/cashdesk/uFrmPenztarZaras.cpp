@@ -57,6 +57,11 @@ TFrmPenztarZaras::TFrmPenztarZaras(QWidget* parent) : TMintaFrmDialog(parent) {
     balanceRow->addWidget(eZARTEGYENLEG);
     balanceRow->addWidget(eDEV);
     form->addRow(QStringLiteral("Jelenlegi egyenleg"), balanceRow);
+    BtnCimletjegyzek = new QPushButton(QStringLiteral("F6 Címletjegyzék…"), BodyPanel);
+    BtnCimletjegyzek->setObjectName(QStringLiteral("BtnCimletjegyzek"));
+    BtnCimletjegyzek->setAutoDefault(false); // Enter still closes with "Lezár"
+    OnClick(BtnCimletjegyzek, this, [this] { CountDenominations(); });
+    form->addRow(QString(), BtnCimletjegyzek);
     eMEGJ = new QPlainTextEdit(BodyPanel);
     eMEGJ->setObjectName(QStringLiteral("eMEGJ"));
     eMEGJ->setTabChangesFocus(true);
@@ -64,9 +69,6 @@ TFrmPenztarZaras::TFrmPenztarZaras(QWidget* parent) : TMintaFrmDialog(parent) {
     eNyomtat = new QCheckBox(QStringLiteral("Pénztárjelentés nyomtatása"), BodyPanel);
     eNyomtat->setObjectName(QStringLiteral("eNyomtat"));
     form->addRow(QString(), eNyomtat);
-    BtnCimletjegyzek = MakeButton(QStringLiteral("BtnCimletjegyzek"), QStringLiteral("F6 Címletjegyzék"), nullptr);
-    static_cast<QHBoxLayout*>(PanelButton->layout())->insertWidget(0, BtnCimletjegyzek);
-    OnClick(BtnCimletjegyzek, this, [this] { CountDenominations(); });
     BtnRogzit->setText(QStringLiteral("Lezár"));
     OnClick(BtnRogzit, this, [this] { Store(); });
     eZARTEGYENLEG->setFocus();
