@@ -9,6 +9,7 @@
 #include "app/uToolSignals.h"
 #include "app/uToolWorking.h"
 #include "cashdesk/uCashDesk.h"
+#include "cashdesk/uCashLimit.h"
 #include "db/uDbUiHooks.h"
 #include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
@@ -231,13 +232,19 @@ void TFrmMain::RefreshSummary() {
     const auto enable = qScopeGuard([this] { MM.EnableControls(); });
     MM.Close();
     MM.Open();
-    for (const QString& code : CurrencyCodes()) AppendSummaryRow(QStringLiteral("Egyenleg"), CashDeskName(code), RunningBalance(code));
+    const QString deskOnScreen = m_currentFrame ? m_currentFrame->CashDesk() : QString();
+    QString captionOnScreen;
+    for (const QString& code : CurrencyCodes()) {
+        const double balance = RunningBalance(code);
+        const QString caption = SummaryCaption(code, balance);
+        if (code == deskOnScreen) captionOnScreen = caption;
+        AppendSummaryRow(QStringLiteral("Egyenleg"), caption, balance);
+    }
     if (m_currentFrame) m_currentFrame->LoadItemLines(MM);
     // The highlighted row is the desk on screen, not the row appended last.
     MM.First();
-    if (m_currentFrame && !m_currentFrame->CashDesk().isEmpty())
-        MM.Locate({QStringLiteral("CSOPORT"), QStringLiteral("KOD")},
-                  {QStringLiteral("Egyenleg"), CashDeskName(m_currentFrame->CashDesk())});
+    if (!captionOnScreen.isEmpty())
+        MM.Locate({QStringLiteral("CSOPORT"), QStringLiteral("KOD")}, {QStringLiteral("Egyenleg"), captionOnScreen});
 }
 
 double TFrmMain::ProgressPosition() const { return ProgressBar->value(); }

@@ -2,9 +2,11 @@
 
 #include "toolkit/uToolErrors.h"
 
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QStatusBar>
 
 namespace {
 TMessageResponder g_responder;
@@ -96,6 +98,10 @@ void ShowError(const QString& text, QWidget* owner) {
 
 void ShowInfo(const QString& text, QWidget* owner) {
     Ask(TMessageKind::Info, QStringLiteral("Információ"), text, 0, owner);
+}
+
+void ShowStatusMessage(const QString& text) {
+    if (auto* window = qobject_cast<QMainWindow*>(MessageMainWindow())) window->statusBar()->showMessage(text);
 }
 
 void RunGuarded(const std::function<void()>& action) {

@@ -40,6 +40,8 @@ QWidget* MessageMainWindow();
 int Confirm(const QString& text, int kind = 0, QWidget* owner = nullptr);
 void ShowError(const QString& text, QWidget* owner = nullptr);
 void ShowInfo(const QString& text, QWidget* owner = nullptr);
+// In the main window's status bar until the next one; nothing without a main window.
+void ShowStatusMessage(const QString& text);
 
 // The real box for a request, not yet shown: Hungarian buttons, preselection, Esc = Cancel where it exists.
 QMessageBox* BuildMessageBox(const TMessageRequest& request);

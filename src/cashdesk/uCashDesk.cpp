@@ -147,9 +147,7 @@ void LoadPeriodVouchers(TMemTable& vouchers, const QString& code, const QString&
                            vouchers);
 }
 
-bool BookRecordsReversals() {
-    return Helper().ScalarInteger(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='TBPENZTARSTORNO'")) > 0;
-}
+bool BookRecordsReversals() { return dmMain->DatabaseModule().HasTable(QStringLiteral("TBPENZTARSTORNO")); }
 
 QStringList ReversalNumbers(const QString& voucherId) {
     QStringList numbers;

@@ -4,6 +4,7 @@
 #include "app/uToolRegistry.h"
 #include "app/uToolWorking.h"
 #include "cashdesk/uCashDesk.h"
+#include "cashdesk/uCashLimit.h"
 #include "cashdesk/uFrmPenztarBizonylat.h"
 #include "cashdesk/uFrmPenztarElemzesek.h"
 #include "cashdesk/uFrmPenztarIdoszak.h"
@@ -14,6 +15,7 @@
 #include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
 #include "db/uToolDb.h"
+#include "framework/uFrmInputStr.h"
 #include "framework/uToolExport.h"
 #include "masterdata/uDeviza.h"
 #include "platform/uDataGrid.h"
@@ -41,6 +43,7 @@ namespace {
 
 const QString kRegistrySection = QStringLiteral("HAZIPENZTAR");
 const QString kRegistryValue = QStringLiteral("LAST");
+constexpr int kCashLimitLength = 20;
 
 QLineEdit* ChoiceField(const QString& name, QToolButton*& button, QWidget* parent, QHBoxLayout* row) {
     auto* edit = new QLineEdit(parent);
@@ -175,6 +178,7 @@ void TFrmPenztarBizonylatok::BuildPrintMenu() {
         int copies = ReadPrintSettings(m_cashDesk).copies;
         if (ChooseCopies(copies)) StoreCopies(m_cashDesk, copies);
     });
+    MiCashLimit = item(QStringLiteral("Pénztárzáró keret:"), [this] { EditCashLimit(); });
     MiToScreen = item(QStringLiteral("Képernyőre"), [this] { PrintToScreen() = MiToScreen->isChecked(); });
     MiToScreen->setCheckable(true);
     PopupMenuNyomtat->addSeparator();
@@ -211,12 +215,22 @@ void TFrmPenztarBizonylatok::BuildPrintMenu() {
 void TFrmPenztarBizonylatok::UpdatePrintMenu() {
     const TPrintSettings settings = ReadPrintSettings(m_cashDesk);
     const bool desk = !m_cashDesk.isEmpty(); // the settings belong to a cash desk
-    for (QAction* entry : {MiPrintAfterSave, MiPrinter, MiCopies}) entry->setEnabled(desk);
+    for (QAction* entry : {MiPrintAfterSave, MiPrinter, MiCopies, MiCashLimit}) entry->setEnabled(desk);
     MiPrintAfterSave->setChecked(settings.printAfterSave);
     MiPrinter->setText(QStringLiteral("Nyomtató: ") + (settings.printer.isEmpty() ? QStringLiteral("(alapértelmezett)") : settings.printer));
     MiCopies->setText(QStringLiteral("Példányszám: %1").arg(settings.copies));
+    MiCashLimit->setText(CashLimitMenuText(m_cashDesk));
     MiToScreen->setChecked(PrintToScreen());
     MiCashReport->setEnabled(FF.Active() && !FF.IsEmpty());
+}
+
+void TFrmPenztarBizonylatok::EditCashLimit() {
+    if (m_cashDesk.isEmpty()) return;
+    QString typed = FormatAmountForEdit(ReadCashLimit(m_cashDesk));
+    if (!InputString(typed, QStringLiteral("Pénztárzáró keret (0: nincs keret)"), false, kCashLimitLength,
+                     QStringLiteral("Pénztárzáró keret - ") + CashDeskName(m_cashDesk)))
+        return;
+    StoreCashLimit(m_cashDesk, ParseCashLimit(typed)); // a wrong amount is named and nothing is stored
 }
 
 void TFrmPenztarBizonylatok::PrintCurrentVoucher() {

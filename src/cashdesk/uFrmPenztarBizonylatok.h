@@ -39,6 +39,7 @@ public:
     void PrintCurrentVoucher();
     // Sets the print menu's captions and states from the chosen desk's settings (on every opening).
     void UpdatePrintMenu();
+    void EditCashLimit();
     // Runs before recording: a cash desk chosen, its opening closing made, the open period shown.
     bool CheckOpenPeriod();
 
@@ -66,6 +67,7 @@ public:
     QAction* MiPrintAfterSave;
     QAction* MiPrinter;
     QAction* MiCopies;
+    QAction* MiCashLimit;
     QAction* MiToScreen;
     QAction* MiCashReport;
     QPushButton* BtnFrissit;

@@ -2,7 +2,9 @@
 
 #include "reports/uRepPenztarJelentes.h"
 
+#include "app/uToolMessage.h"
 #include "cashdesk/uCashDesk.h"
+#include "cashdesk/uFrmCimletjegyzek.h"
 #include "framework/uFrmGconfirm.h"
 #include "toolkit/uToolErrors.h"
 #include "toolkit/uToolString.h"
@@ -55,6 +57,11 @@ TFrmPenztarZaras::TFrmPenztarZaras(QWidget* parent) : TMintaFrmDialog(parent) {
     balanceRow->addWidget(eZARTEGYENLEG);
     balanceRow->addWidget(eDEV);
     form->addRow(QStringLiteral("Jelenlegi egyenleg"), balanceRow);
+    BtnCimletjegyzek = new QPushButton(QStringLiteral("F6 Címletjegyzék…"), BodyPanel);
+    BtnCimletjegyzek->setObjectName(QStringLiteral("BtnCimletjegyzek"));
+    BtnCimletjegyzek->setAutoDefault(false); // Enter still closes with "Lezár"
+    OnClick(BtnCimletjegyzek, this, [this] { CountDenominations(); });
+    form->addRow(QString(), BtnCimletjegyzek);
     eMEGJ = new QPlainTextEdit(BodyPanel);
     eMEGJ->setObjectName(QStringLiteral("eMEGJ"));
     eMEGJ->setTabChangesFocus(true);
@@ -87,6 +94,27 @@ void TFrmPenztarZaras::Store() {
     if (!Closing.Close()) return;
     accept();
     if (eNyomtat->isChecked()) ShowPeriodCashReport(Closing.CashDesk(), Closing.ClosingId());
+}
+
+void TFrmPenztarZaras::CountDenominations() {
+    if (!HasDenominationTable()) {
+        ShowInfo(UpgradeNeededForCount(), this);
+        return;
+    }
+    TDenominationCounts counts = Closing.DenominationCount();
+    // An opening closing has nothing kept to compare with.
+    const double kept = LastClosingId(Closing.CashDesk()).isEmpty() ? 0 : RunningBalance(Closing.CashDesk());
+    if (!ExecuteDenominationCount(Closing.CashDesk(), kept, counts)) return;
+    Closing.SetDenominationCount(counts);
+    eZARTEGYENLEG->setText(FormatAmountForEdit(CountTotal(counts)));
+    eZARTEGYENLEG->setFocus();
+}
+
+bool TFrmPenztarZaras::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    if (TMintaFrmDialog::FormKeyDown(key, modifiers)) return true;
+    if (key != Qt::Key_F6) return false;
+    BtnCimletjegyzek->click();
+    return true;
 }
 
 QString TFrmPenztarZaras::CountedText() const { return m_showsFormatted ? m_typedBalance : eZARTEGYENLEG->text(); }

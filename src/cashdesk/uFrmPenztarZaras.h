@@ -7,6 +7,7 @@
 class QCheckBox;
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 
 class TFrmPenztarZaras : public TMintaFrmDialog {
     Q_OBJECT
@@ -15,6 +16,8 @@ public:
     void PrepareClosing(const QString& cashDesk);
     // "Lezár": hands the typed values to the closing and closes with OK when it was recorded.
     void Store();
+    // "F6 Címletjegyzék": the count fills the counted balance; an older book cannot store it.
+    void CountDenominations();
 
     TPenztarZaras Closing;
     QLineEdit* eSDEV;
@@ -22,9 +25,11 @@ public:
     QLineEdit* eDEV;
     QPlainTextEdit* eMEGJ;
     QCheckBox* eNyomtat;
+    QPushButton* BtnCimletjegyzek;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
 
 private:
     // The counted balance as typed; the field shows it in the display format while it has no focus.

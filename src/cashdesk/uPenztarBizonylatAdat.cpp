@@ -2,6 +2,7 @@
 
 #include "app/uToolMessage.h"
 #include "cashdesk/uCashDesk.h"
+#include "cashdesk/uCashLimit.h"
 #include "db/uDbHelper.h"
 #include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
@@ -278,6 +279,17 @@ void TPenztarBizonylat::CheckDateAfterClaim(TFbTransaction& transaction) {
     }
 }
 
+// Read after the claim like the date, so no other payment of the desk slips in between.
+void TPenztarBizonylat::ConfirmBalanceAfterClaim(TFbTransaction& transaction) {
+    m_balanceBefore = Module().GetDbHelper().ScalarIn(transaction, KeptBalanceSql(m_cashDesk)).toDouble();
+    const double after = RoundToCents(m_balanceBefore + FF.Value(QStringLiteral("RBRUTTO")).toDouble());
+    if (Direction() != 1 || after >= 0) return;
+    if (Confirm(QStringLiteral("A kifizetés után a pénztár egyenlege negatív lenne (") + FormatMoney(after) + QLatin1Char(' ') +
+                    m_cashDesk + QStringLiteral("). Biztosan rögzíti?"),
+                kAnswerNoPreselected) != AnswerYes)
+        throw ERefusedSave();
+}
+
 bool TPenztarBizonylat::StoreVoucher() {
     if (FF.InEditState()) FF.Post();
     TT.DisableControls();
@@ -292,6 +304,7 @@ bool TPenztarBizonylat::StoreVoucher() {
         QString formatted;
         module.AssignSequenceNumber(*transaction, VoucherSequenceKey(m_cashDesk), m_cashDesk, VoucherId(), number, formatted);
         CheckDateAfterClaim(*transaction);
+        ConfirmBalanceAfterClaim(*transaction);
         FF.Edit();
         FF.SetValue(QStringLiteral("SORSZ"), number);
         FF.SetValue(QStringLiteral("MSORSZ"), formatted);
@@ -303,6 +316,7 @@ bool TPenztarBizonylat::StoreVoucher() {
         }
         StoreReversalRecord(*transaction);
         CommitAndFree(transaction);
+        WarnWhenLimitCrossed(m_cashDesk, m_balanceBefore, m_balanceBefore + FF.Value(QStringLiteral("RBRUTTO")).toDouble());
         return true;
     } catch (const EError& error) {
         RollbackQuietly(transaction);

@@ -45,6 +45,9 @@ private:
     bool CheckCodePage();
     bool StoreVoucher();
     void CheckDateAfterClaim(TFbTransaction& transaction);
+    // Reads the desk's kept balance before this voucher; a payment that would take it below zero
+    // is saved only when the user says so.
+    void ConfirmBalanceAfterClaim(TFbTransaction& transaction);
     void InitLine(TMemTable& lines);
     static QString LineName(const TMemTable& lines);
     bool ReversesUnsignedVoucher() const;
@@ -54,6 +57,7 @@ private:
     QString m_reversedId;
     double m_reversedTotal = 0;
     bool m_readingStored = false;
+    double m_balanceBefore = 0;
 };
 
 // The signed amount: negative for a payment (direction 1), as typed otherwise.

@@ -164,10 +164,11 @@ std::unique_ptr<TFbTransaction> TPenztarZaras::StartClosingTransaction(TDbHelper
     return transaction;
 }
 
-// Numbered after the desk's highest closing as this transaction sees it.
+// Numbered after the desk's highest closing as this transaction sees it; the count goes with it.
 void TPenztarZaras::InsertClosing(TDbHelper& helper, TFbTransaction& transaction) {
     EnsureEditMode(&MM);
     MM.SetValue(QStringLiteral("SORSZ"), helper.ScalarIn(transaction, NextClosingNumberSql(m_cashDesk)).toLongLong() + 1);
     MM.Post();
     Module().ExecForRecordIn(&transaction, &MM, kClosingInsert);
+    StoreDenominationCount(transaction, ClosingId(), m_count);
 }

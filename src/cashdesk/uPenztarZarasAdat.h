@@ -1,6 +1,7 @@
 #pragma once
 // Closing a cash desk: the opening closing sets the starting balance; a regular closing checks the
 // counted cash against the kept balance and closes every open voucher. Callable without a window.
+#include "cashdesk/uCimletjegyzekAdat.h"
 #include "platform/uMemTable.h"
 
 #include <functional>
@@ -16,6 +17,9 @@ public:
     void PrepareClosing(const QString& cashDesk);
     void SetCountedBalance(const QVariant& balance); // an empty value counts as 0
     void SetRemark(const QString& remark);
+    // Stored with the closing; an empty count stores nothing.
+    void SetDenominationCount(TDenominationCounts counts) { m_count = std::move(counts); }
+    const TDenominationCounts& DenominationCount() const { return m_count; }
     // "Lezár": true when the closing was recorded; false (after its one message) when refused or failed.
     bool Close();
 
@@ -37,4 +41,5 @@ private:
     void InsertClosing(TDbHelper& helper, TFbTransaction& transaction);
 
     QString m_cashDesk;
+    TDenominationCounts m_count;
 };

@@ -115,7 +115,7 @@ void TMintaDm::ReportConnectionFailure(const EError& error) {
 void TMintaDm::ForgetPrepared() {
     m_prepared.clear();
     m_reader.reset();
-    m_sequenceLocksKnown = -1;
+    m_knownTables.clear();
 }
 
 TFbTransaction& TMintaDm::ReaderTransaction() {
@@ -234,16 +234,23 @@ void TMintaDm::LockSequenceKey(TFbTransaction& transaction, const QString& seque
 }
 
 bool TMintaDm::HasSequenceLocks() {
-    if (m_sequenceLocksKnown < 0)
-        m_sequenceLocksKnown = GetDbHelper()
-                                   .ScalarOrFail(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME=:SNAME"),
-                                                 {{QStringLiteral("SNAME"), kSequenceLockTable}})
-                                   .toLongLong() > 0;
+    const bool has = HasTable(kSequenceLockTable);
     // A local book has one claimer, this program; on a server the claims of an older book could meet.
-    if (!m_sequenceLocksKnown && !m_settings.Server.isEmpty())
+    if (!has && !m_settings.Server.isEmpty())
         throw EDbError(QStringLiteral("Az adatbázis a program egy korábbi változatával készült, ezért bizonylatot csak a "
                                       "frissítése után lehet rögzíteni: pelbanor --upgrade-database"));
-    return m_sequenceLocksKnown > 0;
+    return has;
+}
+
+bool TMintaDm::HasTable(const QString& table) {
+    const auto known = m_knownTables.constFind(table);
+    if (known != m_knownTables.constEnd()) return *known;
+    const bool has = GetDbHelper()
+                         .ScalarOrFail(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME=:SNAME"),
+                                       {{QStringLiteral("SNAME"), table}})
+                         .toLongLong() > 0;
+    m_knownTables.insert(table, has);
+    return has;
 }
 
 void TMintaDm::CreateSequenceLock(const QString& sequenceKey) {

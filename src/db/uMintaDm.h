@@ -87,6 +87,8 @@ public:
     // Tells attachments apart across the process: a new one (a reconnect, another database module)
     // gets a new number, so what was read through an earlier one can be recognised. 0 before any.
     quint64 AttachmentSerial() const { return m_attachmentSerial; }
+    // Whether the book has the table: an older book may lack the newer ones. Asked once per connection.
+    bool HasTable(const QString& table);
 
 private:
     void ReportConnectionFailure(const EError& error);
@@ -101,7 +103,7 @@ private:
     TFbConnection m_connection;
     bool m_wasConnected = false;
     quint64 m_attachmentSerial = 0;
-    int m_sequenceLocksKnown = -1; // whether the book has the lock rows of number claims; -1: not asked yet
+    QHash<QString, bool> m_knownTables;
     std::unique_ptr<TFbTransaction> m_reader;
     QHash<QString, std::shared_ptr<TFbStatement>> m_prepared;
     std::unique_ptr<TResultCache> m_moduleCache;

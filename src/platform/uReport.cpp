@@ -149,9 +149,10 @@ public:
         m_report.pageWidth = m_definition.pageWidth;
         m_report.pageHeight = m_definition.pageHeight;
         StartPage();
-        for (const TReportBand& band : m_definition.bands)
+        for (const TReportBand& band : m_definition.bands) {
             if (band.kind == TBandKind::Master) PrintMaster(band);
-        if (const TReportBand* summary = Find(TBandKind::Summary)) PrintBand(*summary);
+            if (band.kind == TBandKind::Summary) PrintBand(band);
+        }
         FinishPage();
         for (TPreparedPage& page : m_report.pages)
             for (TPlacedItem& item : page.items)

@@ -7,6 +7,8 @@
 // Texts may hold fields and system values: [SET.FIELD] (the field of the set's current row, or of
 // the row being printed in a master band over SET), [PAGE#], [TOTALPAGES#], [LINE#] (the row number
 // within the master band), [DATE] (today) and [SUM(SET.FIELD)] (the sum over the rows of SET).
+// Master bands and summary bands print in the order they are defined; a master band over an
+// empty set prints nothing.
 #include <QPointF>
 #include <QRectF>
 #include <QString>

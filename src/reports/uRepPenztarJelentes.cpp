@@ -1,6 +1,7 @@
 #include "reports/uRepPenztarJelentes.h"
 
 #include "cashdesk/uCashDesk.h"
+#include "cashdesk/uCimletjegyzekAdat.h"
 #include "db/uDbHelper.h"
 #include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
@@ -36,10 +37,14 @@ TRepPenztarJelentes::TRepPenztarJelentes() : TMintaRiportDataSet(QStringLiteral(
     MM.AddField(QStringLiteral("NYITOEGYENLEG"), TFieldKind::Float);
     MM.AddField(QStringLiteral("PDEV"), TFieldKind::String, 3);
     AddVoucherHeaderFields(FF);
+    CC.AddField(QStringLiteral("CIMLET"), TFieldKind::String, 40);
+    CC.AddField(QStringLiteral("DARAB"), TFieldKind::String, 20);
+    CC.AddField(QStringLiteral("OSSZEG"), TFieldKind::String, 40);
     SetParam(QStringLiteral("BIZONYLATNEVE"), QStringLiteral("IDŐSZAKI PÉNZTÁRJELENTÉS"));
     BuildPageHeader();
     BuildVoucherBand();
     BuildSummary();
+    BuildDenominationBand();
 }
 
 void TRepPenztarJelentes::BuildPageHeader() {
@@ -89,6 +94,33 @@ void TRepPenztarJelentes::BuildSummary() {
     AddMoney(band, QRectF(167, 7, 25, 5), QStringLiteral("[PenztarBiz.GONGYOL]"), kLineFont);
 }
 
+void TRepPenztarJelentes::BuildDenominationBand() {
+    TReportBand& band = Riport.AddBand(TBandKind::Master, 5, QStringLiteral("Cimletjegyzek"));
+    band.AddText(QRectF(99, 0, 26, 5), QStringLiteral("[Cimletjegyzek.CIMLET]"), kLineFont);
+    band.AddText(QRectF(126, 0, 16, 5), QStringLiteral("[Cimletjegyzek.DARAB]"), kLineFont, kRight);
+    band.AddText(QRectF(143, 0, 25, 5), QStringLiteral("[Cimletjegyzek.OSSZEG]"), kLineFont, kRight);
+}
+
+void TRepPenztarJelentes::AppendCountRow(const QString& denomination, const QString& count, const QString& amount) {
+    CC.Append();
+    CC.SetValue(QStringLiteral("CIMLET"), denomination);
+    CC.SetValue(QStringLiteral("DARAB"), count);
+    CC.SetValue(QStringLiteral("OSSZEG"), amount);
+    CC.Post();
+}
+
+void TRepPenztarJelentes::LoadDenominationCount(const QString& closingId) {
+    CC.Close();
+    CC.Open();
+    const TDenominationCounts counts = ::LoadDenominationCount(closingId);
+    if (counts.empty()) return;
+    AppendCountRow(QStringLiteral("Címletjegyzék"), QStringLiteral("Darab"), QStringLiteral("Összeg"));
+    for (const TDenominationCount& line : counts)
+        AppendCountRow(DenominationText(line.denomination), QString::number(line.count),
+                       FormatMoney(CountTotal({line})));
+    AppendCountRow(QStringLiteral("Összesen:"), QString(), FormatMoney(CountTotal(counts)));
+}
+
 void TRepPenztarJelentes::LoadCashHeader(const QString& closingId, const QString& cashDesk) {
     MM.Close();
     MM.Open();
@@ -125,6 +157,7 @@ void TRepPenztarJelentes::LoadVouchers(const TMemTable& vouchers) {
 TReportDataSets TRepPenztarJelentes::DataSets() {
     TReportDataSets sets = TMintaRiportDataSet::DataSets();
     sets[QStringLiteral("PenztarBiz")] = &FF;
+    sets[QStringLiteral("Cimletjegyzek")] = &CC;
     return sets;
 }
 
@@ -132,6 +165,7 @@ void TRepPenztarJelentes::PrintCashReport(const TMemTable& vouchers, const QStri
     TRepPenztarJelentes report;
     report.LoadCashHeader(closingId, cashDesk);
     report.LoadVouchers(vouchers);
+    report.LoadDenominationCount(closingId);
     report.PrintReport(QString(), 0, QStringLiteral("Screen"));
 }
 

@@ -15,14 +15,20 @@ public:
     // Takes the vouchers in their order; the running balances are counted again from the opening
     // balance in whole cents, so the report adds up whatever the list held.
     void LoadVouchers(const TMemTable& vouchers);
+    // The denomination count stored with the period's closing, printed after the summary: a title
+    // row, the counted rows and their total; nothing when none was stored.
+    void LoadDenominationCount(const QString& closingId);
     TReportDataSets DataSets() override;
 
     TMemTable FF; // "PenztarBiz"
+    TMemTable CC; // "Cimletjegyzek": printed texts of the count
 
 private:
     void BuildPageHeader();
     void BuildVoucherBand();
     void BuildSummary();
+    void BuildDenominationBand();
+    void AppendCountRow(const QString& denomination, const QString& count, const QString& amount);
 };
 
 // The report of a period read from the database: the open one (empty key) or a closed one.

@@ -1,6 +1,7 @@
 #include "CashDeskTestSupport.h"
 
 #include "app/uToolIni.h"
+#include "cashdesk/uCashLimit.h"
 #include "cashdesk/uFrmPenztarBizonylat.h"
 #include "cashdesk/uFrmPenztarBizonylatok.h"
 #include "cashdesk/uPrintSettings.h"
@@ -11,6 +12,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -75,7 +77,8 @@ TEST_F(PrintingTest, TheMenuShowsAndStoresTheDesksPrintSettings) {
     for (QAction* entry : browser.PopupMenuNyomtat->actions())
         if (!entry->isSeparator()) captions << entry->text().section(':', 0, 0);
     EXPECT_EQ(captions, QStringList({QString::fromUtf8("Pénztárbizonylat nyomtatása"), QString::fromUtf8("Nyomtató"),
-                                     QString::fromUtf8("Példányszám"), QString::fromUtf8("Képernyőre"),
+                                     QString::fromUtf8("Példányszám"), QString::fromUtf8("Pénztárzáró keret"),
+                                     QString::fromUtf8("Képernyőre"),
                                      QString::fromUtf8("Adatok exportálása"),
                                      QString::fromUtf8("Időszaki pénztárjelentés(akt.időszak)"),
                                      QString::fromUtf8("Éves pénztárelemzés"), QString::fromUtf8("Időszaki pénztárelemzés"),
@@ -104,6 +107,28 @@ TEST_F(PrintingTest, TheMenuShowsAndStoresTheDesksPrintSettings) {
     browser.UpdatePrintMenu();
     EXPECT_EQ(browser.MiPrinter->text(), QString::fromUtf8("Nyomtató: PDF"));
     EXPECT_EQ(browser.MiCopies->text(), QString::fromUtf8("Példányszám: 4"));
+    EXPECT_EQ(browser.MiCashLimit->text(), QString::fromUtf8("Pénztárzáró keret: (nincs)"));
+
+    // The cash-holding limit, beside the printer settings; a wrong amount stores nothing.
+    const auto typeLimit = [&browser](const QString& typed) {
+        AnswerNextModal([typed](QWidget* dialog) {
+            dialog->findChild<QLineEdit*>("eAdat")->setText(typed);
+            dialog->findChild<QPushButton*>("BtnRogzit")->click();
+        });
+        browser.MiCashLimit->trigger();
+        browser.UpdatePrintMenu();
+    };
+    typeLimit("500000");
+    EXPECT_EQ(browser.MiCashLimit->text(), QString::fromUtf8("Pénztárzáró keret: ") + FormatMoney(500000) + " HUF");
+    EXPECT_EQ(IniReadString(QString::fromUtf8("PÉNZTÁR"), "HUF_KERET", ""), "500000");
+    typeLimit("sok");
+    EXPECT_EQ(LastMessage(), QString::fromUtf8("Pénztárzáró keret: Az összeg nem szám: „sok”"));
+    typeLimit("-1");
+    EXPECT_EQ(LastMessage(), QString::fromUtf8("Pénztárzáró keret: a keret nem lehet negatív!"));
+    EXPECT_DOUBLE_EQ(ReadCashLimit("HUF"), 500000);
+    EXPECT_DOUBLE_EQ(ReadCashLimit("EUR"), 0);
+    typeLimit("0");
+    EXPECT_EQ(browser.MiCashLimit->text(), QString::fromUtf8("Pénztárzáró keret: (nincs)"));
 }
 
 TEST_F(PrintingTest, ThePrinterDialogOnlyClosesOnAChosenPrinter) {

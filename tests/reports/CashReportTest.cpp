@@ -9,6 +9,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -108,6 +110,44 @@ TEST_F(CashReportTest, TheBrowserShowsTheListedPeriodAndAClosingItsJustClosedPer
     ASSERT_EQ(output.passes.size(), 1u);
     EXPECT_TRUE(output.passes[0].pages.Texts(0).contains("2009.05.10.-2009.05.10."));
     EXPECT_EQ(output.passes[0].pages.Occurrences(FormatMoney(125)), 2);
+}
+
+// The closing's denomination count follows the summary; a period closed without one prints none.
+TEST_F(CashReportTest, TheClosedPeriodPrintsItsDenominationCount) {
+    PinDay(QDate(2009, 3, 31));
+    ASSERT_TRUE(Open("HUF", 61000));
+    const QString opening = LastClosingId("HUF");
+    Voucher("HUF", 0, {5});
+    TPenztarZaras closing;
+    closing.PrepareClosing("HUF");
+    closing.SetCountedBalance(61005);
+    closing.SetDenominationCount({{20000, 3}, {500, 2}, {5, 1}});
+    ASSERT_TRUE(closing.Close());
+
+    const TPreparedReport report = Shown(closing.ClosingId());
+    QTemporaryDir folder;
+    const QString path = folder.filePath("jelentes.pdf");
+    WriteReportPdf(report, path, "Pénztárjelentés", "Pelbanor");
+    QProcess text;
+    text.start("pdftotext", {"-layout", path, "-"});
+    ASSERT_TRUE(text.waitForFinished());
+    const QStringList lines = QString::fromUtf8(text.readAllStandardOutput()).split('\n');
+    const auto lineAfter = [&lines](const QString& start, const QString& wanted) {
+        qsizetype at = 0;
+        while (at < lines.size() && !lines[at].simplified().contains(start)) ++at;
+        for (; at < lines.size(); ++at)
+            if (lines[at].simplified() == wanted) return true;
+        return false;
+    };
+    const QString title = QString::fromUtf8("Címletjegyzék Darab Összeg");
+    EXPECT_TRUE(lineAfter("Egyenleg:", title)) << lines.join('\n').toStdString();
+    for (const QString& row : {"20 000 3 " + FormatMoney(60000), "500 2 " + FormatMoney(1000), "5 1 " + FormatMoney(5),
+                               QString::fromUtf8("Összesen: ") + FormatMoney(61005)})
+        EXPECT_TRUE(lineAfter(title, row.simplified())) << row.toStdString() << "\n" << lines.join('\n').toStdString();
+    EXPECT_FALSE(lineAfter(title, "10 000 0 " + FormatMoney(0))); // only the rows with a count
+
+    EXPECT_FALSE(Has(Shown(opening), QString::fromUtf8("Címletjegyzék")));
+    EXPECT_FALSE(Has(Shown(QString()), QString::fromUtf8("Címletjegyzék")));
 }
 
 } // namespace

@@ -168,6 +168,15 @@ CREATE TABLE TBPENZTARSTORNO (
 );
 CREATE INDEX IX_PENZTARSTORNO_EREDETI ON TBPENZTARSTORNO (EREDETIPFID);
 
+-- The banknotes and coins counted at a closing (only the denominations that had a count).
+CREATE TABLE TBPENZTARCIMLET (
+    PZID   VARCHAR(14) NOT NULL,
+    CIMLET NUMERIC(15, 2) NOT NULL,
+    DARAB  INTEGER NOT NULL,
+    CONSTRAINT PK_TBPENZTARCIMLET PRIMARY KEY (PZID, CIMLET),
+    CONSTRAINT CK_PENZTARCIMLET_DARAB CHECK (DARAB > 0)
+);
+
 SET TERM ^ ;
 
 -- Creation times come from the database even when an insert names the column with no value.
