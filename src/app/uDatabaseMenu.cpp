@@ -17,13 +17,16 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 
+#include <algorithm>
+
 namespace {
 
 // The main window's progress bar follows the tables gbak reports, under the busy indicator.
+// A backup is restored for its proof, so it passes the tables twice.
 class TTableProgress {
 public:
-    TTableProgress(const QString& text, const QString& tableMark) : m_mark(tableMark) {
-        m_tables = int(dmMain->DatabaseModule().GetDbHelper().ScalarInteger(
+    TTableProgress(const QString& text, const QStringList& tableMarks) : m_marks(tableMarks) {
+        m_tables = int(tableMarks.size() * dmMain->DatabaseModule().GetDbHelper().ScalarInteger(
             QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG=0 AND RDB$VIEW_BLR IS NULL")));
         ShowBusy(text);
         SetPosition(0);
@@ -34,7 +37,8 @@ public:
     }
     TBackupProgress Reporter() {
         return [this](const QString& line) {
-            if (!line.contains(m_mark) || m_tables == 0) return;
+            if (m_tables == 0 || std::none_of(m_marks.begin(), m_marks.end(), [&line](const QString& mark) { return line.contains(mark); }))
+                return;
             SetPosition(std::min(100, 100 * ++m_done / m_tables));
             if (DbUiHooks().processEvents) DbUiHooks().processEvents();
         };
@@ -44,7 +48,7 @@ private:
     static void SetPosition(int percent) {
         if (DbUiHooks().setProgressPosition) DbUiHooks().setProgressPosition(percent);
     }
-    QString m_mark;
+    QStringList m_marks;
     int m_tables = 0;
     int m_done = 0;
 };
@@ -65,6 +69,9 @@ bool ChooseRestoreTarget(const TDataBaseSettings& settings, QString& target) {
                        QStringLiteral("Visszatöltés"));
 }
 
+const QString kBackedUpTable = QStringLiteral("writing data for table");
+const QString kRestoredTable = QStringLiteral("restoring data for table");
+
 // The windows stay live while the work runs: a second backup or restore is not started meanwhile.
 bool g_running = false;
 
@@ -77,11 +84,26 @@ void BackupFromMenu() {
     const TDataBaseSettings& settings = dmMain->DatabaseModule().Settings();
     QString backupFile = QDir(DatabaseFolder(settings)).filePath(DefaultBackupName(settings, Today()));
     if (!ChooseFile(TFileDialog::Backup, backupFile)) return;
+    TBookCounts counts;
     {
-        TTableProgress progress(QStringLiteral("Adatbázis mentése…"), QStringLiteral("writing data for table"));
-        BackupDatabase(settings, backupFile, progress.Reporter());
+        TTableProgress progress(QStringLiteral("Adatbázis mentése…"), {kBackedUpTable, kRestoredTable});
+        counts = BackupDatabase(settings, backupFile, progress.Reporter());
     }
-    ShowInfo(QStringLiteral("A mentés elkészült: %1").arg(QFileInfo(backupFile).absoluteFilePath()));
+    ShowInfo(BackupDoneText(counts, backupFile));
+}
+
+void CheckBookFromMenu() {
+    if (g_running) return;
+    g_running = true;
+    const auto done = qScopeGuard([] { g_running = false; });
+    const TDataBaseSettings& settings = dmMain->DatabaseModule().Settings();
+    TBookCheck check;
+    {
+        ShowBusy(QStringLiteral("A könyvek ellenőrzése…"));
+        const auto hide = qScopeGuard([] { HideBusy(); });
+        check = CheckBook(settings.Server, settings.Database, TFbLogin{settings.User, settings.Password}, TBookUse::Shared);
+    }
+    ShowList((check.findings + check.Summary()).join(QStringLiteral("\r\n")), QStringLiteral("Könyvek ellenőrzése"), !check.Clean());
 }
 
 void RestoreFromMenu() {
@@ -95,7 +117,7 @@ void RestoreFromMenu() {
     if (!ChooseRestoreTarget(settings, target)) return;
     QString database;
     {
-        TTableProgress progress(QStringLiteral("Adatbázis visszatöltése…"), QStringLiteral("restoring data for table"));
+        TTableProgress progress(QStringLiteral("Adatbázis visszatöltése…"), {kRestoredTable});
         database = RestoreDatabase(settings, backupFile, target, progress.Reporter());
     }
     if (Confirm(QStringLiteral("Az adatbázis visszatöltve: %1\rLegyen ez a program adatbázisa? "
