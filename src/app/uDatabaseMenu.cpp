@@ -18,6 +18,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -72,15 +73,16 @@ bool ChooseRestoreTarget(const TDataBaseSettings& settings, QString& target) {
 const QString kBackedUpTable = QStringLiteral("writing data for table");
 const QString kRestoredTable = QStringLiteral("restoring data for table");
 
-// The windows stay live while the work runs: a second backup or restore is not started meanwhile.
-bool g_running = false;
+// The windows stay live while the work runs: a second backup, restore or check is not started meanwhile.
+void RunAlone(const std::function<void()>& work) {
+    static bool running = false;
+    if (running) return;
+    running = true;
+    const auto done = qScopeGuard([] { running = false; });
+    work();
+}
 
-} // namespace
-
-void BackupFromMenu() {
-    if (g_running) return;
-    g_running = true;
-    const auto done = qScopeGuard([] { g_running = false; });
+void BackUp() {
     const TDataBaseSettings& settings = dmMain->DatabaseModule().Settings();
     QString backupFile = QDir(DatabaseFolder(settings)).filePath(DefaultBackupName(settings, Today()));
     if (!ChooseFile(TFileDialog::Backup, backupFile)) return;
@@ -92,10 +94,7 @@ void BackupFromMenu() {
     ShowInfo(BackupDoneText(counts, backupFile));
 }
 
-void CheckBookFromMenu() {
-    if (g_running) return;
-    g_running = true;
-    const auto done = qScopeGuard([] { g_running = false; });
+void CheckOpenBook() {
     const TDataBaseSettings& settings = dmMain->DatabaseModule().Settings();
     TBookCheck check;
     {
@@ -106,10 +105,7 @@ void CheckBookFromMenu() {
     ShowList((check.findings + check.Summary()).join(QStringLiteral("\r\n")), QStringLiteral("Könyvek ellenőrzése"), !check.Clean());
 }
 
-void RestoreFromMenu() {
-    if (g_running) return;
-    g_running = true;
-    const auto done = qScopeGuard([] { g_running = false; });
+void Restore() {
     const TDataBaseSettings& settings = dmMain->DatabaseModule().Settings();
     QString backupFile = DatabaseFolder(settings);
     if (!ChooseFile(TFileDialog::BackupToRestore, backupFile)) return;
@@ -127,3 +123,11 @@ void RestoreFromMenu() {
     IniWriteString(QStringLiteral("SYSTEM"), QStringLiteral("DATABASE_") + settings.Alias, database);
     ShowInfo(QStringLiteral("Beállítva. A program a következő indításától ezt az adatbázist használja:\r%1").arg(database));
 }
+
+} // namespace
+
+void BackupFromMenu() { RunAlone(BackUp); }
+
+void RestoreFromMenu() { RunAlone(Restore); }
+
+void CheckBookFromMenu() { RunAlone(CheckOpenBook); }
