@@ -2,18 +2,13 @@
 // validation, then put in place) of the sample book and of a book of 20,000 vouchers, against the
 // engine's bare backup of the same book. Runs alternate; the ratio is that of their means.
 #include "app/uToolPath.h"
-#include "cashdesk/uDemoBook.h"
-#include "db/uDbHelper.h"
-#include "db/uDbSchema.h"
-#include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
 #include "db/uToolDbBackup.h"
-#include "toolkit/uToolClock.h"
 
+#include "BenchDatabase.h"
 #include "BenchSupport.h"
 
 #include <QApplication>
-#include <QDate>
 #include <QFile>
 
 #include <cstdio>
@@ -24,8 +19,6 @@ namespace {
 const TFbLogin kLogin{TDmPelbanor::kDefaultUser, TDmPelbanor::kDefaultPassword};
 constexpr int kVouchers = 20000;
 std::map<QString, TAlternatingRatio> g_ratios;
-
-TDataBaseSettings SettingsOf(const QString& path) { return TDataBaseSettings{"PELBANORDB", "", path, kLogin.user, kLogin.password}; }
 
 // Every generated voucher gets two lines (a note on every third) and its number's claim, after the
 // desk's opening closing: a book the check finds clean.
@@ -46,30 +39,13 @@ QString LinesAndClaimsSql(const QString& desk) {
         .arg(desk);
 }
 
-QString MakeBook(const QTemporaryDir& folder, const QString& name, bool large) {
-    const QString path = folder.filePath(name);
-    CreateDatabase(path, kLogin);
-    TdmMain dataModule;
-    dataModule.ConnectTo(SettingsOf(path));
-    if (large) {
-        const QString desk = SizedDesk(kVouchers);
-        dataModule.DatabaseModule().GetDbHelper().ExecOrFail({QString("INSERT INTO TBALAPDEV (DEV, DEVMEGN) VALUES ('%1', 'Próba')").arg(desk)});
-        dataModule.DatabaseModule().Connection().ExecuteImmediate(GeneratedVouchersSql(desk, kVouchers));
-        dataModule.DatabaseModule().Connection().ExecuteImmediate(LinesAndClaimsSql(desk));
-    } else {
-        WriteDemoBook(QDate::currentDate());
-        UnpinClock();
-    }
-    return path;
-}
-
 void BareBackup(const QString& path, const QString& backupFile) {
     QFile::remove(backupFile);
     RunServiceJob(QString(), kLogin, TServiceAction::Backup, path, backupFile, nullptr);
 }
 
 void ProvenBackup(const QString& path, const QString& backupFile) {
-    benchmark::DoNotOptimize(BackupDatabase(SettingsOf(path), backupFile, nullptr));
+    benchmark::DoNotOptimize(BackupDatabase(BenchSettingsOf(path), backupFile, nullptr));
 }
 
 void Backup(benchmark::State& state, const QString& name, const QString& path, const QString& folder) {
@@ -86,8 +62,9 @@ int main(int argc, char** argv) {
     TBenchProgram<QApplication> program(argc, argv);
     QTemporaryDir folder;
     SetProgramFolderOverride(folder.path()); // the note on the last backup goes to a Settings.ini of its own
-    const QString sample = MakeBook(folder, "SAMPLE.GDB", false);
-    const QString large = MakeBook(folder, "LARGE.GDB", true);
+    const QString sample = MakeBenchBook(folder, "SAMPLE.GDB", 0);
+    const QString large =
+        MakeBenchBook(folder, "LARGE.GDB", kVouchers, [](TFbConnection& book, const QString& desk) { book.ExecuteImmediate(LinesAndClaimsSql(desk)); });
     benchmark::RegisterBenchmark("ProvenBackup/sample book", [&](benchmark::State& state) { Backup(state, "sample book", sample, folder.path()); })
         ->Unit(benchmark::kMillisecond)->Iterations(5);
     benchmark::RegisterBenchmark("ProvenBackup/20000 vouchers", [&](benchmark::State& state) { Backup(state, "20000 vouchers", large, folder.path()); })

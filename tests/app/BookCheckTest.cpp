@@ -47,6 +47,8 @@ TEST_F(BookCheckTest, TheDemoBookInUseIsClean) {
     EXPECT_EQ(check.findings, QStringList());
     EXPECT_TRUE(check.Summary().first().startsWith("A könyv rendben van (")) << check.Summary().first().toStdString();
     EXPECT_GT(check.counts.vouchers, 10);
+    // The program's own attachment keeps the engine from its full validation: the summary says so.
+    EXPECT_EQ(check.Summary().value(1).left(22), "A könyvet más is haszn") << check.Summary().join("\n").toStdString();
 }
 
 // Each damage is found and named by its desk and its voucher or closing.
