@@ -349,11 +349,11 @@ void ValidateByEngine(const QString& server, const QString& database, const TFbL
     TFindings findings(check);
     if (ValidateFully(server, database, login, findings)) return;
     if (use == TBookUse::Private) {
-        findings.Add(QStringLiteral("Az adatbázis-motor teljes ellenőrzése nem futhatott le: a könyvet más is használja."));
+        findings.Add(QStringLiteral("Az adatbázis-motor teljes ellenőrzése nem futhatott le: a könyv használatban van."));
         return;
     }
     ValidateOnline(server, database, login, findings);
-    check.remarks << QStringLiteral("A könyvet más is használta, ezért az adatbázis-motor csak a használat közbeni (kevésbé alapos) "
+    check.remarks << QStringLiteral("A könyv használatban volt, ezért az adatbázis-motor csak a használat közbeni (kevésbé alapos) "
                                     "ellenőrzést végezte.");
 }
 

@@ -48,7 +48,7 @@ TEST_F(BookCheckTest, TheDemoBookInUseIsClean) {
     EXPECT_TRUE(check.Summary().first().startsWith("A könyv rendben van (")) << check.Summary().first().toStdString();
     EXPECT_GT(check.counts.vouchers, 10);
     // The program's own attachment keeps the engine from its full validation: the summary says so.
-    EXPECT_EQ(check.Summary().value(1).left(22), "A könyvet más is haszn") << check.Summary().join("\n").toStdString();
+    EXPECT_TRUE(check.Summary().value(1).startsWith("A könyv használatban volt,")) << check.Summary().join("\n").toStdString();
 }
 
 // Each damage is found and named by its desk and its voucher or closing.
