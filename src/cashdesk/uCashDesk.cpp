@@ -18,9 +18,19 @@ QString LatestClosingSql(const QString& column, const QString& code) {
            QStringLiteral(" AND ELOZOPZID IS NULL");
 }
 
-QString OpenPeriodSumSql(const QString& code) {
-    return QStringLiteral("SELECT SUM(RBRUTTO) FROM TBPENZTARFEJ WHERE DEV=") + Quote(code) +
-           QStringLiteral(" AND PZID IS NULL AND AKOD=4");
+namespace {
+QString OpenVouchersOf(const QString& code) {
+    return QStringLiteral("FROM TBPENZTARFEJ WHERE DEV=") + Quote(code) + QStringLiteral(" AND PZID IS NULL AND AKOD=") +
+           QString::number(kVoucherOpen);
+}
+} // namespace
+
+QString OpenPeriodSumSql(const QString& code) { return QStringLiteral("SELECT SUM(RBRUTTO) ") + OpenVouchersOf(code); }
+
+QString KeptBalanceSql(const QString& code) {
+    return QStringLiteral("SELECT COALESCE((SELECT FIRST 1 ZARTEGYENLEG FROM TBPENZTARZARAS WHERE DEV=") + Quote(code) +
+           QStringLiteral(" AND ELOZOPZID IS NULL), 0) + COALESCE((SELECT SUM(RBRUTTO) ") + OpenVouchersOf(code) +
+           QStringLiteral("), 0) FROM RDB$DATABASE");
 }
 
 QString CashDeskName(const QString& code) { return code + QStringLiteral(" pénztár"); }
@@ -77,10 +87,7 @@ QDateTime LastClosingDate(const QString& code) {
                                    QStringLiteral(" AND ELOZOPZID IS NULL"));
 }
 
-double RunningBalance(const QString& code) {
-    const double closing = LastClosingBalance(code);
-    return closing + Helper().ScalarFloat(OpenPeriodSumSql(code));
-}
+double RunningBalance(const QString& code) { return Helper().ScalarFloat(KeptBalanceSql(code)); }
 
 TMemTable& ClosingById(const QString& closingId) {
     return dmMain->DatabaseModule().RecordCache().Get(QStringLiteral("SELECT * FROM TBPENZTARZARAS WHERE PZID=") + Quote(closingId));

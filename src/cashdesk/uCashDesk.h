@@ -6,6 +6,10 @@
 
 class TMemTable;
 
+// The state of a voucher (AKOD): open until a closing takes it into its period.
+constexpr int kVoucherOpen = 4;
+constexpr int kVoucherClosed = 10;
+
 QString CashDeskName(const QString& code);
 // The fields of a voucher header (the columns of TBPENZTARFEJ) and its running balance GONGYOL;
 // fields the table has already are kept.
@@ -17,6 +21,9 @@ void AddItemLineFields(TMemTable& table);
 // Queries of the latest closing's column and of the open period's signed sum.
 QString LatestClosingSql(const QString& column, const QString& code);
 QString OpenPeriodSumSql(const QString& code);
+// The kept balance (the latest closing's counted balance plus the open vouchers) read in one
+// statement, so it is never caught between two changes.
+QString KeptBalanceSql(const QString& code);
 QString LatestVoucherDateSql(const QString& code);
 double LastClosingBalance(const QString& code);
 QString LastClosingId(const QString& code);

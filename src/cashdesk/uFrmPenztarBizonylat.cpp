@@ -30,7 +30,6 @@ namespace {
 
 const QString kBlue = QStringLiteral("background-color: rgb(150,216,241);");
 constexpr int kVoucherHelpTopic = 110;
-constexpr int kAnswerCancelPreselected = 4; // Igen, Nem, Mégse; Mégse preselected
 
 QWidget* Panel(const QString& name, int height, QWidget* parent) {
     auto* panel = new QWidget(parent);

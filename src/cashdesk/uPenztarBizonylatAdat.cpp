@@ -21,7 +21,7 @@ namespace {
 
 const QString kHeaderInsert = QStringLiteral(
     "INSERT INTO TBPENZTARFEJ (PFID,DEV,SORSZ,MSORSZ,IRANY,KELT,MEGJ,PID,PNEVE1,BRUTTO,RBRUTTO,PZID,SZFID,SZMSORSZ,AKOD,CU,CD) "
-    "VALUES (:PFID,:DEV,:SORSZ,:MSORSZ,:IRANY,:KELT,:MEGJ,:PID,:PNEVE1,:BRUTTO,:RBRUTTO,NULL,:SZFID,:SZMSORSZ,4,:CU,CURRENT_TIMESTAMP)");
+    "VALUES (:PFID,:DEV,:SORSZ,:MSORSZ,:IRANY,:KELT,:MEGJ,:PID,:PNEVE1,:BRUTTO,:RBRUTTO,NULL,:SZFID,:SZMSORSZ,:AKOD,:CU,CURRENT_TIMESTAMP)");
 const QString kLineInsert = QStringLiteral(
     "  INSERT INTO TBPENZTARTETEL (PTID,PFID,JOGCIM,KOLTSEGHELY,MEGJ,BRUTTO,RBRUTTO,SZTID,TID,TNEVE1) "
     "VALUES (:PTID,:PFID,:JOGCIM,:KOLTSEGHELY,:MEGJ,:BRUTTO,:RBRUTTO,:SZTID,:TID,:TNEVE1)");
@@ -68,7 +68,7 @@ TPenztarBizonylat::TPenztarBizonylat() {
     FF.BeforePost = [](TMemTable& header) {
         header.SetValue(QStringLiteral("CU"), dmMain->UserName());
         header.SetValue(QStringLiteral("CD"), Now());
-        header.SetValue(QStringLiteral("AKOD"), 4);
+        header.SetValue(QStringLiteral("AKOD"), kVoucherOpen);
         ApplySign(header, int(header.Value(QStringLiteral("IRANY")).toLongLong()));
     };
 
@@ -266,7 +266,8 @@ bool TPenztarBizonylat::StoreVoucher() {
     TMintaDm& module = Module();
     std::unique_ptr<TFbTransaction> transaction;
     try {
-        transaction = module.GetDbHelper().NewTransaction();
+        // Waits for another workstation's claim on the same desk instead of colliding with it.
+        transaction = module.GetDbHelper().NewTransaction(TTransactionKind::ReadCommittedWait);
         if (!transaction) throw EError(QStringLiteral("Nincs kapcsolat az adatbázissal."));
         qint64 number = 0;
         QString formatted;

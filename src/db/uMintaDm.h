@@ -24,6 +24,7 @@ struct TDataBaseSettings {
     QString Database; // the file as the server sees it
     QString User;
     QString Password;
+    int LockTimeoutSeconds = kDefaultLockTimeoutSeconds; // [SYSTEM] LOCKTIMEOUT_ + alias
 };
 
 // MakeId failed; the stand-by identifier it made travels with the error.
@@ -46,7 +47,8 @@ public:
     virtual void LoadSettings() = 0;
     virtual QString MakeId(const QString& kind);
     // Claims the next number of a sequence inside the caller's transaction; a failure ends the
-    // caller's action with a silent abort.
+    // caller's action with a silent abort. Claimers of one key queue behind each other's lock on it
+    // (up to the lock time-out), so the highest number read is never claimed at the same time elsewhere.
     virtual bool AssignSequenceNumber(TFbTransaction& transaction, const QString& sequenceKey,
                                       const QString& prefix, const QString& ownerId, qint64& number,
                                       QString& formattedNumber);
@@ -72,7 +74,7 @@ public:
 
     TFbConnection& Connection() override { return m_connection; }
     TFbTransaction& ReaderTransaction() override;
-    TFbStatement& PreparedStatement(const QString& sql) override;
+    std::shared_ptr<TFbStatement> PreparedStatement(const QString& sql) override;
     bool EnsureConnected() override {
         Connect();
         return Connected();
@@ -84,6 +86,9 @@ public:
 
 private:
     void ReportConnectionFailure(const QString& error);
+    void LockSequenceKey(TFbTransaction& transaction, const QString& sequenceKey);
+    bool HasSequenceLocks();
+    void CreateSequenceLock(const QString& sequenceKey);
     // Prepared statements and the reader transaction belong to one attachment.
     void ForgetPrepared();
     static QString StandbyId();
@@ -92,6 +97,7 @@ private:
     TFbConnection m_connection;
     bool m_wasConnected = false;
     quint64 m_attachmentSerial = 0;
+    int m_sequenceLocksKnown = -1; // whether the book has the lock rows of number claims; -1: not asked yet
     std::unique_ptr<TFbTransaction> m_reader;
     QHash<QString, std::shared_ptr<TFbStatement>> m_prepared;
     QString m_versionText; // engine version; nothing fills it

@@ -63,14 +63,17 @@ void TFrmKereses::TextChanged() {
 void TFrmKereses::Load(const QString& text, int direction, int options) {
     eMit->setEditText(text.isEmpty() ? LastSearchText() : text);
     TextChanged();
-    if (text == LastSearchText() && direction == 0) direction = 1; // the same text again goes on from here
-    eIrany[qBound(0, direction, 2)]->setChecked(true);
+    if (text == LastSearchText() && direction == kSearchFromStart) direction = kSearchForward; // the same text again goes on from here
+    eIrany[qBound(int(kSearchFromStart), direction, int(kSearchBackward))]->setChecked(true);
     for (int i = 0; i < 4; ++i) eParam[i]->setChecked(options & (1 << i));
 }
 
 QString TFrmKereses::Text() const { return eMit->currentText(); }
 
-int TFrmKereses::Direction() const { return eIrany[2]->isChecked() ? 2 : eIrany[1]->isChecked() ? 1 : 0; }
+int TFrmKereses::Direction() const {
+    if (eIrany[kSearchBackward]->isChecked()) return kSearchBackward;
+    return eIrany[kSearchForward]->isChecked() ? kSearchForward : kSearchFromStart;
+}
 
 int TFrmKereses::Options() const {
     int options = 0;
@@ -170,9 +173,9 @@ bool SearchGrid(TDataGrid& grid, TMemTable& table, int fieldPosition, int option
     const std::vector<int>& rows = grid.DisplayRows();
     const int count = int(rows.size());
     int index = grid.FocusedIndex();
-    if (direction == 0) {
+    if (direction == kSearchFromStart) {
         index = 0;
-    } else if (direction == 1) {
+    } else if (direction == kSearchForward) {
         if (index >= count - 1) return NotFound(text);
         ++index;
     } else {
@@ -181,7 +184,7 @@ bool SearchGrid(TDataGrid& grid, TMemTable& table, int fieldPosition, int option
     }
     if (count == 0) return NotFound(text);
     grid.SetFocusedIndex(index);
-    const int step = direction == 2 ? -1 : 1;
+    const int step = direction == kSearchBackward ? -1 : 1;
     while (index >= 0 && index < count) {
         if (RowMatches(table, rows[size_t(index)], fieldPosition, options, text)) return true;
         if (index + step < 0 || index + step >= count) break;
