@@ -47,10 +47,9 @@ public:
     TBackupProgress Collector() {
         return [this](const QString& line) { Add(line); };
     }
-    const QStringList& Said() const { return m_said; }
     bool Contains(const QString& text) const { return !m_said.filter(text, Qt::CaseInsensitive).isEmpty(); }
     // A restore that read the backup to its end says goodbye; one that did not may still exit well.
-    bool RestoreCompleted() const { return Contains(QStringLiteral("finishing, closing, and going home")) && !Contains(QStringLiteral("ERROR")); }
+    bool RestoreCompleted() const { return Contains(QStringLiteral("finishing, closing, and going home")) && m_said.filter(QStringLiteral("ERROR:")).isEmpty(); }
     // What the engine said about the failure: its error lines, or its last words.
     QString Cause(const QString& error) const {
         QStringList lines = m_said.filter(QStringLiteral("ERROR"));
@@ -168,15 +167,25 @@ void WriteLastBackupNote(const QString& alias, const QString& backupFile) {
                    FormatDateTimeText(Now()) + QLatin1Char(' ') + QFileInfo(backupFile).absoluteFilePath());
 }
 
-// Removes a database the restore made on the server; a refusal is said, never hidden.
+// Removes a database the restore made on the server; a refusal is said, never hidden. The client's
+// drop is silent about failing, so a database that still opens afterwards was not removed.
 void DropFromServer(const TDataBaseSettings& settings, const QString& database) {
+    const QString connectionString = ConnectionStringOf(settings.Server, database);
+    const QString refused = QStringLiteral("A félkész adatbázis nem törölhető a kiszolgálóról: %1").arg(database);
     try {
         TFbConnection connection;
-        connection.Attach(ConnectionStringOf(settings.Server, database), LoginOf(settings));
+        connection.Attach(connectionString, LoginOf(settings));
         connection.DropDatabase();
     } catch (const EError& error) {
-        throw EError(QStringLiteral("A félkész adatbázis nem törölhető a kiszolgálóról: %1\r%2").arg(database, error.Message()));
+        throw EError(refused + QLatin1Char('\r') + error.Message());
     }
+    TFbConnection remains;
+    try {
+        remains.Attach(connectionString, LoginOf(settings));
+    } catch (const EError&) {
+        return;
+    }
+    throw EError(refused);
 }
 
 // On a server the file is made by the server's own user where it sees the path: gbak creates it
