@@ -4,18 +4,15 @@
 // that of their means. The splash screen's fixed wait is not counted.
 #include "app/uFrmMain.h"
 #include "app/uToolRegistry.h"
-#include "cashdesk/uDemoBook.h"
 #include "cashdesk/uFrmPenztarBizonylatok.h"
-#include "db/uDbHelper.h"
-#include "db/uDbSchema.h"
 #include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
 #include "toolkit/uToolClock.h"
 
+#include "BenchDatabase.h"
 #include "BenchSupport.h"
 
 #include <QApplication>
-#include <QDate>
 
 #include <cstdio>
 #include <map>
@@ -24,24 +21,6 @@ namespace {
 
 const TFbLogin kLogin{TDmPelbanor::kDefaultUser, TDmPelbanor::kDefaultPassword};
 std::map<QString, TAlternatingRatio> g_ratios;
-
-TDataBaseSettings SettingsOf(const QString& path) { return TDataBaseSettings{"PELBANORDB", "", path, kLogin.user, kLogin.password}; }
-
-QString MakeBook(const QTemporaryDir& folder, const QString& name, bool large) {
-    const QString path = folder.filePath(name);
-    CreateDatabase(path, kLogin);
-    TdmMain dataModule;
-    dataModule.ConnectTo(SettingsOf(path));
-    if (large) {
-        dataModule.DatabaseModule().GetDbHelper().ExecOrFail(
-            {QString("INSERT INTO TBALAPDEV (DEV, DEVMEGN) VALUES ('%1', 'Próba')").arg(SizedDesk(100000))});
-        dataModule.DatabaseModule().Connection().ExecuteImmediate(GeneratedVouchersSql(SizedDesk(100000), 100000));
-    } else {
-        WriteDemoBook(QDate::currentDate());
-        UnpinClock();
-    }
-    return path;
-}
 
 void BareConnectAndFetch(const QString& path, const QString& desk) {
     TFbConnection connection;
@@ -52,7 +31,7 @@ void BareConnectAndFetch(const QString& path, const QString& desk) {
 
 void StartMainWindow(const QString& path) {
     TdmMain dataModule;
-    dataModule.ConnectTo(SettingsOf(path));
+    dataModule.ConnectTo(BenchSettingsOf(path));
     TFrmMain window([](QWidget* owner) { return new TFrmPenztarBizonylatok(owner, TFrmPenztarBizonylatok::kKey); });
     window.resize(1200, 800);
     window.show();
@@ -72,8 +51,8 @@ void StartUp(benchmark::State& state, const QString& path, const QString& desk) 
 int main(int argc, char** argv) {
     TBenchProgram<QApplication> program(argc, argv);
     QTemporaryDir folder;
-    const QString sample = MakeBook(folder, "SAMPLE.GDB", false);
-    const QString large = MakeBook(folder, "LARGE.GDB", true);
+    const QString sample = MakeBenchBook(folder, "SAMPLE.GDB", 0);
+    const QString large = MakeBenchBook(folder, "LARGE.GDB", 100000);
     benchmark::RegisterBenchmark("StartUp/sample book", [&](benchmark::State& state) { StartUp(state, sample, "HUF"); })
         ->Unit(benchmark::kMillisecond)->Iterations(5);
     benchmark::RegisterBenchmark("StartUp/100000 vouchers", [&](benchmark::State& state) { StartUp(state, large, SizedDesk(100000)); })

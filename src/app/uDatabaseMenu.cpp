@@ -17,13 +17,17 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 // The main window's progress bar follows the tables gbak reports, under the busy indicator.
+// A backup is restored for its proof, so it passes the tables twice.
 class TTableProgress {
 public:
-    TTableProgress(const QString& text, const QString& tableMark) : m_mark(tableMark) {
-        m_tables = int(dmMain->DatabaseModule().GetDbHelper().ScalarInteger(
+    TTableProgress(const QString& text, const QStringList& tableMarks) : m_marks(tableMarks) {
+        m_tables = int(tableMarks.size() * dmMain->DatabaseModule().GetDbHelper().ScalarInteger(
             QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG=0 AND RDB$VIEW_BLR IS NULL")));
         ShowBusy(text);
         SetPosition(0);
@@ -34,7 +38,8 @@ public:
     }
     TBackupProgress Reporter() {
         return [this](const QString& line) {
-            if (!line.contains(m_mark) || m_tables == 0) return;
+            if (m_tables == 0 || std::none_of(m_marks.begin(), m_marks.end(), [&line](const QString& mark) { return line.contains(mark); }))
+                return;
             SetPosition(std::min(100, 100 * ++m_done / m_tables));
             if (DbUiHooks().processEvents) DbUiHooks().processEvents();
         };
@@ -44,7 +49,7 @@ private:
     static void SetPosition(int percent) {
         if (DbUiHooks().setProgressPosition) DbUiHooks().setProgressPosition(percent);
     }
-    QString m_mark;
+    QStringList m_marks;
     int m_tables = 0;
     int m_done = 0;
 };
@@ -65,29 +70,42 @@ bool ChooseRestoreTarget(const TDataBaseSettings& settings, QString& target) {
                        QStringLiteral("Visszatöltés"));
 }
 
-// The windows stay live while the work runs: a second backup or restore is not started meanwhile.
-bool g_running = false;
+const QString kBackedUpTable = QStringLiteral("writing data for table");
+const QString kRestoredTable = QStringLiteral("restoring data for table");
 
-} // namespace
+// The windows stay live while the work runs: a second backup, restore or check is not started meanwhile.
+void RunAlone(const std::function<void()>& work) {
+    static bool running = false;
+    if (running) return;
+    running = true;
+    const auto done = qScopeGuard([] { running = false; });
+    work();
+}
 
-void BackupFromMenu() {
-    if (g_running) return;
-    g_running = true;
-    const auto done = qScopeGuard([] { g_running = false; });
+void BackUp() {
     const TDataBaseSettings& settings = dmMain->DatabaseModule().Settings();
     QString backupFile = QDir(DatabaseFolder(settings)).filePath(DefaultBackupName(settings, Today()));
     if (!ChooseFile(TFileDialog::Backup, backupFile)) return;
+    TBookCounts counts;
     {
-        TTableProgress progress(QStringLiteral("Adatbázis mentése…"), QStringLiteral("writing data for table"));
-        BackupDatabase(settings, backupFile, progress.Reporter());
+        TTableProgress progress(QStringLiteral("Adatbázis mentése…"), {kBackedUpTable, kRestoredTable});
+        counts = BackupDatabase(settings, backupFile, progress.Reporter());
     }
-    ShowInfo(QStringLiteral("A mentés elkészült: %1").arg(QFileInfo(backupFile).absoluteFilePath()));
+    ShowInfo(BackupDoneText(counts, backupFile));
 }
 
-void RestoreFromMenu() {
-    if (g_running) return;
-    g_running = true;
-    const auto done = qScopeGuard([] { g_running = false; });
+void CheckOpenBook() {
+    const TDataBaseSettings& settings = dmMain->DatabaseModule().Settings();
+    TBookCheck check;
+    {
+        ShowBusy(QStringLiteral("A könyvek ellenőrzése…"));
+        const auto hide = qScopeGuard([] { HideBusy(); });
+        check = CheckBook(settings.Server, settings.Database, TFbLogin{settings.User, settings.Password}, TBookUse::Shared);
+    }
+    ShowList((check.findings + check.Summary()).join(QStringLiteral("\r\n")), QStringLiteral("Könyvek ellenőrzése"), !check.Clean());
+}
+
+void Restore() {
     const TDataBaseSettings& settings = dmMain->DatabaseModule().Settings();
     QString backupFile = DatabaseFolder(settings);
     if (!ChooseFile(TFileDialog::BackupToRestore, backupFile)) return;
@@ -95,7 +113,7 @@ void RestoreFromMenu() {
     if (!ChooseRestoreTarget(settings, target)) return;
     QString database;
     {
-        TTableProgress progress(QStringLiteral("Adatbázis visszatöltése…"), QStringLiteral("restoring data for table"));
+        TTableProgress progress(QStringLiteral("Adatbázis visszatöltése…"), {kRestoredTable});
         database = RestoreDatabase(settings, backupFile, target, progress.Reporter());
     }
     if (Confirm(QStringLiteral("Az adatbázis visszatöltve: %1\rLegyen ez a program adatbázisa? "
@@ -105,3 +123,11 @@ void RestoreFromMenu() {
     IniWriteString(QStringLiteral("SYSTEM"), QStringLiteral("DATABASE_") + settings.Alias, database);
     ShowInfo(QStringLiteral("Beállítva. A program a következő indításától ezt az adatbázist használja:\r%1").arg(database));
 }
+
+} // namespace
+
+void BackupFromMenu() { RunAlone(BackUp); }
+
+void RestoreFromMenu() { RunAlone(Restore); }
+
+void CheckBookFromMenu() { RunAlone(CheckOpenBook); }

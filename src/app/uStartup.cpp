@@ -44,6 +44,7 @@ const QString kRestore = QStringLiteral("--restore");
 const QString kTo = QStringLiteral("--to");
 const QString kExportPartners = QStringLiteral("--export-partners");
 const QString kImportPartners = QStringLiteral("--import-partners");
+const QString kCheckBook = QStringLiteral("--check-book");
 
 void Say(const QString& text) { std::fprintf(stderr, "%s\n", text.toUtf8().constData()); }
 
@@ -95,6 +96,8 @@ QString Usage() {
                           "  pelbanor --backup FÁJL            az adatbázis mentése (.fbk)\n"
                           "  pelbanor --restore FÁJL --to ÚJFÁJL\n"
                           "                                    a mentés visszatöltése új adatbázisba\n"
+                          "  pelbanor --check-book [FÁJL]      a könyv (vagy egy .fbk mentés) ellenőrzése;\n"
+                          "                                    kilépési kód: 0 hibátlan, 1 hibás\n"
                           "  pelbanor --print-voucher SZÁM --pdf FÁJL\n"
                           "                                    a bizonylat (pl. HUF000012) PDF-be írása\n"
                           "  pelbanor --print-voucher SZÁM --printer NÉV [--copies N]\n"
@@ -124,8 +127,7 @@ int BackupJob(const QStringList& arguments) {
     }
     try {
         if (!backupFile.isEmpty()) {
-            BackupDatabase(ReadDatabaseSettings(), backupFile, nullptr);
-            Say(QStringLiteral("A mentés elkészült: %1").arg(QFileInfo(backupFile).absoluteFilePath()));
+            Say(BackupDoneText(BackupDatabase(ReadDatabaseSettings(), backupFile, nullptr), backupFile));
         } else {
             RestoreDatabase(ReadDatabaseSettings(), restoreFile, target, nullptr);
             Say(QStringLiteral("Az adatbázis visszatöltve: %1").arg(target));
@@ -135,6 +137,34 @@ int BackupJob(const QStringList& arguments) {
         return 1;
     }
     return 0;
+}
+
+// The configured book, a database file, or a backup restored for the check.
+TBookCheck CheckNamedBook(const QString& path) {
+    const TDataBaseSettings settings = ReadDatabaseSettings();
+    const TFbLogin login{settings.User, settings.Password};
+    if (path.isEmpty()) return CheckBook(settings.Server, settings.Database, login, TBookUse::Shared);
+    if (path.endsWith(QStringLiteral(".fbk"), Qt::CaseInsensitive)) return CheckBackupFile(path, login);
+    if (!QFileInfo(path).isFile()) throw EError(QStringLiteral("Nincs ilyen fájl: %1").arg(path));
+    return CheckBook(QString(), QFileInfo(path).absoluteFilePath(), login, TBookUse::Shared);
+}
+
+// One line per finding, then the summary, on the standard output: 0 when clean, 1 otherwise.
+int CheckBookJob(const QStringList& arguments) {
+    const QString path = OptionValue(arguments, kCheckBook);
+    if (path.startsWith(QStringLiteral("--"))) {
+        Say(Usage());
+        return 2;
+    }
+    try {
+        const TBookCheck check = CheckNamedBook(path);
+        for (const QString& line : check.findings + check.Summary())
+            std::printf("%s\n", QString(line).replace(QLatin1Char('\r'), QLatin1Char('\n')).toUtf8().constData());
+        return check.Clean() ? 0 : 1;
+    } catch (const EError& error) {
+        Say(QStringLiteral("A könyv nem ellenőrizhető: %1").arg(QString(error.Message()).replace(QLatin1Char('\r'), QLatin1Char('\n'))));
+        return 1;
+    }
 }
 
 // Without a display the message boxes go to the terminal; a question is answered no. Counts errors.
@@ -265,7 +295,8 @@ int PartnerFileJob(const QStringList& arguments) {
 // Options of our own begin with "--"; single-dash ones belong to Qt (-platform, -style …).
 bool HasUnknownOption(const QStringList& arguments) {
     static const QStringList known{kCreateDatabase, kImportCities, QStringLiteral("--demo"), kPrintVoucher, kPdf, kPrinter,
-                                   kCopies, kCashReport, kPeriod, kBackup, kRestore, kTo, kExportPartners, kImportPartners};
+                                   kCopies, kCashReport, kPeriod, kBackup, kRestore, kTo, kExportPartners, kImportPartners,
+                                   kCheckBook};
     for (const QString& argument : arguments.mid(1))
         if (argument.startsWith(QStringLiteral("--")) && !known.contains(argument)) return true;
     return false;
@@ -282,7 +313,7 @@ QStringList ArgumentsOf(int argc, char* argv[]) {
 bool IsCommandLineJob(const QStringList& arguments) {
     return arguments.contains(kCreateDatabase) || arguments.contains(kImportCities) || arguments.contains(kBackup) ||
            arguments.contains(kRestore) || arguments.contains(kExportPartners) || arguments.contains(kImportPartners) ||
-           JobPrints(arguments) || HasUnknownOption(arguments);
+           arguments.contains(kCheckBook) || JobPrints(arguments) || HasUnknownOption(arguments);
 }
 
 bool JobPrints(const QStringList& arguments) {
@@ -299,6 +330,7 @@ int RunCommandLine(const QStringList& arguments) {
     if (arguments.contains(kCashReport)) return CashReportJob(arguments);
     if (arguments.contains(kBackup) || arguments.contains(kRestore)) return BackupJob(arguments);
     if (arguments.contains(kExportPartners) || arguments.contains(kImportPartners)) return PartnerFileJob(arguments);
+    if (arguments.contains(kCheckBook)) return CheckBookJob(arguments);
     for (const QString& job : {kCreateDatabase, kImportCities}) {
         const qsizetype at = arguments.indexOf(job);
         if (at < 0) continue;

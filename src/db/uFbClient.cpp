@@ -635,7 +635,16 @@ std::vector<unsigned char> BufferOf(TStatus& status, const TFbRef<IXpbBuilder>& 
     return std::vector<unsigned char>(buffer, buffer + builder->getBufferLength(&status));
 }
 
+std::vector<unsigned char> ValidationStart(TStatus& status, TServiceAction action, const QString& database) {
+    const TFbRef<IXpbBuilder> spb(Master()->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::SPB_START, nullptr, 0));
+    spb->insertTag(&status, action == TServiceAction::Validate ? isc_action_svc_repair : isc_action_svc_validate);
+    spb->insertString(&status, isc_spb_dbname, database.toUtf8().constData());
+    if (action == TServiceAction::Validate) spb->insertInt(&status, isc_spb_options, isc_spb_rpr_validate_db | isc_spb_rpr_full);
+    return BufferOf(status, spb);
+}
+
 std::vector<unsigned char> ServiceStart(TStatus& status, TServiceAction action, const QString& database, const QString& backupFile) {
+    if (action == TServiceAction::Validate || action == TServiceAction::OnlineValidate) return ValidationStart(status, action, database);
     const TFbRef<IXpbBuilder> spb(Master()->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::SPB_START, nullptr, 0));
     spb->insertTag(&status, action == TServiceAction::Backup ? isc_action_svc_backup : isc_action_svc_restore);
     spb->insertString(&status, isc_spb_dbname, database.toUtf8().constData());

@@ -86,11 +86,17 @@ private:
     int m_lockTimeoutSeconds = kDefaultLockTimeoutSeconds;
 };
 
-enum class TServiceAction { Backup, Restore };
+enum class TServiceAction {
+    Backup,
+    Restore,
+    Validate,       // as gfix -v -full: needs the database to itself; what it finds comes back as the error
+    OnlineValidate, // while others use the database; checks less, and says what it finds in its lines
+};
 
-// Runs a backup (database into the file) or a restore (the file into a new database) on the services
-// manager of the server, or of the embedded engine in this process when the server is empty. Each line
-// the engine reports goes to `line`. Throws EDbError with the engine's reason.
+// Runs a backup (database into the file), a restore (the file into a new database) or a validation
+// (no file) on the services manager of the server, or of the embedded engine in this process when
+// the server is empty. Each line the engine reports goes to `line`. Throws EDbError with the engine's
+// reason.
 void RunServiceJob(const QString& server, const TFbLogin& login, TServiceAction action, const QString& database,
                    const QString& backupFile, const std::function<void(const QString&)>& line);
 

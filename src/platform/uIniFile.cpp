@@ -112,6 +112,8 @@ void IniFileWrite(const QString& path, TIniEncoding encoding, const QString& sec
 
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    // Settings name the database and its login: readable by their owner alone.
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        file.write(bytes) != bytes.size() || !file.commit())
         throw EError(QStringLiteral("A beállítás nem írható a(z) %1 fájlba: %2").arg(path, file.errorString()));
 }

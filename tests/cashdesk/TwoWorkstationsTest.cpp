@@ -243,7 +243,8 @@ TEST_F(SharedCashBook, ABookOnTheServerIsBackedUpHereAndRestoredThere) {
         RestoreDatabase(settings, here.filePath("konyv.fbk"), restored, nullptr);
         ADD_FAILURE() << "restored over an existing database";
     } catch (const EError& error) {
-        EXPECT_TRUE(error.Message().startsWith(QStringLiteral("A visszatöltés nem sikerült"))) << error.Message().toStdString();
+        EXPECT_TRUE(error.Message().startsWith("Már van ilyen fájl, a visszatöltés nem írja felül: " + restored + "\r"))
+            << error.Message().toStdString();
     }
 }
 
