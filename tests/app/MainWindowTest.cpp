@@ -2,12 +2,13 @@
 #include "app/uFrmSplash.h"
 #include "app/uToolIni.h"
 #include "app/uToolPath.h"
+#include "db/uDbHelper.h"
 #include "db/uDbUiHooks.h"
+#include "db/uDmPelbanor.h"
+#include "db/uToolDbBackup.h"
 #include "framework/uMintaFrameCommon.h"
 #include "platform/uDataGrid.h"
 #include "platform/uHelpViewer.h"
-#include "db/uDmPelbanor.h"
-#include "db/uToolDbBackup.h"
 #include "support/TAnsweredFileDialog.h"
 #include "support/TAnsweredModal.h"
 #include "support/TTestProgram.h"
@@ -17,9 +18,9 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTextBrowser>
