@@ -1,6 +1,7 @@
 #include "app/uFrmMain.h"
 
 #include "app/uDatabaseMenu.h"
+#include "app/uFrmBejelentkezes.h"
 #include "app/uFrmSettings.h"
 #include "app/uFrmSplash.h"
 #include "app/uToolMessage.h"
@@ -163,7 +164,7 @@ void TFrmMain::BuildStatusBar() {
     auto* userCaption = new QLabel(QStringLiteral("Felh.:"), bar);
     userCaption->setMinimumWidth(25);
     bar->addWidget(userCaption);
-    auto* user = new QLabel(QStringLiteral("nincs felhasználó"), bar);
+    auto* user = new QLabel(dmMain->UserName().isEmpty() ? QStringLiteral("nincs felhasználó") : dmMain->UserName(), bar);
     user->setObjectName(QStringLiteral("UserPanel"));
     user->setFixedWidth(120);
     user->setStyleSheet(QStringLiteral("color: red; font-weight: bold; background-color: rgb(254,253,214);"));
@@ -268,6 +269,10 @@ int RunMainWindow(TFrmMain::TBrowserFactory browserFactory) {
     InstallTerminationHandlers();
     ShowSplash();
     TdmMain dataModule;
+    if (!LogInWhenAsked(dataModule)) {
+        HideSplash();
+        return 1;
+    }
     TFrmMain mainWindow(std::move(browserFactory));
     if (!mainWindow.Started()) {
         HideSplash();

@@ -1,5 +1,6 @@
 #include "app/uStartup.h"
 
+#include "app/uAdminJobs.h"
 #include "app/uFrmMain.h"
 #include "app/uToolMessage.h"
 #include "app/uToolPath.h"
@@ -92,7 +93,13 @@ QString Usage() {
                           "  pelbanor --print-voucher SZÁM --printer NÉV [--copies N]\n"
                           "                                    a bizonylat nyomtatása (üres név: alapértelmezett)\n"
                           "  pelbanor --cash-report PÉNZTÁR [--period open|N] --pdf FÁJL\n"
-                          "                                    a pénztárjelentés PDF-be írása (N: a zárás sorszáma)");
+                          "                                    a pénztárjelentés PDF-be írása (N: a zárás sorszáma)\n"
+                          "  pelbanor --upgrade-database [ADATBÁZIS]\n"
+                          "                                    mentés után a mostani szerkezetre hozza az adatbázist\n"
+                          "  pelbanor --add-user NÉV | --remove-user NÉV | --list-users\n"
+                          "                                    személyes belépések a kiszolgálón (a tulajdonos\n"
+                          "                                    belépése: ISC_USER, ISC_PASSWORD; az új jelszó a\n"
+                          "                                    terminálról vagy a PELBANOR_NEW_PASSWORD változóból)");
 }
 
 // The value after an option; empty when the option is missing or has none.
@@ -216,8 +223,9 @@ int CashReportJob(const QStringList& arguments) {
 bool HasUnknownOption(const QStringList& arguments) {
     static const QStringList known{kCreateDatabase, kImportCities, QStringLiteral("--demo"), kPrintVoucher, kPdf, kPrinter,
                                    kCopies, kCashReport, kPeriod, kBackup, kRestore, kTo};
+    static const QStringList admin = AdminJobOptions();
     for (const QString& argument : arguments.mid(1))
-        if (argument.startsWith(QStringLiteral("--")) && !known.contains(argument)) return true;
+        if (argument.startsWith(QStringLiteral("--")) && !known.contains(argument) && !admin.contains(argument)) return true;
     return false;
 }
 
@@ -231,7 +239,7 @@ QStringList ArgumentsOf(int argc, char* argv[]) {
 
 bool IsCommandLineJob(const QStringList& arguments) {
     return arguments.contains(kCreateDatabase) || arguments.contains(kImportCities) || arguments.contains(kBackup) ||
-           arguments.contains(kRestore) || JobPrints(arguments) || HasUnknownOption(arguments);
+           arguments.contains(kRestore) || JobPrints(arguments) || IsAdminJob(arguments) || HasUnknownOption(arguments);
 }
 
 bool JobPrints(const QStringList& arguments) {
@@ -247,6 +255,8 @@ int RunCommandLine(const QStringList& arguments) {
     if (arguments.contains(kPrintVoucher)) return PrintVoucherJob(arguments);
     if (arguments.contains(kCashReport)) return CashReportJob(arguments);
     if (arguments.contains(kBackup) || arguments.contains(kRestore)) return BackupJob(arguments);
+    if (arguments.contains(QStringLiteral("--upgrade-database"))) return UpgradeDatabaseJob(arguments);
+    if (IsAdminJob(arguments)) return UserAdminJob(arguments);
     for (const QString& job : {kCreateDatabase, kImportCities}) {
         const qsizetype at = arguments.indexOf(job);
         if (at < 0) continue;

@@ -130,13 +130,13 @@ bool TPenztarZaras::CloseRegular(const QString& latestClosingId) {
         MM.SetValue(QStringLiteral("SORSZ"), helper.ScalarIn(*transaction, NextClosingNumberSql(m_cashDesk)).toLongLong() + 1);
         MM.Post();
         Module().ExecForRecordIn(transaction.get(), &MM, kClosingInsert);
-        if (helper.ExecCountIn(*transaction, QStringLiteral("UPDATE TBPENZTARZARAS SET ELOZOPZID=") + Quote(ClosingId()) +
-                                                 QStringLiteral(" WHERE PZID=") + Quote(latestClosingId) +
-                                                 QStringLiteral(" AND ELOZOPZID IS NULL")) != 1)
+        // The book's own procedure links the chain and closes the open vouchers: no login may update
+        // those tables itself.
+        if (helper.ScalarIn(*transaction, QStringLiteral("SELECT LINKED FROM PRPENZTARZARAS_LEZAR(") + Quote(ClosingId()) +
+                                              QLatin1Char(',') + Quote(latestClosingId) + QLatin1Char(',') +
+                                              Quote(m_cashDesk) + QLatin1Char(')'))
+                .toInt() != 1)
             throw ClosedMeanwhile();
-        helper.ExecIn(transaction.get(), QStringLiteral("UPDATE TBPENZTARFEJ SET PZID=") + Quote(ClosingId()) +
-                                             QStringLiteral(",AKOD=10 WHERE DEV=") + Quote(m_cashDesk) +
-                                             QStringLiteral(" AND AKOD=4 AND PZID IS NULL"));
         CommitAndFree(transaction);
         return true;
     } catch (...) {

@@ -39,6 +39,7 @@ private:
 struct TFbLogin {
     QString user;
     QString password;
+    QString role{}; // empty: the login's own rights only
 };
 
 class TFbConnection {

@@ -58,7 +58,7 @@ void TMintaDm::Connect() {
     ForgetPrepared(); // made on an attachment that is gone
     const QString connectionString = ConnectionString();
     try {
-        m_connection.Attach(connectionString, TFbLogin{m_settings.User, m_settings.Password});
+        m_connection.Attach(connectionString, TFbLogin{m_settings.User, m_settings.Password, m_settings.Role});
     } catch (const EError& error) {
         // Once the program runs, a server that went away ends the action, not the program.
         if (m_wasConnected)

@@ -151,11 +151,10 @@ TEST_F(BrowserTest, PeriodListAndPickList) {
     EXPECT_NE(desks.result(), QDialog::Accepted);
     EXPECT_EQ(LastMessage(), QString::fromUtf8("Csak akkor választhajta ezt a pénztárat,ha előtte végez egy nyitó zárást!"));
 
-    Helper().Exec("UPDATE TBPENZTARZARAS SET SORSZ=12345");
     TFrmPenztarIdoszak periods;
     periods.Load("HUF");
     ASSERT_EQ(periods.MM.RowCount(), 2);
-    EXPECT_EQ(periods.MM.RowValue(0, periods.MM.FindField("ZSORSZ")).toString(), "12345");
+    EXPECT_EQ(periods.MM.RowValue(0, periods.MM.FindField("ZSORSZ")).toString(), "1");
     EXPECT_EQ(periods.MM.RowValue(1, periods.MM.FindField("ZSORSZ")).toString(), "nyilt");
     EXPECT_EQ(periods.MM.RowValue(1, periods.MM.FindField("ZKELT")).toString(), QString::fromUtf8("lezárható"));
     EXPECT_DOUBLE_EQ(periods.MM.RowValue(1, periods.MM.FindField("ZARTEGYENLEG")).toDouble(), RunningBalance("HUF"));
