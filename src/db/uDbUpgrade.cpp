@@ -82,14 +82,18 @@ bool Pending(TFbConnection& connection, const TUpgradeStep& step) {
     return !step.kind.isEmpty() && ObjectPresent(connection, step) != step.creates;
 }
 
-QString FirstLine(const QString& sql) { return sql.section(QLatin1Char('\n'), 0, 0).trimmed(); }
+// "CREATE TRIGGER TRPENZTARFEJ_BI", "ALTER TABLE TBX ADD COLUMN": what a step does, in a line.
+QString Description(const TUpgradeStep& step) {
+    if (step.kind == QLatin1String("COLUMN")) return QStringLiteral("ALTER TABLE %1 ADD %2").arg(step.name, step.column);
+    return (step.creates ? QStringLiteral("CREATE ") : QStringLiteral("DROP ")) + step.kind + QLatin1Char(' ') + step.name;
+}
 
 } // namespace
 
 QStringList PendingUpgradeSteps(TFbConnection& connection) {
     QStringList pending;
     for (const TUpgradeStep& step : UpgradeSteps())
-        if (Pending(connection, step)) pending << FirstLine(step.sql);
+        if (Pending(connection, step)) pending << Description(step);
     return pending;
 }
 
@@ -102,7 +106,7 @@ QStringList UpgradeSchema(TFbConnection& connection) {
         }
         if (!Pending(connection, step)) continue;
         connection.ExecuteImmediate(step.sql);
-        done << FirstLine(step.sql);
+        done << Description(step);
     }
     return done;
 }

@@ -9,7 +9,7 @@
 // The role the program's users work through on a server.
 inline constexpr const char* kPenztarosRole = "PELBANOR_PENZTAROS";
 
-// The CREATE and DROP statements the book still lacks, as their first lines ("CREATE TRIGGER …").
+// The CREATE and DROP steps the book still lacks, one line each ("CREATE TRIGGER TRPENZTARFEJ_BI").
 QStringList PendingUpgradeSteps(TFbConnection& connection);
 
 // Runs the pending steps and the grants, each DDL statement committed on its own; a failure stops with

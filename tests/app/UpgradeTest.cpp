@@ -14,7 +14,7 @@
 
 namespace {
 
-QString Fixture(const QString& name) { return QStringLiteral(QT_TESTCASE_SOURCEDIR "/app/fixtures/") + name; }
+QString Fixture(const QString& name) { return QStringLiteral(QT_TESTCASE_SOURCEDIR "/fixtures/") + name; }
 
 QString ReadText(const QString& path) {
     QFile file(path);

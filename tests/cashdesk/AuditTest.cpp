@@ -12,6 +12,7 @@
 #include "masterdata/uFrmDEVARF.h"
 #include "masterdata/uFrmPartnerek.h"
 #include "masterdata/uFrmPenztarNevlista.h"
+#include "platform/uButtonEdit.h"
 #include "support/TSharedBook.h"
 #include "support/TTestProgram.h"
 #include "toolkit/uToolClock.h"
@@ -187,7 +188,7 @@ TEST_F(AuditTest, TheWholeRoadThroughTheRoleAndEachPersonSignsWithTheirOwnName) 
     ASSERT_TRUE(CloseDesk(900)) << Said().toStdString();
     EXPECT_EQ(Text("SELECT CU FROM TBPENZTARFEJ WHERE PFID='" + receipt + "'"), anna.user);
     EXPECT_EQ(Text("SELECT CU FROM TBPENZTARFEJ WHERE PFID='" + reversal + "'"), bela.user);
-    EXPECT_EQ(Text("SELECT LIST(CU) FROM TBPENZTARZARAS ORDER BY SORSZ"), anna.user + "," + bela.user);
+    EXPECT_EQ(Text("SELECT LIST(CU) FROM (SELECT CU FROM TBPENZTARZARAS ORDER BY SORSZ)"), anna.user + "," + bela.user);
     EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARFEJ WHERE AKOD=10 AND PZID IS NOT NULL"), 3);
     EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARZARAS WHERE ELOZOPZID IS NOT NULL"), 1);
 
@@ -202,9 +203,9 @@ TEST_F(AuditTest, TheWholeRoadThroughTheRoleAndEachPersonSignsWithTheirOwnName) 
     partners->OpenAt(QString());
     partners->BindEditors();
     partners->PreviewKey(Qt::Key_F2, Qt::NoModifier);
-    for (auto [editor, text] : {std::pair{partners->ePNEVE1, "Kiss Anna"}, {partners->eIRSZ1, "7621"},
-                                {partners->eVAROS1, "Pécs"}, {partners->eCIM1, "Fő utca 1."}})
-        TypeText(editor, QString::fromUtf8(text));
+    const std::pair<QLineEdit*, const char*> typed[] = {
+        {partners->ePNEVE1, "Kiss Anna"}, {partners->eIRSZ1, "7621"}, {partners->eVAROS1, "Pécs"}, {partners->eCIM1, "Fő utca 1."}};
+    for (const auto& [editor, text] : typed) TypeText(editor, QString::fromUtf8(text));
     ASSERT_TRUE(partners->SaveOrDelete()) << Said().toStdString();
     const QString partner = partners->Data().KeyValue();
     partners->PreviewKey(Qt::Key_F3, Qt::NoModifier);
