@@ -122,7 +122,12 @@ QString NewPassword() {
 void AddUser(TFbConnection& connection, const QString& name) {
     const QString password = NewPassword();
     connection.ExecuteImmediate(QStringLiteral("CREATE USER ") + name + QStringLiteral(" PASSWORD ") + Quote(password));
-    connection.ExecuteImmediate(QStringLiteral("GRANT ") + Role() + QStringLiteral(" TO USER ") + name);
+    try {
+        connection.ExecuteImmediate(QStringLiteral("GRANT ") + Role() + QStringLiteral(" TO USER ") + name);
+    } catch (const EError&) {
+        connection.ExecuteImmediate(QStringLiteral("DROP USER ") + name); // no login left without its role
+        throw;
+    }
     Say(QStringLiteral("A(z) %1 felhasználó elkészült, pénztárosi joggal.").arg(name));
 }
 

@@ -26,6 +26,12 @@ TFrmBejelentkezes::TFrmBejelentkezes(QWidget* parent) : TMintaFrmDialog(parent) 
     BtnRogzit->setText(QStringLiteral("Belépés"));
     OnClick(BtnRogzit, this, [this] { accept(); });
     eFELHASZNALO->setFocus();
+    resize(320, 130);
+}
+
+void TFrmBejelentkezes::SetUser(const QString& user) {
+    eFELHASZNALO->setText(user);
+    if (!user.isEmpty()) eJELSZO->setFocus(); // a new try needs only the password again
 }
 
 QString TFrmBejelentkezes::User() const { return eFELHASZNALO->text().trimmed(); }
@@ -48,11 +54,14 @@ QString AttachWithRole(const TDataBaseSettings& settings) {
 }
 
 bool AskLogin(TDataBaseSettings& settings, QString& userName, const TLoginAttempt& attempt) {
+    QString lastUser;
     for (int attemptNumber = 1; attemptNumber <= kLoginAttempts; ++attemptNumber) {
         TDataBaseSettings trial = settings;
         {
             TFrmBejelentkezes dialog(DialogOwner());
+            dialog.SetUser(lastUser);
             if (dialog.exec() != QDialog::Accepted) return false;
+            lastUser = dialog.User();
             trial.User = dialog.User();
             trial.Password = dialog.Password();
         }

@@ -14,6 +14,8 @@ public:
     explicit TFrmBejelentkezes(QWidget* parent = nullptr);
     QString User() const;
     QString Password() const;
+    // The name of the previous try; the password is asked again.
+    void SetUser(const QString& user);
 
     QLineEdit* eFELHASZNALO;
     QLineEdit* eJELSZO;

@@ -41,7 +41,7 @@ TEST(LoginTest, ThreeFailedAttemptsEndTheProgram) {
     QString userName;
     const bool loggedIn = AskLogin(settings, userName, [&](const TDataBaseSettings& trial) -> QString {
         tried << trial.User + "/" + trial.Password + "/" + trial.Role;
-        if (tried.size() < kLoginAttempts) AnswerLogin("anna", "rossz" + QString::number(tried.size() + 1));
+        if (tried.size() < kLoginAttempts) AnswerLogin("", "rossz" + QString::number(tried.size() + 1)); // the name stays
         throw EError("Your user name and password are not defined. Ask your database administrator to set up a Firebird login.");
     });
     EXPECT_FALSE(loggedIn);
@@ -62,7 +62,7 @@ TEST(LoginTest, ASecondAttemptLogsInAndCancelGivesUp) {
     AnswerLogin("bela", "rossz");
     EXPECT_TRUE(AskLogin(settings, userName, [&](const TDataBaseSettings& trial) -> QString {
         if (++attempts == 1) {
-            AnswerLogin("bela", "jó jelszó");
+            AnswerLogin("", "jó jelszó"); // the name of the first try is offered again
             throw EError("Your user name and password are not defined.");
         }
         return trial.User.toUpper();

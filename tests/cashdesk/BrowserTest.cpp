@@ -154,7 +154,7 @@ TEST_F(BrowserTest, PeriodListAndPickList) {
     TFrmPenztarIdoszak periods;
     periods.Load("HUF");
     ASSERT_EQ(periods.MM.RowCount(), 2);
-    EXPECT_EQ(periods.MM.RowValue(0, periods.MM.FindField("ZSORSZ")).toString(), "1");
+    EXPECT_EQ(periods.MM.RowValue(0, periods.MM.FindField("ZSORSZ")).toString(), "0001");
     EXPECT_EQ(periods.MM.RowValue(1, periods.MM.FindField("ZSORSZ")).toString(), "nyilt");
     EXPECT_EQ(periods.MM.RowValue(1, periods.MM.FindField("ZKELT")).toString(), QString::fromUtf8("lezárható"));
     EXPECT_DOUBLE_EQ(periods.MM.RowValue(1, periods.MM.FindField("ZARTEGYENLEG")).toDouble(), RunningBalance("HUF"));

@@ -61,9 +61,8 @@ protected:
                                    .arg(total, 0, 'g', 17)};
         for (qsizetype i = 0; i < amounts.size(); ++i)
             statements << QString("INSERT INTO TBPENZTARTETEL (PTID,PFID,JOGCIM,KOLTSEGHELY,BRUTTO,RBRUTTO) "
-                                  "VALUES ('%1L%2','%1','Bér','Otthon',%3,%3)")
-                              .arg(id.left(12))
-                              .arg(i)
+                                  "VALUES ('%1','%2','Bér','Otthon',%3,%3)")
+                              .arg(id.left(12) + QString("L%1").arg(i), id)
                               .arg(amounts[i], 0, 'g', 17);
         Helper().ExecOrFail(statements);
         return id;
