@@ -2,9 +2,29 @@
 
 #include "app/uToolMessage.h"
 
+#include <QHash>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+
+namespace {
+
+// Texts of Qt that its Hungarian translation lacks: the type column of the file dialogs.
+class TMissingQtTexts : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override {
+        static const QHash<QByteArray, QString> fileTypes{
+            {"Drive", QStringLiteral("Meghajtó")},     {"Folder", QStringLiteral("Mappa")},
+            {"File", QStringLiteral("Fájl")},          {"%1 File", QStringLiteral("%1 fájl")},
+            {"Shortcut", QStringLiteral("Parancsikon")}, {"Alias", QStringLiteral("Hivatkozás")}};
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0 && qstrcmp(context, "QFileIconProvider") != 0) return QString();
+        return fileTypes.value(QByteArray(source));
+    }
+};
+
+} // namespace
 
 QLocale ProgramLocale(const QLocale& system) {
     return system.language() == QLocale::C ? QLocale(QLocale::Hungarian, QLocale::Hungary) : system;
@@ -16,6 +36,7 @@ TPelbanorApplication::TPelbanorApplication(int& argc, char** argv) : QApplicatio
     if (translator->load(QLocale(QLocale::Hungarian), QStringLiteral("qtbase"), QStringLiteral("_"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(translator);
+    installTranslator(new TMissingQtTexts(this));
 }
 
 bool TPelbanorApplication::notify(QObject* receiver, QEvent* event) {

@@ -1,6 +1,7 @@
 #include "app/uFrmMain.h"
 
 #include "app/uDatabaseMenu.h"
+#include "app/uFrmAdatbazisHiba.h"
 #include "app/uFrmBejelentkezes.h"
 #include "app/uFrmSettings.h"
 #include "app/uFrmSplash.h"
@@ -80,6 +81,7 @@ TFrmMain::~TFrmMain() {
     DbUiHooks().progressPosition = nullptr;
     DbUiHooks().setProgressPosition = nullptr;
     DbUiHooks().processEvents = nullptr;
+    DbUiHooks().offerAnotherBook = nullptr;
     SetStatusTextReceiver(nullptr);
     CloseHelpWindows();
 }
@@ -179,6 +181,7 @@ void TFrmMain::ConnectDatabaseHooks() {
     hooks.progressPosition = [this] { return int(ProgressPosition()); };
     hooks.setProgressPosition = [this](int position) { SetProgressPosition(position); };
     hooks.processEvents = [] { QApplication::processEvents(); };
+    hooks.offerAnotherBook = &TFrmAdatbazisHiba::Execute;
     SetStatusTextReceiver([this](const QString& text) { ShowStatusText(text); });
 }
 
@@ -231,6 +234,11 @@ void TFrmMain::RefreshSummary() {
     MM.Open();
     for (const QString& code : CurrencyCodes()) AppendSummaryRow(QStringLiteral("Egyenleg"), CashDeskName(code), RunningBalance(code));
     if (m_currentFrame) m_currentFrame->LoadItemLines(MM);
+    // The highlighted row is the desk on screen, not the row appended last.
+    MM.First();
+    if (m_currentFrame && !m_currentFrame->CashDesk().isEmpty())
+        MM.Locate({QStringLiteral("CSOPORT"), QStringLiteral("KOD")},
+                  {QStringLiteral("Egyenleg"), CashDeskName(m_currentFrame->CashDesk())});
 }
 
 double TFrmMain::ProgressPosition() const { return ProgressBar->value(); }

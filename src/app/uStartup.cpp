@@ -13,6 +13,7 @@
 #include "db/uToolDbBackup.h"
 #include "masterdata/uCityImport.h"
 #include "masterdata/uDeviza.h"
+#include "reports/uMintaRiport.h"
 #include "reports/uRepPenztarBizonylat.h"
 #include "reports/uRepPenztarJelentes.h"
 
@@ -148,6 +149,7 @@ void SpeakToTerminal(int& errors) {
 int RunPrintJob(const std::function<bool()>& job) {
     int errors = 0;
     SpeakToTerminal(errors);
+    SetWindowlessPrinting(true);
     TdmMain dataModule;
     if (!dataModule.DatabaseModule().Connected()) return 1; // the reason has been said
     try {

@@ -18,10 +18,10 @@ QString LineBreaks(QString text) {
 
 QMessageBox::StandardButton Preselected(int kind) {
     switch (kind) {
-    case 1:
-    case 3:
+    case kAnswerNoPreselected:
+    case kAnswerYesNoCancelNoPreselected:
         return QMessageBox::No;
-    case 4:
+    case kAnswerCancelPreselected:
         return QMessageBox::Cancel;
     default:
         return QMessageBox::Yes;
@@ -78,7 +78,7 @@ QMessageBox* BuildMessageBox(const TMessageRequest& request) {
     box->setIcon(QMessageBox::Question);
     AddHungarianButton(box, QMessageBox::Yes, QStringLiteral("Igen"));
     AddHungarianButton(box, QMessageBox::No, QStringLiteral("Nem"));
-    if (request.questionKind >= 2) {
+    if (request.questionKind >= kAnswerYesNoCancel) {
         AddHungarianButton(box, QMessageBox::Cancel, QStringLiteral("Mégse"));
         box->setEscapeButton(QMessageBox::Cancel);
     }

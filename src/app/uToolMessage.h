@@ -10,6 +10,15 @@ class QWidget;
 
 enum TAnswer { AnswerYes = 6, AnswerNo = 7, AnswerCancel = 2, AnswerOk = 1 };
 
+// A question's buttons and the one preselected: "Igen"/"Nem", from 2 on with "Mégse".
+enum TQuestionKind : int {
+    kAnswerYesPreselected = 0,
+    kAnswerNoPreselected = 1,
+    kAnswerYesNoCancel = 2,
+    kAnswerYesNoCancelNoPreselected = 3,
+    kAnswerCancelPreselected = 4,
+};
+
 enum class TMessageKind { Question, Error, Info };
 
 struct TMessageRequest {

@@ -18,9 +18,19 @@ QString LatestClosingSql(const QString& column, const QString& code) {
            QStringLiteral(" AND ELOZOPZID IS NULL");
 }
 
-QString OpenPeriodSumSql(const QString& code) {
-    return QStringLiteral("SELECT SUM(RBRUTTO) FROM TBPENZTARFEJ WHERE DEV=") + Quote(code) +
-           QStringLiteral(" AND PZID IS NULL AND AKOD=4");
+namespace {
+QString OpenVouchersOf(const QString& code) {
+    return QStringLiteral("FROM TBPENZTARFEJ WHERE DEV=") + Quote(code) + QStringLiteral(" AND PZID IS NULL AND AKOD=") +
+           QString::number(kVoucherOpen);
+}
+} // namespace
+
+QString OpenPeriodSumSql(const QString& code) { return QStringLiteral("SELECT SUM(RBRUTTO) ") + OpenVouchersOf(code); }
+
+QString KeptBalanceSql(const QString& code) {
+    return QStringLiteral("SELECT COALESCE((SELECT FIRST 1 ZARTEGYENLEG FROM TBPENZTARZARAS WHERE DEV=") + Quote(code) +
+           QStringLiteral(" AND ELOZOPZID IS NULL), 0) + COALESCE((SELECT SUM(RBRUTTO) ") + OpenVouchersOf(code) +
+           QStringLiteral("), 0) FROM RDB$DATABASE");
 }
 
 QString CashDeskName(const QString& code) { return code + QStringLiteral(" pénztár"); }
@@ -77,10 +87,7 @@ QDateTime LastClosingDate(const QString& code) {
                                    QStringLiteral(" AND ELOZOPZID IS NULL"));
 }
 
-double RunningBalance(const QString& code) {
-    const double closing = LastClosingBalance(code);
-    return closing + Helper().ScalarFloat(OpenPeriodSumSql(code));
-}
+double RunningBalance(const QString& code) { return Helper().ScalarFloat(KeptBalanceSql(code)); }
 
 TMemTable& ClosingById(const QString& closingId) {
     return dmMain->DatabaseModule().RecordCache().Get(QStringLiteral("SELECT * FROM TBPENZTARZARAS WHERE PZID=") + Quote(closingId));
@@ -138,4 +145,36 @@ void LoadPeriodVouchers(TMemTable& vouchers, const QString& code, const QString&
     Helper().LoadIntoTable(QStringLiteral("SELECT * FROM TBPENZTARFEJ WHERE DEV=") + Quote(code) + QStringLiteral(" AND ") +
                                PeriodFilter(closingId) + QStringLiteral(" ORDER BY SORSZ"),
                            vouchers);
+}
+
+bool BookRecordsReversals() {
+    return Helper().ScalarInteger(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='TBPENZTARSTORNO'")) > 0;
+}
+
+QStringList ReversalNumbers(const QString& voucherId) {
+    QStringList numbers;
+    if (!BookRecordsReversals()) return numbers;
+    Helper().FillList(numbers,
+                      QStringLiteral("SELECT F.MSORSZ FROM TBPENZTARSTORNO S JOIN TBPENZTARFEJ F ON F.PFID=S.PFID WHERE S.EREDETIPFID=") +
+                          Quote(voucherId) + QStringLiteral(" ORDER BY F.SORSZ"),
+                      true, true);
+    return numbers;
+}
+
+QHash<QString, QString> ReversedVouchers(const QString& code) {
+    QHash<QString, QString> reversed;
+    if (!BookRecordsReversals()) return reversed;
+    const auto rows = Helper().QueryToTable(
+        QStringLiteral("SELECT S.EREDETIPFID, F.MSORSZ FROM TBPENZTARSTORNO S JOIN TBPENZTARFEJ F ON F.PFID=S.PFID "
+                       "WHERE F.DEV=") +
+        Quote(code) + QStringLiteral(" ORDER BY F.SORSZ"));
+    if (!rows || !rows->Active()) return reversed;
+    const int original = rows->FindField(QStringLiteral("EREDETIPFID"));
+    const int number = rows->FindField(QStringLiteral("MSORSZ"));
+    for (int row = 0; row < rows->RowCount(); ++row) {
+        QString& numbers = reversed[rows->RowValue(row, original).toString().trimmed()];
+        if (!numbers.isEmpty()) numbers += QStringLiteral(", ");
+        numbers += rows->RowValue(row, number).toString().trimmed();
+    }
+    return reversed;
 }

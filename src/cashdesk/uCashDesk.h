@@ -2,9 +2,15 @@
 // A cash desk is the cash of one currency. Its balance is the latest closing's counted balance plus
 // the signed sum of its open vouchers.
 #include <QDateTime>
+#include <QHash>
+#include <QStringList>
 #include <QString>
 
 class TMemTable;
+
+// The state of a voucher (AKOD): open until a closing takes it into its period.
+constexpr int kVoucherOpen = 4;
+constexpr int kVoucherClosed = 10;
 
 QString CashDeskName(const QString& code);
 // The fields of a voucher header (the columns of TBPENZTARFEJ) and its running balance GONGYOL;
@@ -17,6 +23,9 @@ void AddItemLineFields(TMemTable& table);
 // Queries of the latest closing's column and of the open period's signed sum.
 QString LatestClosingSql(const QString& column, const QString& code);
 QString OpenPeriodSumSql(const QString& code);
+// The kept balance (the latest closing's counted balance plus the open vouchers) read in one
+// statement, so it is never caught between two changes.
+QString KeptBalanceSql(const QString& code);
 QString LatestVoucherDateSql(const QString& code);
 double LastClosingBalance(const QString& code);
 QString LastClosingId(const QString& code);
@@ -44,3 +53,12 @@ struct TPeriodDates {
 TPeriodDates ClosedPeriodDates(const QString& closingId);
 // Loads the period's vouchers in number order; each row's GONGYOL is the running balance after it.
 void LoadPeriodVouchers(TMemTable& vouchers, const QString& code, const QString& closingId);
+
+// Reversals are recorded in a table of their own; a book made before it has none, and then nothing
+// is known of what was reversed.
+bool BookRecordsReversals();
+// The numbers of the vouchers that reversed the given one, in number order; empty when none did.
+QStringList ReversalNumbers(const QString& voucherId);
+// For every voucher of the cash desk that was reversed: its identifier and its reversals' numbers,
+// separated by commas.
+QHash<QString, QString> ReversedVouchers(const QString& code);

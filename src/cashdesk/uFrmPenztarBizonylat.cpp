@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -30,7 +31,6 @@ namespace {
 
 const QString kBlue = QStringLiteral("background-color: rgb(150,216,241);");
 constexpr int kVoucherHelpTopic = 110;
-constexpr int kAnswerCancelPreselected = 4; // Igen, Nem, Mégse; Mégse preselected
 
 QWidget* Panel(const QString& name, int height, QWidget* parent) {
     auto* panel = new QWidget(parent);
@@ -92,14 +92,7 @@ TFrmPenztarBizonylat::TFrmPenztarBizonylat(QWidget* parent) : TMintaFrmDialog(pa
     RACS->SetRowsFitText(true);
     RACS->View()->setFocusPolicy(Qt::NoFocus);
     RACS->SetTable(&Voucher.TT);
-    RACS->BeforeRowChange = [this] {
-        try {
-            TakeTypedAmount();
-        } catch (const EError& error) {
-            ShowError(error.Message());
-            throw EAbort();
-        }
-    };
+    RACS->BeforeRowChange = [this] { TakeTypedAmount(); };
     body->addWidget(RACS, 1);
     BtnRogzit->setText(QStringLiteral("F3 Rögzít"));
     BtnRogzit->setDefault(false);
@@ -196,14 +189,18 @@ void TFrmPenztarBizonylat::BuildLinePanel() {
 }
 
 void TFrmPenztarBizonylat::TakeTypedAmount() {
-    if (m_showing || !eBRUTTO->isModified()) return;
+    // The error box takes the focus from the field, which would take the amount once more.
+    if (m_showing || m_refusingAmount || !eBRUTTO->isModified()) return;
     eBRUTTO->setModified(false);
     try {
         Voucher.SetLineValue(QStringLiteral("BRUTTO"), ParseAmount(eBRUTTO->text()));
     } catch (const EError& error) {
         eBRUTTO->setModified(true); // still to be taken once corrected
+        m_refusingAmount = true;
+        const auto refused = qScopeGuard([this] { m_refusingAmount = false; });
+        ShowError(QStringLiteral("Összeg (>0): ") + error.Message());
         eBRUTTO->setFocus();
-        throw EError(QStringLiteral("Összeg (>0): ") + error.Message());
+        throw EAbort();
     }
 }
 

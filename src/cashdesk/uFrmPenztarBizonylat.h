@@ -64,6 +64,7 @@ private:
         if (!m_showing) m_typed = true;
     }
     bool m_showing = false;
+    bool m_refusingAmount = false; // the error box on a typed amount is open
     bool m_typed = false; // the user changed something since the dialog opened
 };
 

@@ -41,6 +41,7 @@ namespace {
 
 const QString kRegistrySection = QStringLiteral("HAZIPENZTAR");
 const QString kRegistryValue = QStringLiteral("LAST");
+constexpr int kAnswerNoPreselected = 1;
 
 QLineEdit* ChoiceField(const QString& name, QToolButton*& button, QWidget* parent, QHBoxLayout* row) {
     auto* edit = new QLineEdit(parent);
@@ -85,6 +86,10 @@ QIcon DirectionIcon(const QVariant& direction) {
 TFrmPenztarBizonylatok::TFrmPenztarBizonylatok(QWidget* owner, const QString&)
     : TMintaFrameBizonylat(owner, QString::fromLatin1(kKey)) {
     AddVoucherHeaderFields(FF);
+    FF.AddCalcField(QStringLiteral("STORNOZTA"), TFieldKind::String, 90);
+    FF.OnCalcFields = [this](TMemTable& row) {
+        row.SetValue(QStringLiteral("STORNOZTA"), m_reversals.value(row.Value(QStringLiteral("PFID")).toString().trimmed()));
+    };
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -94,8 +99,12 @@ TFrmPenztarBizonylatok::TFrmPenztarBizonylatok(QWidget* owner, const QString&)
     layout->addWidget(PanelButton);
     Lapok = new QTabWidget(this);
     Lapok->setObjectName(QStringLiteral("Lapok"));
+    // Every tab in sight however narrow the window: long captions are shortened, whole in the tooltip.
+    Lapok->setUsesScrollButtons(false);
+    Lapok->setElideMode(Qt::ElideRight);
     BuildVoucherGrid();
     Analysis = new TFrmPenztarElemzesek(*this, *Lapok);
+    for (int tab = 0; tab < Lapok->count(); ++tab) Lapok->setTabToolTip(tab, Lapok->tabText(tab));
     layout->addWidget(Lapok, 1);
     // The desk remembered from the last run, when this book has its currency: the last run may have
     // used another book.
@@ -222,7 +231,10 @@ void TFrmPenztarBizonylatok::BuildVoucherGrid() {
     RACS->SetCaption(QStringLiteral("Pénztárbizonylatok"));
     TGridColumn& direction = RACS->AddColumn(QStringLiteral("IRANY"), QStringLiteral("Ir."), 20);
     direction.icon = true;
-    RACS->AddColumn(QStringLiteral("MSORSZ"), QStringLiteral("Biz.sorsz."), 90).footer = TSummaryKind::Count;
+    TGridColumn& number = RACS->AddColumn(QStringLiteral("MSORSZ"), QStringLiteral("Biz.sorsz."), 90);
+    number.footer = TSummaryKind::Count;
+    number.markField = QStringLiteral("STORNOZTA");
+    number.markCaption = QStringLiteral("Stornózta: ");
     RACS->AddColumn(QStringLiteral("KELT"), QStringLiteral("Kelt."), 80).format = QStringLiteral("yyyy.mm.dd.");
     RACS->AddColumn(QStringLiteral("PNEVE1"), QStringLiteral("Vevő neve"), 150);
     RACS->AddColumn(QStringLiteral("MEGJ"), QStringLiteral("Megjegyzés"), 150);
@@ -240,6 +252,7 @@ void TFrmPenztarBizonylatok::BuildVoucherGrid() {
     balance.footer = TSummaryKind::Max;
     RACS->AddColumn(QStringLiteral("DEV"), QStringLiteral("DEV"), 30);
     RACS->AddColumn(QStringLiteral("SZMSORSZ"), QStringLiteral("Számla"), 90);
+    RACS->AddColumn(QStringLiteral("STORNOZTA"), QStringLiteral("Stornózta"), 90);
     RACS->AddColumn(QStringLiteral("AKOD"), QStringLiteral("AKOD"), 30).visible = false;
     RACS->AddColumn(QStringLiteral("CU"), QStringLiteral("Készítette"), 80);
     RACS->AddColumn(QStringLiteral("CD"), QStringLiteral("Készítés dátuma"), 120);
@@ -283,6 +296,7 @@ void TFrmPenztarBizonylatok::Refresh() {
     });
     FF.Close();
     Lapok->setCurrentIndex(0);
+    m_reversals = ReversedVouchers(m_cashDesk);
     LoadPeriodVouchers(FF, m_cashDesk, m_period);
     Analysis->CloseTables();
     if (OnRefresh) OnRefresh(this, m_cashDesk, m_period);
@@ -295,6 +309,7 @@ bool TFrmPenztarBizonylatok::LocateVoucher(const QString& voucherId) {
 void TFrmPenztarBizonylatok::ChooseCashDesk(bool reload) {
     QString code;
     if (!Choose<TFrmPenztarValasztas>(QString(), code)) return;
+    if (code != m_cashDesk) m_period.clear(); // a period belongs to its cash desk
     m_cashDesk = code;
     RegWriteString(kRegistrySection, kRegistryValue, code);
     if (reload) Refresh();
@@ -345,8 +360,17 @@ void TFrmPenztarBizonylatok::NewVoucherOf(int direction) {
 
 void TFrmPenztarBizonylatok::Reverse() {
     if (!CheckOpenPeriod() || !HasRows(&FF)) return;
+    const QString reversedId = FF.Value(QStringLiteral("PFID")).toString();
+    if (!ConfirmReversingAgain(reversedId)) return;
     QString voucherId;
-    if (ReverseVoucher(FF.Value(QStringLiteral("PFID")).toString(), &voucherId)) ShowRecorded(voucherId);
+    if (ReverseVoucher(reversedId, &voucherId)) ShowRecorded(voucherId);
+}
+
+bool TFrmPenztarBizonylatok::ConfirmReversingAgain(const QString& voucherId) {
+    const QStringList reversals = ReversalNumbers(voucherId);
+    if (reversals.isEmpty()) return true;
+    return Confirm(QStringLiteral("Ezt a bizonylatot már stornózták (%1). Biztosan újra stornózza?").arg(reversals.join(QStringLiteral(", "))),
+                   kAnswerNoPreselected) == AnswerYes;
 }
 
 void TFrmPenztarBizonylatok::CloseCashDesk() {

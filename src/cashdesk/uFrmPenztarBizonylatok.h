@@ -4,6 +4,8 @@
 #include "cashdesk/uShownVouchers.h"
 #include "framework/uMintaFrameCommon.h"
 
+#include <QHash>
+
 class QAction;
 class QLineEdit;
 class QMenu;
@@ -82,7 +84,10 @@ private:
     void ShowPeriodCaption();
     void NewVoucherOf(int direction);
     void ShowRecorded(const QString& voucherId);
+    // A voucher reversed already is reversed again only when the user says so.
+    bool ConfirmReversingAgain(const QString& voucherId);
 
     QString m_cashDesk;
     QString m_period;
+    QHash<QString, QString> m_reversals; // reversed voucher -> its reversals' numbers
 };

@@ -21,7 +21,7 @@ namespace {
 
 const QString kHeaderInsert = QStringLiteral(
     "INSERT INTO TBPENZTARFEJ (PFID,DEV,SORSZ,MSORSZ,IRANY,KELT,MEGJ,PID,PNEVE1,BRUTTO,RBRUTTO,PZID,SZFID,SZMSORSZ,AKOD,CU,CD) "
-    "VALUES (:PFID,:DEV,:SORSZ,:MSORSZ,:IRANY,:KELT,:MEGJ,:PID,:PNEVE1,:BRUTTO,:RBRUTTO,NULL,:SZFID,:SZMSORSZ,4,:CU,CURRENT_TIMESTAMP)");
+    "VALUES (:PFID,:DEV,:SORSZ,:MSORSZ,:IRANY,:KELT,:MEGJ,:PID,:PNEVE1,:BRUTTO,:RBRUTTO,NULL,:SZFID,:SZMSORSZ,:AKOD,:CU,CURRENT_TIMESTAMP)");
 const QString kLineInsert = QStringLiteral(
     "  INSERT INTO TBPENZTARTETEL (PTID,PFID,JOGCIM,KOLTSEGHELY,MEGJ,BRUTTO,RBRUTTO,SZTID,TID,TNEVE1) "
     "VALUES (:PTID,:PFID,:JOGCIM,:KOLTSEGHELY,:MEGJ,:BRUTTO,:RBRUTTO,:SZTID,:TID,:TNEVE1)");
@@ -68,7 +68,7 @@ TPenztarBizonylat::TPenztarBizonylat() {
     FF.BeforePost = [](TMemTable& header) {
         header.SetValue(QStringLiteral("CU"), dmMain->UserName());
         header.SetValue(QStringLiteral("CD"), Now());
-        header.SetValue(QStringLiteral("AKOD"), 4);
+        header.SetValue(QStringLiteral("AKOD"), kVoucherOpen);
         ApplySign(header, int(header.Value(QStringLiteral("IRANY")).toLongLong()));
     };
 
@@ -89,9 +89,19 @@ TPenztarBizonylat::TPenztarBizonylat() {
             ShowError(QStringLiteral("Az összeg (>0) csak véges szám lehet, legfeljebb ") + AmountLimitText() + QLatin1Char('!'));
             throw EAbort();
         }
+        // A payment is made as a payment, a correction as a reversal: a line of nothing records nothing.
+        if (amount == 0 && !m_readingStored) {
+            ShowError(LineName(lines) + QStringLiteral(": az összeg (>0) nem lehet nulla!"));
+            throw EAbort();
+        }
         lines.SetValue(QStringLiteral("BRUTTO"), amount);
         ApplySign(lines, Direction());
     };
+}
+
+QString TPenztarBizonylat::LineName(const TMemTable& lines) {
+    const int row = lines.State() == TTableState::Insert ? lines.RowCount() : lines.CurrentRow();
+    return QStringLiteral("%1. tétel").arg(row + 1);
 }
 
 void TPenztarBizonylat::InitLine(TMemTable& lines) {
@@ -120,10 +130,14 @@ void TPenztarBizonylat::PrepareReversal(const QString& voucherId) {
     if (!FF.Active() || FF.IsEmpty()) return;
     FF.Edit();
     m_cashDesk = FF.Value(QStringLiteral("DEV")).toString();
+    m_reversedId = voucherId;
+    m_reversedTotal = FF.Value(QStringLiteral("BRUTTO")).toDouble();
     FF.SetValue(QStringLiteral("PFID"), Module().MakeId(QStringLiteral("P")));
     FF.SetValue(QStringLiteral("SORSZ"), 0);
     FF.SetValue(QStringLiteral("MSORSZ"), QStringLiteral("-"));
     FF.SetValue(QStringLiteral("IRANY"), Direction() == 1 ? 0 : 1);
+    m_readingStored = true; // stored lines are taken as they are
+    const auto taken = qScopeGuard([this] { m_readingStored = false; });
     helper.LoadIntoTable(QStringLiteral("SELECT * FROM TBPENZTARTETEL WHERE PFID=") + Quote(voucherId), TT);
     EnsureOpen(&TT);
     for (TT.First(); !TT.Eof(); TT.Next()) {
@@ -210,8 +224,13 @@ bool TPenztarBizonylat::Save() {
     }
     if (!CheckCodePage()) return false;
     SumLines();
-    if (!StorableAmount(FF.Value(QStringLiteral("BRUTTO")).toDouble())) {
+    const double total = FF.Value(QStringLiteral("BRUTTO")).toDouble();
+    if (!StorableAmount(total)) {
         ShowError(QStringLiteral("A bizonylat végösszege csak véges szám lehet, legfeljebb ") + AmountLimitText() + QLatin1Char('!'));
+        return false;
+    }
+    if (total <= 0 && !ReversesUnsignedVoucher()) {
+        ShowError(QStringLiteral("A bizonylat végösszegének nullánál nagyobbnak kell lennie."));
         return false;
     }
     return StoreVoucher();
@@ -266,7 +285,8 @@ bool TPenztarBizonylat::StoreVoucher() {
     TMintaDm& module = Module();
     std::unique_ptr<TFbTransaction> transaction;
     try {
-        transaction = module.GetDbHelper().NewTransaction();
+        // Waits for another workstation's claim on the same desk instead of colliding with it.
+        transaction = module.GetDbHelper().NewTransaction(TTransactionKind::ReadCommittedWait);
         if (!transaction) throw EError(QStringLiteral("Nincs kapcsolat az adatbázissal."));
         qint64 number = 0;
         QString formatted;
@@ -281,6 +301,7 @@ bool TPenztarBizonylat::StoreVoucher() {
             TT.MoveTo(row);
             module.ExecForRecordIn(transaction.get(), &TT, kLineInsert);
         }
+        StoreReversalRecord(*transaction);
         CommitAndFree(transaction);
         return true;
     } catch (const EError& error) {
@@ -293,4 +314,14 @@ bool TPenztarBizonylat::StoreVoucher() {
         ShowError(QStringLiteral("Hiba a bizonylat tárolásakor!\rA bizonylat sorszáma nem osztható ki, kérem próbálja újra."));
     }
     return false;
+}
+
+// A voucher stored before totals had to be above zero is undone by a reversal of the same total.
+bool TPenztarBizonylat::ReversesUnsignedVoucher() const { return !m_reversedId.isEmpty() && m_reversedTotal <= 0; }
+
+void TPenztarBizonylat::StoreReversalRecord(TFbTransaction& transaction) {
+    if (m_reversedId.isEmpty() || !BookRecordsReversals()) return;
+    Module().GetDbHelper().ExecCountIn(transaction, QStringLiteral("INSERT INTO TBPENZTARSTORNO (PFID,EREDETIPFID) VALUES (") +
+                                                        Quote(VoucherId()) + QLatin1Char(',') + Quote(m_reversedId) +
+                                                        QLatin1Char(')'));
 }

@@ -32,6 +32,8 @@ public:
     const QString& CashDesk() const { return m_cashDesk; }
     int Direction() const { return int(FF.Value(QStringLiteral("IRANY")).toLongLong()); }
     QString VoucherId() const { return FF.Value(QStringLiteral("PFID")).toString(); }
+    // The voucher this one reverses; empty for a new receipt or payment.
+    const QString& ReversedId() const { return m_reversedId; }
 
     TMemTable FF; // the header, one row
     TMemTable TT; // the item lines
@@ -44,7 +46,14 @@ private:
     bool StoreVoucher();
     void CheckDateAfterClaim(TFbTransaction& transaction);
     void InitLine(TMemTable& lines);
+    static QString LineName(const TMemTable& lines);
+    bool ReversesUnsignedVoucher() const;
+    // Records, in the save's transaction, which voucher this reversal reverses.
+    void StoreReversalRecord(TFbTransaction& transaction);
     QString m_cashDesk;
+    QString m_reversedId;
+    double m_reversedTotal = 0;
+    bool m_readingStored = false;
 };
 
 // The signed amount: negative for a payment (direction 1), as typed otherwise.

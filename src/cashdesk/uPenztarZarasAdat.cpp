@@ -14,6 +14,12 @@
 
 namespace {
 
+// Another workstation changed the desk's closings after this one read them.
+class EChangedMeanwhile : public EError {
+public:
+    using EError::EError;
+};
+
 const QString kClosingInsert = QStringLiteral(
     "INSERT INTO TBPENZTARZARAS (PZID,DEV,KELT,ELOZOPZID,ZARTEGYENLEG,SORSZ,MEGJ,CU,CD) "
     "VALUES (:PZID,:DEV,:KELT,NULL,:ZARTEGYENLEG,:SORSZ,:MEGJ,:CU,CURRENT_TIMESTAMP)");
@@ -25,8 +31,14 @@ QString NextClosingNumberSql(const QString& cashDesk) {
     return QStringLiteral("SELECT MAX(SORSZ) FROM TBPENZTARZARAS WHERE DEV=") + Quote(cashDesk);
 }
 
-EDbError ClosedMeanwhile() {
-    return EDbError(QStringLiteral("Közben egy másik munkaállomás lezárta ezt a pénztárat."), TDbFailure::Conflict);
+const QString kClosingFailed = QStringLiteral("Pénztár zárás sikertelen! Elenőrizze az egyenleget!");
+
+EChangedMeanwhile ClosedMeanwhile() {
+    return EChangedMeanwhile(QStringLiteral("Közben egy másik munkaállomás lezárta ezt a pénztárat."));
+}
+
+EChangedMeanwhile OpenedMeanwhile() {
+    return EChangedMeanwhile(QStringLiteral("Közben egy másik munkaállomás már megnyitotta ezt a pénztárat."));
 }
 
 } // namespace
@@ -69,7 +81,6 @@ bool TPenztarZaras::Close() {
     EnsureEditMode(&MM);
     MM.SetValue(QStringLiteral("KELT"), Today());
     MM.SetValue(QStringLiteral("CU"), dmMain->UserName());
-    MM.SetValue(QStringLiteral("SORSZ"), Module().GetDbHelper().ScalarInteger(NextClosingNumberSql(m_cashDesk)) + 1);
     if (!MM.Value(QStringLiteral("ZARTEGYENLEG")).isValid()) MM.SetValue(QStringLiteral("ZARTEGYENLEG"), 0.0);
     if (CountedBalance() < 0) {
         ShowError(QStringLiteral("Egyenleg nem lehet negatív!"));
@@ -80,16 +91,33 @@ bool TPenztarZaras::Close() {
         ShowError(report);
         return false;
     }
-    const QString latest = LastClosingId(m_cashDesk);
-    return latest.isEmpty() ? CloseOpening() : CloseRegular(latest);
+    try {
+        // A failed read must not pass for a desk never used: that would write an opening closing.
+        const QString latest = Module().GetDbHelper().ScalarOrFail(LatestClosingSql(QStringLiteral("PZID"), m_cashDesk)).toString();
+        return latest.isEmpty() ? CloseOpening() : CloseRegular(latest);
+    } catch (const EChangedMeanwhile& changed) {
+        ShowError(changed.Message() + QLatin1Char('\r') + kClosingFailed);
+    } catch (const EError& error) {
+        ShowError(kClosingFailed + QLatin1Char('\r') + error.Message());
+    }
+    return false;
 }
 
 bool TPenztarZaras::CloseOpening() {
     if (!ConfirmOpening || !ConfirmOpening(QStringLiteral("Ez a pénztár még nem volt használatban!\nBiztos,hogy a megadott egyenleggel kívánja feltölteni a pénztárat?")))
         return false;
-    if (!LastClosingId(m_cashDesk).isEmpty()) return false; // another workstation opened it meanwhile
-    MM.Post();
-    Module().ExecForRecord(&MM, kClosingInsert);
+    TDbHelper& helper = Module().GetDbHelper();
+    std::unique_ptr<TFbTransaction> transaction = StartClosingTransaction(helper);
+    if (!helper.ScalarIn(*transaction, LatestClosingSql(QStringLiteral("PZID"), m_cashDesk)).toString().isEmpty())
+        throw OpenedMeanwhile();
+    try {
+        InsertClosing(helper, *transaction);
+        CommitAndFree(transaction);
+    } catch (const EDbError& error) {
+        // Both took the desk for unused: the closing number 1 is taken by the other one.
+        if (error.Failure() == TDbFailure::Conflict) throw OpenedMeanwhile();
+        throw;
+    }
     return true;
 }
 
@@ -101,49 +129,45 @@ bool TPenztarZaras::BalanceMatches(double keptBalance) {
 }
 
 bool TPenztarZaras::CloseRegular(const QString& latestClosingId) {
-    if (!BalanceMatches(RunningBalance(m_cashDesk))) return false;
-    if (LastClosingDate(m_cashDesk).date() > Today()) {
-        ShowError(QStringLiteral("Már van későbbi zárása ebben a pénztárban!Erre a napra nem végezhet zárást!"));
-        return false;
-    }
-    if (LatestVoucherDate(m_cashDesk).date() > Today()) {
-        ShowError(QStringLiteral("Már van későbbre bizonylat kiállítva!Erre a napra nem végezhet zárást!"));
-        return false;
-    }
     // A snapshot: what is checked here is exactly what gets closed, even if another workstation
     // commits a voucher meanwhile (that voucher stays open). The latest closing is read again inside
     // it and is moved down the chain only while it is still the latest, so two workstations closing
     // at once cannot fork the chain.
     TDbHelper& helper = Module().GetDbHelper();
-    std::unique_ptr<TFbTransaction> transaction = helper.NewTransaction(TTransactionKind::Snapshot);
-    try {
-        if (!transaction) throw EError(QStringLiteral("Nincs kapcsolat az adatbázissal."));
-        if (helper.ScalarIn(*transaction, LatestClosingSql(QStringLiteral("PZID"), m_cashDesk)).toString() != latestClosingId)
-            throw ClosedMeanwhile();
-        const double kept = helper.ScalarIn(*transaction, LatestClosingSql(QStringLiteral("ZARTEGYENLEG"), m_cashDesk)).toDouble() +
-                            helper.ScalarIn(*transaction, OpenPeriodSumSql(m_cashDesk)).toDouble();
-        if (!BalanceMatches(kept)) {
-            RollbackAndFree(transaction);
-            return false;
-        }
-        EnsureEditMode(&MM);
-        MM.SetValue(QStringLiteral("SORSZ"), helper.ScalarIn(*transaction, NextClosingNumberSql(m_cashDesk)).toLongLong() + 1);
-        MM.Post();
-        Module().ExecForRecordIn(transaction.get(), &MM, kClosingInsert);
-        // The book's own procedure links the chain and closes the open vouchers: no login may update
-        // those tables itself.
-        if (helper.ScalarIn(*transaction, QStringLiteral("SELECT LINKED FROM PRPENZTARZARAS_LEZAR(") + Quote(ClosingId()) +
-                                              QLatin1Char(',') + Quote(latestClosingId) + QLatin1Char(',') +
-                                              Quote(m_cashDesk) + QLatin1Char(')'))
-                .toInt() != 1)
-            throw ClosedMeanwhile();
-        CommitAndFree(transaction);
-        return true;
-    } catch (...) {
-        if (transaction) {
-            RollbackQuietly(transaction);
-            ShowError(QStringLiteral("Pénztár zárás sikertelen! Elenőrizze az egyenleget!"));
-        }
-        throw;
+    std::unique_ptr<TFbTransaction> transaction = StartClosingTransaction(helper);
+    if (helper.ScalarIn(*transaction, LatestClosingSql(QStringLiteral("PZID"), m_cashDesk)).toString() != latestClosingId)
+        throw ClosedMeanwhile();
+    if (!BalanceMatches(helper.ScalarIn(*transaction, KeptBalanceSql(m_cashDesk)).toDouble())) return false;
+    if (helper.ScalarIn(*transaction, LatestClosingSql(QStringLiteral("KELT"), m_cashDesk)).toDate() > Today()) {
+        ShowError(QStringLiteral("Már van későbbi zárása ebben a pénztárban!Erre a napra nem végezhet zárást!"));
+        return false;
     }
+    if (helper.ScalarIn(*transaction, LatestVoucherDateSql(m_cashDesk)).toDateTime().date() > Today()) {
+        ShowError(QStringLiteral("Már van későbbre bizonylat kiállítva!Erre a napra nem végezhet zárást!"));
+        return false;
+    }
+    InsertClosing(helper, *transaction);
+    // The book's own procedure links the chain and closes the open vouchers: no login may update
+    // those tables itself.
+    if (helper.ScalarIn(*transaction, QStringLiteral("SELECT LINKED FROM PRPENZTARZARAS_LEZAR(") + Quote(ClosingId()) +
+                                          QLatin1Char(',') + Quote(latestClosingId) + QLatin1Char(',') + Quote(m_cashDesk) +
+                                          QLatin1Char(')'))
+            .toInt() != 1)
+        throw ClosedMeanwhile();
+    CommitAndFree(transaction);
+    return true;
+}
+
+std::unique_ptr<TFbTransaction> TPenztarZaras::StartClosingTransaction(TDbHelper& helper) {
+    std::unique_ptr<TFbTransaction> transaction = helper.NewTransaction(TTransactionKind::Snapshot);
+    if (!transaction) throw EError(QStringLiteral("Nincs kapcsolat az adatbázissal."));
+    return transaction;
+}
+
+// Numbered after the desk's highest closing as this transaction sees it.
+void TPenztarZaras::InsertClosing(TDbHelper& helper, TFbTransaction& transaction) {
+    EnsureEditMode(&MM);
+    MM.SetValue(QStringLiteral("SORSZ"), helper.ScalarIn(transaction, NextClosingNumberSql(m_cashDesk)).toLongLong() + 1);
+    MM.Post();
+    Module().ExecForRecordIn(&transaction, &MM, kClosingInsert);
 }

@@ -4,6 +4,10 @@
 #include "platform/uMemTable.h"
 
 #include <functional>
+#include <memory>
+
+class TDbHelper;
+class TFbTransaction;
 
 class TPenztarZaras {
 public:
@@ -12,7 +16,7 @@ public:
     void PrepareClosing(const QString& cashDesk);
     void SetCountedBalance(const QVariant& balance); // an empty value counts as 0
     void SetRemark(const QString& remark);
-    // "Lezár": true when the closing was recorded; false (after its message) when refused or failed.
+    // "Lezár": true when the closing was recorded; false (after its one message) when refused or failed.
     bool Close();
 
     QString ClosingId() const { return MM.Value(QStringLiteral("PZID")).toString(); }
@@ -29,6 +33,8 @@ private:
     bool CloseOpening();
     bool CloseRegular(const QString& latestClosingId);
     bool BalanceMatches(double keptBalance);
+    static std::unique_ptr<TFbTransaction> StartClosingTransaction(TDbHelper& helper);
+    void InsertClosing(TDbHelper& helper, TFbTransaction& transaction);
 
     QString m_cashDesk;
 };

@@ -2,6 +2,8 @@
 // Where the query helper gets its connection from: the database module, attaching on demand.
 #include <QString>
 
+#include <memory>
+
 class TFbConnection;
 class TFbStatement;
 class TFbTransaction;
@@ -16,6 +18,7 @@ public:
     // each statement, as a new one would, without a start and a commit per read.
     virtual TFbTransaction& ReaderTransaction() = 0;
     // The statement of the SQL text, prepared once and kept while the connection lasts; its
-    // parameters are cleared. Not for cursors that outlive the caller.
-    virtual TFbStatement& PreparedStatement(const QString& sql) = 0;
+    // parameters are cleared. The handle keeps it alive even if the source forgets it meanwhile.
+    // Not for cursors that outlive the caller.
+    virtual std::shared_ptr<TFbStatement> PreparedStatement(const QString& sql) = 0;
 };

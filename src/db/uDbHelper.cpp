@@ -7,6 +7,11 @@
 
 namespace {
 
+// A result this long shows the busy indicator; the progress bar moves a step every so many rows.
+constexpr int kRowsBeforeBusy = 101;
+constexpr int kRowsPerProgressStep = 20;
+constexpr int kProgressStep = 2;
+
 // Walks every row of an open query, advancing the main window's progress bar as it goes; a long
 // result shows the busy indicator.
 template <typename OnRow> void WalkRows(TDbQuery& query, OnRow onRow) {
@@ -20,12 +25,12 @@ template <typename OnRow> void WalkRows(TDbQuery& query, OnRow onRow) {
     while (query.Next()) {
         onRow();
         ++fetched;
-        if (fetched == 101 && hooks.showBusy) {
+        if (fetched == kRowsBeforeBusy && hooks.showBusy) {
             hooks.showBusy();
             query.showedBusy = true;
         }
-        if (fetched % 20 == 0 && hasProgress) {
-            hooks.setProgressPosition(hooks.progressPosition() + 2);
+        if (fetched % kRowsPerProgressStep == 0 && hasProgress) {
+            hooks.setProgressPosition(hooks.progressPosition() + kProgressStep);
             progressTouched = true;
             if (hooks.processEvents) hooks.processEvents();
         }
@@ -136,16 +141,19 @@ std::unique_ptr<TMemTable> TDbHelper::NewTable() { return std::make_unique<TMemT
 QVariant TDbHelper::Scalar(const QString& sql, const TParamPairs& params) {
     if (!Connected()) return QVariant();
     try {
-        TFbStatement& statement = m_source.PreparedStatement(sql);
-        SetTypedParams(statement, params);
-        return FirstValue(statement, m_source.ReaderTransaction());
+        return ScalarOrFail(sql, params);
     } catch (const EError& error) {
         ReportSqlFailure(error, sql);
         return QVariant();
     }
 }
 
-qint64 TDbHelper::ScalarInteger(const QString& sql) { return Scalar(sql).toLongLong(); }
+QVariant TDbHelper::ScalarOrFail(const QString& sql, const TParamPairs& params) {
+    if (!Connected()) throw EDbError(QStringLiteral("Nincs kapcsolat az adatbázissal."));
+    return ScalarIn(m_source.ReaderTransaction(), sql, params);
+}
+
+qint64 TDbHelper::ScalarInteger(const QString& sql, const TParamPairs& params) { return Scalar(sql, params).toLongLong(); }
 
 double TDbHelper::ScalarFloat(const QString& sql) { return Scalar(sql).toDouble(); }
 
@@ -181,8 +189,8 @@ void TDbHelper::ExecWithParams(const QString& sql, const TParamPairs& params) {
         SetTypedParams(statement, params);
         statement.Execute(transaction);
         transaction.Commit();
-    } catch (const EError&) {
-        // this one stays quiet even under a debugger
+    } catch (const EError& error) {
+        ReportSqlFailure(error, sql);
     }
 }
 
@@ -223,8 +231,10 @@ void TDbHelper::FillList(QStringList& list, const QString& sql, bool trim, bool 
     CloseQuery(query);
 }
 
-QVariant TDbHelper::ScalarIn(TFbTransaction& transaction, const QString& sql) {
-    return FirstValue(m_source.PreparedStatement(sql), transaction);
+QVariant TDbHelper::ScalarIn(TFbTransaction& transaction, const QString& sql, const TParamPairs& params) {
+    const std::shared_ptr<TFbStatement> statement = m_source.PreparedStatement(sql);
+    SetTypedParams(*statement, params);
+    return FirstValue(*statement, transaction);
 }
 
 qint64 TDbHelper::ExecCountIn(TFbTransaction& transaction, const QString& sql) {

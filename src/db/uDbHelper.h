@@ -31,7 +31,8 @@ public:
     std::unique_ptr<TMemTable> QueryToTable(const QString& sql);
     std::unique_ptr<TMemTable> NewTable();
 
-    qint64 ScalarInteger(const QString& sql);
+    // Values that change from read to read go in as parameters: the text stays one prepared statement.
+    qint64 ScalarInteger(const QString& sql, const TParamPairs& params = {});
     double ScalarFloat(const QString& sql);
     double ScalarFloatWithParams(const QString& sql, const TParamPairs& params);
     QString ScalarString(const QString& sql);
@@ -39,6 +40,9 @@ public:
 
     void Exec(const QString& sql);
     void ExecWithParams(const QString& sql, const TParamPairs& params);
+    // A read whose result decides what is written next: a failure is passed on (EDbError), never
+    // taken for an empty result.
+    QVariant ScalarOrFail(const QString& sql, const TParamPairs& params = {});
     // Runs in the caller's transaction (started if needed, never committed here); a failure ends
     // the caller's action with a silent abort after the diagnostics.
     void ExecIn(TFbTransaction* transaction, const QString& sql);
@@ -48,7 +52,7 @@ public:
     void ExecOrFail(const QStringList& statements, const TParamPairs& params = {});
     std::unique_ptr<TFbTransaction> NewTransaction(TTransactionKind kind = TTransactionKind::ReadCommitted);
     // The first column of the first row read inside the caller's transaction; a failure is passed on.
-    QVariant ScalarIn(TFbTransaction& transaction, const QString& sql);
+    QVariant ScalarIn(TFbTransaction& transaction, const QString& sql, const TParamPairs& params = {});
     // Runs a statement inside the caller's transaction and returns the rows it changed; a failure is
     // passed on.
     qint64 ExecCountIn(TFbTransaction& transaction, const QString& sql);

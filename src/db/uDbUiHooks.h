@@ -1,10 +1,13 @@
 #pragma once
 // What the database layer asks of the user interface while it reads: the busy indicator, the main
-// window's progress bar, pumping pending events, ending the program. The shell fills these in;
+// window's progress bar, pumping pending events, ending the program, another book when this one
+// cannot be opened. The shell fills these in;
 // without it they do nothing (ending the program quits the event loop).
 #include <QString>
 
 #include <functional>
+
+struct TDataBaseSettings;
 
 struct TDbUiHooks {
     std::function<void()> showBusy;
@@ -13,6 +16,9 @@ struct TDbUiHooks {
     std::function<void(int)> setProgressPosition;
     std::function<void()> processEvents;
     std::function<void()> endApplication;
+    // The book could not be opened at start: tells the user why and offers what can be done. True when
+    // the settings now name another book to open.
+    std::function<bool(const QString& message, TDataBaseSettings& settings)> offerAnotherBook;
 };
 
 TDbUiHooks& DbUiHooks();

@@ -12,6 +12,8 @@ TDataBaseSettings ReadDatabaseSettings() {
     settings.User = IniReadString(section, QStringLiteral("USER_") + alias, QString::fromLatin1(TDmPelbanor::kDefaultUser));
     settings.Password =
         IniReadString(section, QStringLiteral("PASSWORD_") + alias, QString::fromLatin1(TDmPelbanor::kDefaultPassword));
+    const int lockTimeout = IniReadString(section, QStringLiteral("LOCKTIMEOUT_") + alias, QString()).toInt();
+    settings.LockTimeoutSeconds = lockTimeout > 0 ? lockTimeout : kDefaultLockTimeoutSeconds;
     return settings;
 }
 

@@ -1,5 +1,6 @@
 #include "db/uFbClient.h"
 
+#include "db/uFbRef.h"
 #include "db/uSqlParams.h"
 #include "toolkit/uToolCodepage.h"
 
@@ -9,6 +10,7 @@
 #include <QDateTime>
 #include <QStringDecoder>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -37,10 +39,12 @@ QString EngineText(IStatus* status) {
     return utf8.hasError() ? DecodeWin1250(bytes) : text;
 }
 
-bool HasCode(IStatus* status, std::initializer_list<ISC_STATUS> codes) {
+// Whether the status names one of the codes among the arguments of the given kind (isc_arg_gds for
+// the engine's codes, isc_arg_unix for the system's errno).
+bool HasCode(IStatus* status, std::initializer_list<ISC_STATUS> codes, ISC_STATUS kind = isc_arg_gds) {
     const ISC_STATUS* vector = status->getErrors();
-    for (int i = 0; vector[i] != isc_arg_end; i += 2) {
-        if (vector[i] != isc_arg_gds) continue;
+    for (int i = 0; vector[i] != isc_arg_end; i += vector[i] == isc_arg_cstring ? 3 : 2) {
+        if (vector[i] != kind) continue;
         for (ISC_STATUS code : codes)
             if (vector[i + 1] == code) return true;
     }
@@ -61,13 +65,16 @@ EDbError FailureOf(IStatus* status) {
     if (HasCode(status, {isc_except}))
         if (const QString sentence = RuleSentence(engine); !sentence.isEmpty()) return EDbError(sentence);
     const auto failure = [&engine](const char* sentence, TDbFailure kind = TDbFailure::Other) {
-        return EDbError(QString::fromUtf8(sentence) + QLatin1Char('\r') + engine, kind);
+        return EDbError(QString::fromUtf8(sentence) + QLatin1Char('\r') + engine, kind, engine);
     };
     if (HasCode(status, {isc_network_error, isc_net_read_err, isc_net_write_err, isc_lost_db_connection, isc_conn_lost,
                          isc_att_shutdown, isc_shutdown}))
-        return failure("Megszakadt a kapcsolat az adatbázissal, a művelet nem történt meg. A következő művelet újra "
-                       "kapcsolódik.",
-                       TDbFailure::LostConnection);
+        return failure(kLostConnectionSentence, TDbFailure::LostConnection);
+    if (HasCode(status, {ENOSPC}, isc_arg_unix) || engine.contains(QStringLiteral("No space left"), Qt::CaseInsensitive))
+        return failure("Nincs elég hely a lemezen az adatbázis írásához.");
+    if (HasCode(status, {isc_lock_timeout}))
+        return failure("Egy másik munkaállomás túl sokáig foglalja ugyanezt az adatot. Kérem, próbálja újra!",
+                       TDbFailure::LockTimeout);
     if (HasCode(status, {isc_lock_conflict, isc_update_conflict, isc_deadlock}))
         return failure("Egy másik munkaállomás éppen ugyanezt az adatot módosítja. Kérem próbálja újra!",
                        TDbFailure::Conflict);
@@ -80,7 +87,7 @@ EDbError FailureOf(IStatus* status) {
     if (engine.contains(QStringLiteral("already opened"), Qt::CaseInsensitive))
         return failure("Az adatbázist egy másik program már megnyitotta. Több munkaállomás egy Firebird kiszolgálón "
                        "keresztül használhatja közösen (Settings.ini, [SYSTEM] SERVER_PELBANORDB).");
-    return EDbError(engine);
+    return EDbError(engine, TDbFailure::Other, engine);
 }
 
 // A status that throws on error and is given back when it goes out of scope; one kept for many
@@ -115,7 +122,7 @@ template <typename Call> auto Client(Call&& call, TFbConnection* connection = nu
 }
 
 std::vector<unsigned char> BuildDpb(TStatus& status, const TFbLogin& login, bool create) {
-    IXpbBuilder* dpb = Master()->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
+    TFbRef<IXpbBuilder> dpb(Master()->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0));
     dpb->insertTag(&status, isc_dpb_utf8_filename);
     dpb->insertString(&status, isc_dpb_user_name, login.user.toUtf8().constData());
     dpb->insertString(&status, isc_dpb_password, login.password.toUtf8().constData());
@@ -127,9 +134,7 @@ std::vector<unsigned char> BuildDpb(TStatus& status, const TFbLogin& login, bool
         dpb->insertInt(&status, isc_dpb_page_size, 8192);
     }
     const unsigned char* buffer = dpb->getBuffer(&status);
-    std::vector<unsigned char> bytes(buffer, buffer + dpb->getBufferLength(&status));
-    dpb->dispose();
-    return bytes;
+    return std::vector<unsigned char>(buffer, buffer + dpb->getBufferLength(&status));
 }
 
 // Days between the client's day zero (1858-11-17) and the Julian day count.
@@ -172,7 +177,7 @@ TColumnKind KindOf(unsigned type) {
 }
 
 QByteArray ReadBlob(TStatus& status, IAttachment* attachment, ITransaction* transaction, ISC_QUAD id) {
-    IBlob* blob = attachment->openBlob(&status, transaction, &id, 0, nullptr);
+    TFbRef<IBlob> blob(attachment->openBlob(&status, transaction, &id, 0, nullptr));
     QByteArray bytes;
     char chunk[32768];
     for (;;) {
@@ -182,17 +187,19 @@ QByteArray ReadBlob(TStatus& status, IAttachment* attachment, ITransaction* tran
         bytes.append(chunk, got);
     }
     blob->close(&status);
+    blob.Forget();
     return bytes;
 }
 
 ISC_QUAD WriteBlob(TStatus& status, IAttachment* attachment, ITransaction* transaction, const QByteArray& bytes) {
     ISC_QUAD id{};
-    IBlob* blob = attachment->createBlob(&status, transaction, &id, 0, nullptr);
+    TFbRef<IBlob> blob(attachment->createBlob(&status, transaction, &id, 0, nullptr));
     for (qsizetype at = 0; at < bytes.size(); at += 32768) {
         const qsizetype length = qMin<qsizetype>(32768, bytes.size() - at);
         blob->putSegment(&status, unsigned(length), bytes.constData() + at);
     }
     blob->close(&status);
+    blob.Forget();
     return id;
 }
 
@@ -285,25 +292,35 @@ TFbTransaction::~TFbTransaction() {
     }
 }
 
+namespace {
+
+std::vector<unsigned char> TransactionParameters(TStatus& status, TTransactionKind kind, int lockTimeoutSeconds) {
+    if (kind == TTransactionKind::EngineDefault) return {};
+    const TFbRef<IXpbBuilder> tpb(Master()->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::TPB, nullptr, 0));
+    tpb->insertTag(&status, kind == TTransactionKind::ReadOnly ? isc_tpb_read : isc_tpb_write);
+    if (kind == TTransactionKind::Snapshot) {
+        tpb->insertTag(&status, isc_tpb_concurrency);
+    } else {
+        tpb->insertTag(&status, isc_tpb_read_committed);
+        tpb->insertTag(&status, isc_tpb_rec_version);
+    }
+    if (kind == TTransactionKind::ReadCommittedWait) {
+        tpb->insertTag(&status, isc_tpb_wait);
+        tpb->insertInt(&status, isc_tpb_lock_timeout, lockTimeoutSeconds);
+    } else {
+        tpb->insertTag(&status, isc_tpb_nowait);
+    }
+    const unsigned char* buffer = tpb->getBuffer(&status);
+    return std::vector<unsigned char>(buffer, buffer + tpb->getBufferLength(&status));
+}
+
+} // namespace
+
 void TFbTransaction::Start() {
     if (Active()) return;
-    static const unsigned char readCommitted[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
-                                                  isc_tpb_rec_version, isc_tpb_nowait};
-    static const unsigned char readOnly[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
-                                             isc_tpb_nowait};
-    static const unsigned char snapshot[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency, isc_tpb_nowait};
     m_transaction = Client([&](TStatus& status) {
-        switch (m_kind) {
-        case TTransactionKind::ReadCommitted:
-            return m_connection.Handle()->startTransaction(&status, sizeof readCommitted, readCommitted);
-        case TTransactionKind::ReadOnly:
-            return m_connection.Handle()->startTransaction(&status, sizeof readOnly, readOnly);
-        case TTransactionKind::Snapshot:
-            return m_connection.Handle()->startTransaction(&status, sizeof snapshot, snapshot);
-        case TTransactionKind::EngineDefault:
-            break;
-        }
-        return m_connection.Handle()->startTransaction(&status, 0, nullptr);
+        const std::vector<unsigned char> tpb = TransactionParameters(status, m_kind, m_connection.LockTimeout());
+        return m_connection.Handle()->startTransaction(&status, unsigned(tpb.size()), tpb.empty() ? nullptr : tpb.data());
     }, &m_connection);
 }
 
@@ -326,16 +343,20 @@ ITransaction* TFbTransaction::Handle() const {
 
 // ---------------------------------------------------------------------------------------------
 
+// The input message of one execution: its layout and its bytes.
+struct TFbStatement::TInput {
+    TFbRef<IMessageMetadata> metadata;
+    std::vector<unsigned char> buffer;
+    unsigned char* Data() { return buffer.empty() ? nullptr : buffer.data(); }
+};
+
 struct TFbStatement::TOutput {
-    IMessageMetadata* metadata = nullptr;
+    TFbRef<IMessageMetadata> metadata;
     std::vector<unsigned char> buffer;
     std::vector<unsigned> offsets, nullOffsets, types;
     std::vector<std::string> lastRaw; // raw bytes behind each column's current value
     IStatus* fetchStatus = Master()->getStatus(); // one for every fetched row
-    ~TOutput() {
-        if (metadata) metadata->release();
-        fetchStatus->dispose();
-    }
+    ~TOutput() { fetchStatus->dispose(); }
 };
 
 TFbStatement::TFbStatement(TFbConnection& connection, const QString& sql) : m_connection(connection), m_sql(sql) {
@@ -383,9 +404,9 @@ void TFbStatement::DescribeOutput() {
     m_output = std::make_unique<TOutput>();
     m_columns.clear();
     Client([&](TStatus& status) {
-        IMessageMetadata* described = m_statement->getOutputMetadata(&status);
+        const TFbRef<IMessageMetadata> described(m_statement->getOutputMetadata(&status));
         const unsigned count = described->getCount(&status);
-        IMetadataBuilder* builder = described->getBuilder(&status);
+        const TFbRef<IMetadataBuilder> builder(described->getBuilder(&status));
         for (unsigned i = 0; i < count; ++i) {
             const unsigned type = described->getType(&status, i);
             const int scale = described->getScale(&status, i);
@@ -401,10 +422,8 @@ void TFbStatement::DescribeOutput() {
             m_columns.push_back(TFbColumn{QString::fromUtf8(described->getAlias(&status, i)), TColumnKind::Text,
                                           int(described->getLength(&status, i))});
         }
-        m_output->metadata = builder->getMetadata(&status);
-        builder->release();
-        described->release();
-        IMessageMetadata* metadata = m_output->metadata;
+        m_output->metadata.Reset(builder->getMetadata(&status));
+        IMessageMetadata* metadata = m_output->metadata.Get();
         m_output->buffer.assign(metadata->getMessageLength(&status), 0);
         for (unsigned i = 0; i < count; ++i) {
             m_output->offsets.push_back(metadata->getOffset(&status, i));
@@ -425,10 +444,9 @@ bool TFbStatement::SameAsBefore(size_t column, const void* data, size_t length) 
     return false;
 }
 
-void TFbStatement::BuildInput(TFbTransaction& transaction, std::vector<unsigned char>& buffer,
-                              IMessageMetadata*& metadata) {
-    metadata = nullptr;
-    if (m_params.empty()) return;
+TFbStatement::TInput TFbStatement::BuildInput(TFbTransaction& transaction) {
+    TInput input;
+    if (m_params.empty()) return input;
     std::vector<QByteArray> texts(m_params.size());
     for (size_t i = 0; i < m_params.size(); ++i) {
         const int type = m_params[i].metaType().id();
@@ -437,8 +455,8 @@ void TFbStatement::BuildInput(TFbTransaction& transaction, std::vector<unsigned 
         if (isText) texts[i] = TextBytesOf(m_params[i]); // unencodable text fails before anything is sent
     }
     Client([&](TStatus& status) {
-        IMessageMetadata* described = m_statement->getInputMetadata(&status);
-        IMetadataBuilder* builder = described->getBuilder(&status);
+        const TFbRef<IMessageMetadata> described(m_statement->getInputMetadata(&status));
+        const TFbRef<IMetadataBuilder> builder(described->getBuilder(&status));
         std::vector<unsigned> types(m_params.size());
         for (unsigned i = 0; i < m_params.size(); ++i) {
             const QVariant& value = m_params[i];
@@ -470,9 +488,9 @@ void TFbStatement::BuildInput(TFbTransaction& transaction, std::vector<unsigned 
                 builder->setCharSet(&status, i, IsTextType(described_type) ? described->getCharSet(&status, i) : kWin1250);
             }
         }
-        metadata = builder->getMetadata(&status);
-        builder->release();
-        described->release();
+        input.metadata.Reset(builder->getMetadata(&status));
+        IMessageMetadata* metadata = input.metadata.Get();
+        std::vector<unsigned char>& buffer = input.buffer;
         buffer.assign(metadata->getMessageLength(&status), 0);
         for (unsigned i = 0; i < m_params.size(); ++i) {
             const QVariant& value = m_params[i];
@@ -511,6 +529,7 @@ void TFbStatement::BuildInput(TFbTransaction& transaction, std::vector<unsigned 
             }
         }
     }, &m_connection);
+    return input;
 }
 
 void TFbStatement::DecodeRow(TFbTransaction& transaction) {
@@ -573,21 +592,12 @@ void TFbStatement::Execute(TFbTransaction& transaction) {
     Close();
     transaction.Start();
     Prepare(transaction);
-    std::vector<unsigned char> input;
-    IMessageMetadata* inputMetadata = nullptr;
-    BuildInput(transaction, input, inputMetadata);
+    TInput input = BuildInput(transaction);
     const bool hasOutput = !m_columns.empty();
-    try {
-        Client([&](TStatus& status) {
-            m_statement->execute(&status, transaction.Handle(), inputMetadata, input.empty() ? nullptr : input.data(),
-                                 hasOutput ? m_output->metadata : nullptr,
-                                 hasOutput ? m_output->buffer.data() : nullptr);
-        }, &m_connection);
-    } catch (...) {
-        if (inputMetadata) inputMetadata->release();
-        throw;
-    }
-    if (inputMetadata) inputMetadata->release();
+    Client([&](TStatus& status) {
+        m_statement->execute(&status, transaction.Handle(), input.metadata.Get(), input.Data(),
+                             hasOutput ? m_output->metadata.Get() : nullptr, hasOutput ? m_output->buffer.data() : nullptr);
+    }, &m_connection);
     if (hasOutput) DecodeRow(transaction);
 }
 
@@ -600,19 +610,11 @@ void TFbStatement::Open(TFbTransaction& transaction) {
     Close();
     transaction.Start();
     Prepare(transaction);
-    std::vector<unsigned char> input;
-    IMessageMetadata* inputMetadata = nullptr;
-    BuildInput(transaction, input, inputMetadata);
-    try {
-        m_cursor = Client([&](TStatus& status) {
-            return m_statement->openCursor(&status, transaction.Handle(), inputMetadata,
-                                           input.empty() ? nullptr : input.data(), m_output->metadata, 0);
-        }, &m_connection);
-    } catch (...) {
-        if (inputMetadata) inputMetadata->release();
-        throw;
-    }
-    if (inputMetadata) inputMetadata->release();
+    TInput input = BuildInput(transaction);
+    m_cursor = Client([&](TStatus& status) {
+        return m_statement->openCursor(&status, transaction.Handle(), input.metadata.Get(), input.Data(),
+                                       m_output->metadata.Get(), 0);
+    }, &m_connection);
     m_cursorTransaction = &transaction;
 }
 
@@ -641,15 +643,13 @@ void TFbStatement::Close() {
 
 namespace {
 
-std::vector<unsigned char> BufferOf(TStatus& status, IXpbBuilder* builder) {
+std::vector<unsigned char> BufferOf(TStatus& status, const TFbRef<IXpbBuilder>& builder) {
     const unsigned char* buffer = builder->getBuffer(&status);
-    std::vector<unsigned char> bytes(buffer, buffer + builder->getBufferLength(&status));
-    builder->dispose();
-    return bytes;
+    return std::vector<unsigned char>(buffer, buffer + builder->getBufferLength(&status));
 }
 
 std::vector<unsigned char> ServiceStart(TStatus& status, TServiceAction action, const QString& database, const QString& backupFile) {
-    IXpbBuilder* spb = Master()->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::SPB_START, nullptr, 0);
+    const TFbRef<IXpbBuilder> spb(Master()->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::SPB_START, nullptr, 0));
     spb->insertTag(&status, action == TServiceAction::Backup ? isc_action_svc_backup : isc_action_svc_restore);
     spb->insertString(&status, isc_spb_dbname, database.toUtf8().constData());
     spb->insertString(&status, isc_spb_bkp_file, backupFile.toUtf8().constData());
@@ -676,25 +676,22 @@ void ReadServiceLines(TStatus& status, IService* service, const std::function<vo
 void RunServiceJob(const QString& server, const TFbLogin& login, TServiceAction action, const QString& database,
                    const QString& backupFile, const std::function<void(const QString&)>& line) {
     Client([&](TStatus& status) {
-        IXpbBuilder* attach = Master()->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::SPB_ATTACH, nullptr, 0);
+        const TFbRef<IXpbBuilder> attach(Master()->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::SPB_ATTACH, nullptr, 0));
         attach->insertString(&status, isc_spb_user_name, login.user.toUtf8().constData());
         attach->insertString(&status, isc_spb_password, login.password.toUtf8().constData());
         const std::vector<unsigned char> attachSpb = BufferOf(status, attach);
         const QByteArray manager = (server.isEmpty() ? QString() : server + QLatin1Char(':')).toUtf8() + "service_mgr";
-        IService* service = Provider()->attachServiceManager(&status, manager.constData(), unsigned(attachSpb.size()), attachSpb.data());
-        try {
-            const std::vector<unsigned char> startSpb = ServiceStart(status, action, database, backupFile);
-            service->start(&status, unsigned(startSpb.size()), startSpb.data());
-            ReadServiceLines(status, service, line);
-        } catch (...) {
-            TStatus quiet;
-            try {
-                service->detach(&quiet);
-            } catch (const FbException&) {
-                service->release();
-            }
-            throw;
-        }
+        TFbRef<IService> service(
+            Provider()->attachServiceManager(&status, manager.constData(), unsigned(attachSpb.size()), attachSpb.data()));
+        const std::vector<unsigned char> startSpb = ServiceStart(status, action, database, backupFile);
+        service->start(&status, unsigned(startSpb.size()), startSpb.data());
+        ReadServiceLines(status, service.Get(), line);
         service->detach(&status);
+        service.Forget();
     });
+}
+
+QString ClientLibraryVersion() {
+    const unsigned version = Master()->getUtilInterface()->getClientVersion();
+    return QStringLiteral("%1.%2").arg(version >> 8).arg(version & 0xFF);
 }

@@ -23,18 +23,31 @@ class IMessageMetadata;
 enum class TDbFailure {
     Other,
     Conflict,       // another transaction holds or already stored the same data (lock, update, unique key)
+    LockTimeout,    // a waiting transaction gave up on another's lock
     LostConnection, // the server or the network went away; the attachment is dead
 };
 
 class EDbError : public EError {
 public:
-    explicit EDbError(const QString& message, TDbFailure failure = TDbFailure::Other)
-        : EError(message), m_failure(failure) {}
+    explicit EDbError(const QString& message, TDbFailure failure = TDbFailure::Other, const QString& engineText = QString())
+        : EError(message), m_failure(failure), m_engineText(engineText) {}
     TDbFailure Failure() const { return m_failure; }
+    // The client's own words, without the sentence put before them.
+    const QString& EngineText() const { return m_engineText; }
 
 private:
     TDbFailure m_failure;
+    QString m_engineText;
 };
+
+// What the user reads when the connection went away in the middle of an action.
+inline constexpr char kLostConnectionSentence[] =
+    "Megszakadt a kapcsolat az adatbázissal, a művelet nem történt meg. A program a következő műveletnél újra kapcsolódik.";
+
+constexpr int kDefaultLockTimeoutSeconds = 10;
+
+// The client library's version, such as "3.0".
+QString ClientLibraryVersion();
 
 struct TFbLogin {
     QString user;
@@ -62,12 +75,16 @@ public:
     Firebird::IAttachment* Handle() const;
     // Runs one statement as it stands (no named parameters) in a transaction of its own; for DDL.
     void ExecuteImmediate(const QString& sql);
+    // How long a waiting transaction waits for another one's lock before it gives up.
+    void SetLockTimeout(int seconds) { m_lockTimeoutSeconds = seconds; }
+    int LockTimeout() const { return m_lockTimeoutSeconds; }
 
 private:
     void ReleaseLost();
 
     Firebird::IAttachment* m_attachment = nullptr;
     bool m_lost = false;
+    int m_lockTimeoutSeconds = kDefaultLockTimeoutSeconds;
 };
 
 enum class TServiceAction { Backup, Restore };
@@ -80,6 +97,7 @@ void RunServiceJob(const QString& server, const TFbLogin& login, TServiceAction 
 
 enum class TTransactionKind {
     ReadCommitted, // read_committed, rec_version, nowait: one-statement work and most multi-statement work
+    ReadCommittedWait, // the same, but waits (up to the connection's lock time-out) for another's lock
     ReadOnly,      // read, read_committed, rec_version, nowait: reads (and identifiers) with no commit to write
     Snapshot,      // concurrency, nowait
     EngineDefault, // no parameters: the engine's default (concurrency, wait)
@@ -97,6 +115,7 @@ public:
     void Commit();
     void Rollback();
     TFbConnection& Connection() const { return m_connection; }
+    TTransactionKind Kind() const { return m_kind; }
     Firebird::ITransaction* Handle() const;
 
 private:
@@ -146,9 +165,10 @@ public:
 private:
     struct TOutput;
 
+    struct TInput;
+
     void Prepare(TFbTransaction& transaction);
-    void BuildInput(TFbTransaction& transaction, std::vector<unsigned char>& buffer,
-                    Firebird::IMessageMetadata*& metadata);
+    TInput BuildInput(TFbTransaction& transaction);
     void DescribeOutput();
     void DecodeRow(TFbTransaction& transaction);
     bool SameAsBefore(size_t column, const void* data, size_t length);

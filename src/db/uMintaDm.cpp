@@ -16,13 +16,19 @@
 #include "toolkit/uToolClock.h"
 #include "toolkit/uToolString.h"
 
+#include <QDeadlineTimer>
 #include <QRandomGenerator>
+#include <QThread>
 
 #include <cstdio>
 
 namespace {
+
 constexpr int kSequenceSlot = 2000; // the business-year slot every number lives in
-constexpr int kClaimAttempts = 5;
+constexpr int kLockRetryPauseMs = 20; // between tries of a transaction that does not wait by itself
+
+const QString kSequenceLockTable = QStringLiteral("TBALAPMOZGASSORSZKULCS");
+
 } // namespace
 
 TMintaDm::TMintaDm(QObject* parent) : QObject(parent), m_moduleCache(std::make_unique<TResultCache>()) {}
@@ -59,15 +65,17 @@ void TMintaDm::Connect() {
     const QString connectionString = ConnectionString();
     try {
         m_connection.Attach(connectionString, TFbLogin{m_settings.User, m_settings.Password, m_settings.Role});
-    } catch (const EError& error) {
+    } catch (const EDbError& error) {
         // Once the program runs, a server that went away ends the action, not the program.
         if (m_wasConnected)
-            throw EDbError(QStringLiteral("Megszakadt a kapcsolat az adatbázissal, és az újrakapcsolódás nem sikerült. "
-                                          "Kérem próbálja újra később!\r") + error.Message(),
-                           TDbFailure::LostConnection);
-        ReportConnectionFailure(error.Message());
+            throw EDbError(QStringLiteral("Az adatbázis továbbra sem érhető el, a művelet nem történt meg. A program a "
+                                          "következő műveletnél újra megpróbál kapcsolódni.\r") +
+                               error.EngineText(),
+                           TDbFailure::LostConnection, error.EngineText());
+        ReportConnectionFailure(error);
         return;
     }
+    m_connection.SetLockTimeout(m_settings.LockTimeoutSeconds);
     m_wasConnected = true;
     static quint64 lastAttachmentSerial = 0;
     m_attachmentSerial = ++lastAttachmentSerial;
@@ -80,17 +88,33 @@ void TMintaDm::Connect() {
     }
 }
 
-void TMintaDm::ReportConnectionFailure(const QString& error) {
-    const QStringList lines{QStringLiteral("Hiba a kapcsolódás közben:"), ConnectionString(),
-                            QStringLiteral("Utolsó mentés:") + LastBackupInfo(m_settings.Alias),
-                            QStringLiteral("IB/FB Verzio:") + m_versionText, error};
-    ShowError(lines.join(QLatin1Char('\r')));
+void TMintaDm::ReportConnectionFailure(const EError& error) {
+    QStringList lines{QStringLiteral("Hiba a kapcsolódás közben:"), ConnectionString(),
+                      QStringLiteral("Utolsó mentés:") + LastBackupInfo(m_settings.Alias),
+                      QStringLiteral("IB/FB Verzio:") + ClientLibraryVersion()};
+    const auto* failure = dynamic_cast<const EDbError*>(&error);
+    if (failure && failure->Failure() == TDbFailure::LostConnection && !m_settings.Server.isEmpty()) {
+        // Nothing was lost at start: the server did not answer. The engine's own words follow.
+        lines << QStringLiteral("Az adatbázis-kiszolgáló nem érhető el: ") + m_settings.Server
+              << error.Message().section(QLatin1Char('\r'), 1);
+    } else {
+        lines << error.Message();
+    }
+    const QString message = lines.join(QLatin1Char('\r'));
+    TDataBaseSettings chosen = m_settings;
+    if (!DbUiHooks().offerAnotherBook) ShowError(message);
+    else if (DbUiHooks().offerAnotherBook(message, chosen)) {
+        m_settings = chosen;
+        Connect(); // the book the user chose; it may fail again and be offered again
+        return;
+    }
     if (DbUiHooks().endApplication) DbUiHooks().endApplication();
 }
 
 void TMintaDm::ForgetPrepared() {
     m_prepared.clear();
     m_reader.reset();
+    m_sequenceLocksKnown = -1;
 }
 
 TFbTransaction& TMintaDm::ReaderTransaction() {
@@ -99,15 +123,17 @@ TFbTransaction& TMintaDm::ReaderTransaction() {
     return *m_reader;
 }
 
-TFbStatement& TMintaDm::PreparedStatement(const QString& sql) {
-    constexpr int kKept = 64; // texts with values quoted in them come and go: start afresh when full
+std::shared_ptr<TFbStatement> TMintaDm::PreparedStatement(const QString& sql) {
+    // Texts with values quoted in them come and go: start afresh when full. A statement a caller
+    // still holds lives on in its handle.
+    constexpr int kKept = 64;
     auto found = m_prepared.find(sql);
     if (found == m_prepared.end()) {
         if (m_prepared.size() >= kKept) m_prepared.clear();
         found = m_prepared.insert(sql, std::make_shared<TFbStatement>(m_connection, sql));
     }
     (*found)->ClearParams();
-    return **found;
+    return *found;
 }
 
 QString TMintaDm::StandbyId() {
@@ -123,10 +149,10 @@ QString TMintaDm::MakeId(const QString& kind) {
     // The generator behind the procedure counts outside transactions: the reader transaction has no
     // commit to write, and an identifier is never handed out twice.
     try {
-        TFbStatement& call = PreparedStatement(QStringLiteral("EXECUTE PROCEDURE PRTOOLDBMAKEID(:FUNKCIO)"));
-        call.SetParam(QStringLiteral("FUNKCIO"), kind.left(1));
-        call.Execute(ReaderTransaction());
-        return call.Value(0).toString();
+        const std::shared_ptr<TFbStatement> call = PreparedStatement(QStringLiteral("EXECUTE PROCEDURE PRTOOLDBMAKEID(:FUNKCIO)"));
+        call->SetParam(QStringLiteral("FUNKCIO"), kind.left(1));
+        call->Execute(ReaderTransaction());
+        return call->Value(0).toString();
     } catch (const EDbError& error) {
         throw EMakeIdError(error, StandbyId());
     }
@@ -135,33 +161,80 @@ QString TMintaDm::MakeId(const QString& kind) {
 bool TMintaDm::AssignSequenceNumber(TFbTransaction& transaction, const QString& sequenceKey, const QString& prefix,
                                     const QString& ownerId, qint64& number, QString& formattedNumber) {
     transaction.Start();
-    const QString pattern = prefix + QStringLiteral("000000");
-    TFbStatement& claim = PreparedStatement(QStringLiteral("INSERT INTO TBALAPMOZGASSORSZ (MTID,GAZDEV,SORSZ,BID,MSORSZ) "
-                                                           "VALUES (:MTID,:GAZDEV,:SORSZ,:BID,:MSORSZ)"));
-    const QString highestSql = QStringLiteral("SELECT MAX(SORSZ) FROM TBALAPMOZGASSORSZ WHERE MTID=") +
-                               Quote(sequenceKey) + QStringLiteral(" AND GAZDEV=") + QString::number(kSequenceSlot);
-    // The caller's transaction reads committed data, so the highest number seen is that of other
-    // workstations' committed claims; one still in flight collides at once and the read is repeated.
-    for (int attempt = 0; attempt < kClaimAttempts; ++attempt) {
-        const qint64 candidate = GetDbHelper().ScalarIn(transaction, highestSql).toLongLong() + 1;
-        if (candidate <= 0) break;
-        const QString formatted = FormatDocNumber(pattern, candidate, Today());
-        claim.SetParam(QStringLiteral("MTID"), sequenceKey);
-        claim.SetParam(QStringLiteral("GAZDEV"), qint64(kSequenceSlot));
-        claim.SetParam(QStringLiteral("SORSZ"), candidate);
-        claim.SetParam(QStringLiteral("BID"), ownerId);
-        claim.SetParam(QStringLiteral("MSORSZ"), formatted);
-        try {
-            claim.Execute(transaction);
-        } catch (const EDbError& error) {
-            if (error.Failure() == TDbFailure::LostConnection) throw; // not a collision: say what happened
-            continue; // someone else holds this number
-        }
-        number = candidate;
-        formattedNumber = formatted;
-        return true;
+    LockSequenceKey(transaction, sequenceKey);
+    // Holding the key's lock, this transaction is its only claimer: every earlier claim is committed
+    // or gone, and the caller's transaction reads committed data.
+    const qint64 candidate =
+        GetDbHelper()
+            .ScalarIn(transaction, QStringLiteral("SELECT MAX(SORSZ) FROM TBALAPMOZGASSORSZ WHERE MTID=:SMTID AND GAZDEV=:IGAZDEV"),
+                      {{QStringLiteral("SMTID"), sequenceKey}, {QStringLiteral("IGAZDEV"), kSequenceSlot}})
+            .toLongLong() +
+        1;
+    if (candidate <= 0) throw EAbort();
+    const QString formatted = FormatDocNumber(prefix + QStringLiteral("000000"), candidate, Today());
+    const std::shared_ptr<TFbStatement> claim = PreparedStatement(
+        QStringLiteral("INSERT INTO TBALAPMOZGASSORSZ (MTID,GAZDEV,SORSZ,BID,MSORSZ) VALUES (:MTID,:GAZDEV,:SORSZ,:BID,:MSORSZ)"));
+    claim->SetParam(QStringLiteral("MTID"), sequenceKey);
+    claim->SetParam(QStringLiteral("GAZDEV"), qint64(kSequenceSlot));
+    claim->SetParam(QStringLiteral("SORSZ"), candidate);
+    claim->SetParam(QStringLiteral("BID"), ownerId);
+    claim->SetParam(QStringLiteral("MSORSZ"), formatted);
+    try {
+        claim->Execute(transaction);
+    } catch (const EDbError& error) {
+        // Never tried again in the same transaction: a claimer that skipped the lock (an older program)
+        // got the number first, and the user saves again.
+        if (error.Failure() == TDbFailure::Conflict) throw EAbort();
+        throw;
     }
-    throw EAbort();
+    number = candidate;
+    formattedNumber = formatted;
+    return true;
+}
+
+void TMintaDm::LockSequenceKey(TFbTransaction& transaction, const QString& sequenceKey) {
+    if (!HasSequenceLocks()) return;
+    const std::shared_ptr<TFbStatement> lock =
+        PreparedStatement(QStringLiteral("UPDATE TBALAPMOZGASSORSZKULCS SET MTID=MTID WHERE MTID=:MTID AND GAZDEV=:GAZDEV"));
+    const QDeadlineTimer deadline(std::chrono::seconds(m_connection.LockTimeout()));
+    for (;;) {
+        lock->SetParam(QStringLiteral("MTID"), sequenceKey);
+        lock->SetParam(QStringLiteral("GAZDEV"), qint64(kSequenceSlot));
+        try {
+            lock->Execute(transaction);
+            if (lock->AffectedRows() == 1) return;
+            CreateSequenceLock(sequenceKey); // the key's first claim
+        } catch (const EDbError& error) {
+            if (error.Failure() == TDbFailure::LockTimeout) throw EAbort();
+            // A waiting transaction is told of a conflict when the holder has committed: the lock is
+            // free now. One that does not wait tries again after a pause.
+            if (error.Failure() != TDbFailure::Conflict) throw;
+            if (transaction.Kind() != TTransactionKind::ReadCommittedWait) QThread::msleep(kLockRetryPauseMs);
+        }
+        if (deadline.hasExpired()) throw EAbort();
+    }
+}
+
+bool TMintaDm::HasSequenceLocks() {
+    if (m_sequenceLocksKnown < 0)
+        m_sequenceLocksKnown = GetDbHelper()
+                                   .ScalarOrFail(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME=:SNAME"),
+                                                 {{QStringLiteral("SNAME"), kSequenceLockTable}})
+                                   .toLongLong() > 0;
+    // A local book has one claimer, this program; on a server the claims of an older book could meet.
+    if (!m_sequenceLocksKnown && !m_settings.Server.isEmpty())
+        throw EDbError(QStringLiteral("Az adatbázis a program egy korábbi változatával készült, ezért bizonylatot csak a "
+                                      "frissítése után lehet rögzíteni: pelbanor --upgrade-database"));
+    return m_sequenceLocksKnown > 0;
+}
+
+void TMintaDm::CreateSequenceLock(const QString& sequenceKey) {
+    try {
+        GetDbHelper().ExecOrFail({QStringLiteral("INSERT INTO TBALAPMOZGASSORSZKULCS (MTID,GAZDEV) VALUES (:SMTID,:IGAZDEV)")},
+                                 {{QStringLiteral("SMTID"), sequenceKey}, {QStringLiteral("IGAZDEV"), kSequenceSlot}});
+    } catch (const EDbError& error) {
+        if (error.Failure() != TDbFailure::Conflict) throw; // else another workstation makes it just now
+    }
 }
 
 bool TMintaDm::ExecForRecord(TMemTable* source, const QString& sql) {
@@ -188,9 +261,9 @@ void TMintaDm::ExecForRecordIn(TFbTransaction* transaction, TMemTable* source, c
         sql.isEmpty())
         return;
     transaction->Start();
-    TFbStatement& statement = PreparedStatement(sql);
-    SetParamsFromRecord(*source, statement);
-    statement.Execute(*transaction);
+    const std::shared_ptr<TFbStatement> statement = PreparedStatement(sql);
+    SetParamsFromRecord(*source, *statement);
+    statement->Execute(*transaction);
 }
 
 void TMintaDm::ClearCaches() {

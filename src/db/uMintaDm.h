@@ -25,6 +25,7 @@ struct TDataBaseSettings {
     QString User;
     QString Password;
     QString Role{}; // the program's role when a person logged in with their own login
+    int LockTimeoutSeconds = kDefaultLockTimeoutSeconds; // [SYSTEM] LOCKTIMEOUT_ + alias
 };
 
 // MakeId failed; the stand-by identifier it made travels with the error.
@@ -47,7 +48,8 @@ public:
     virtual void LoadSettings() = 0;
     virtual QString MakeId(const QString& kind);
     // Claims the next number of a sequence inside the caller's transaction; a failure ends the
-    // caller's action with a silent abort.
+    // caller's action with a silent abort. Claimers of one key queue behind each other's lock on it
+    // (up to the lock time-out), so the highest number read is never claimed at the same time elsewhere.
     virtual bool AssignSequenceNumber(TFbTransaction& transaction, const QString& sequenceKey,
                                       const QString& prefix, const QString& ownerId, qint64& number,
                                       QString& formattedNumber);
@@ -73,18 +75,20 @@ public:
 
     TFbConnection& Connection() override { return m_connection; }
     TFbTransaction& ReaderTransaction() override;
-    TFbStatement& PreparedStatement(const QString& sql) override;
+    std::shared_ptr<TFbStatement> PreparedStatement(const QString& sql) override;
     bool EnsureConnected() override {
         Connect();
         return Connected();
     }
-    QString VersionText() const { return m_versionText; }
     // Tells attachments apart across the process: a new one (a reconnect, another database module)
     // gets a new number, so what was read through an earlier one can be recognised. 0 before any.
     quint64 AttachmentSerial() const { return m_attachmentSerial; }
 
 private:
-    void ReportConnectionFailure(const QString& error);
+    void ReportConnectionFailure(const EError& error);
+    void LockSequenceKey(TFbTransaction& transaction, const QString& sequenceKey);
+    bool HasSequenceLocks();
+    void CreateSequenceLock(const QString& sequenceKey);
     // Prepared statements and the reader transaction belong to one attachment.
     void ForgetPrepared();
     static QString StandbyId();
@@ -93,9 +97,9 @@ private:
     TFbConnection m_connection;
     bool m_wasConnected = false;
     quint64 m_attachmentSerial = 0;
+    int m_sequenceLocksKnown = -1; // whether the book has the lock rows of number claims; -1: not asked yet
     std::unique_ptr<TFbTransaction> m_reader;
     QHash<QString, std::shared_ptr<TFbStatement>> m_prepared;
-    QString m_versionText; // engine version; nothing fills it
     std::unique_ptr<TResultCache> m_moduleCache;
     std::unique_ptr<TDbMemTableCache> m_recordCache;
     std::unique_ptr<TDbMemTableCache> m_pickListCache;

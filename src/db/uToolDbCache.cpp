@@ -57,10 +57,15 @@ int TDbMemTableCache::Find(const QString& sql) const {
     return -1;
 }
 
+bool TDbMemTableCache::RecentlyRead(int slot) const {
+    const quint64 lastRead = m_slots[size_t(slot)].lastRead;
+    return lastRead > 0 && lastRead + kKeptReads > m_reads;
+}
+
 int TDbMemTableCache::Reuse() {
-    int chosen = 0;
-    for (int slot = 1; slot < kSlots; ++slot)
-        if (m_slots[size_t(slot)].uses < m_slots[size_t(chosen)].uses) chosen = slot;
+    int chosen = -1;
+    for (int slot = 0; slot < kSlots; ++slot)
+        if (!RecentlyRead(slot) && (chosen < 0 || m_slots[size_t(slot)].uses < m_slots[size_t(chosen)].uses)) chosen = slot;
     TSlot& entry = m_slots[size_t(chosen)];
     ++entry.uses;
     if (!entry.table) entry.table = std::make_unique<TDbMemTable>(m_helper);
@@ -70,6 +75,7 @@ int TDbMemTableCache::Reuse() {
 TMemTable& TDbMemTableCache::Get(const QString& sql) {
     int slot = Find(sql);
     if (slot < 0) slot = Reuse();
+    m_slots[size_t(slot)].lastRead = ++m_reads;
     TDbMemTable& entry = *m_slots[size_t(slot)].table;
     if (entry.Sql() != sql) return entry.Open(sql);
     return entry.Table();

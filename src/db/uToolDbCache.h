@@ -27,10 +27,12 @@ private:
     QString m_sql;
 };
 
-// 61 results, slots reused in turn by a use counter.
+// 61 results, slots reused in turn by a use counter. The tables of the last few reads are never
+// reused, so a caller may hold one while it reads another.
 class TDbMemTableCache {
 public:
     static constexpr int kSlots = 61;
+    static constexpr int kKeptReads = 8;
 
     explicit TDbMemTableCache(TDbHelper& helper);
     virtual ~TDbMemTableCache();
@@ -44,13 +46,16 @@ public:
 private:
     struct TSlot {
         int uses = 0;
+        quint64 lastRead = 0; // the read that last handed the table out
         std::unique_ptr<TDbMemTable> table;
     };
+    bool RecentlyRead(int slot) const;
     int Find(const QString& sql) const;
     int Reuse();
 
     TDbHelper& m_helper;
     std::array<TSlot, kSlots> m_slots;
+    quint64 m_reads = 0;
 };
 
 // The program-wide list of live result caches.

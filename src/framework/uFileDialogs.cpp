@@ -24,11 +24,13 @@ const TDialogLook& LookOf(TFileDialog dialog) {
         {"Adatbázis mentése", "Firebird adatbázis-mentés (*.fbk)", "fbk", true},
         {"Visszatöltendő mentés", "Firebird adatbázis-mentés (*.fbk);;Minden fájl (*)", "", false},
         {"A visszatöltött adatbázis új fájlja", "Firebird adatbázis (*.gdb *.fdb)", "gdb", true},
+        {"Adatbázis megnyitása", "Firebird adatbázis (*.gdb *.fdb);;Minden fájl (*)", "", false},
+        {"Az új, üres adatbázis fájlja", "Firebird adatbázis (*.gdb *.fdb)", "gdb", true},
     };
     return looks[int(dialog)];
 }
 
-constexpr size_t kDialogs = 7;
+constexpr size_t kDialogs = 9;
 
 std::array<std::function<QString()>, kDialogs>& Choosers() {
     static std::array<std::function<QString()>, kDialogs> choosers;

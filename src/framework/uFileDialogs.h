@@ -1,11 +1,12 @@
 #pragma once
 // The program's file dialogs: the grid export, the CSV and XML exports of master data and the import,
-// the backup of the book, the backup to restore and the new database it goes into.
+// the backup of the book, the backup to restore and the new database it goes into, another book to open
+// and a new, empty one.
 #include <QString>
 
 #include <functional>
 
-enum class TFileDialog { Export, Csv, Xml, Import, Backup, BackupToRestore, RestoredDatabase };
+enum class TFileDialog { Export, Csv, Xml, Import, Backup, BackupToRestore, RestoredDatabase, OpenDatabase, NewDatabase };
 
 // Asks for a file in the dialog, offering `fileName` when it is set; false when the user cancelled.
 bool ChooseFile(TFileDialog dialog, QString& fileName);

@@ -42,16 +42,13 @@ void TFrmInputStr_::Setup(const QString& value, const QString& label, bool upper
 }
 
 void TFrmInputStr_::Store() {
-    if (Value().isEmpty()) {
-        ShowError(QStringLiteral("Kérem adja meg egy értéket!"), this);
+    const QString refusal = Value().isEmpty() ? QStringLiteral("Kérem adja meg egy értéket!") : CodePageReport({{cxLabel1->text(), Value()}});
+    if (refusal.isEmpty()) {
+        accept();
         return;
     }
-    const QString report = CodePageReport({{cxLabel1->text(), Value()}});
-    if (!report.isEmpty()) {
-        ShowError(report, this); // the text stays for correcting
-        return;
-    }
-    accept();
+    ShowError(refusal, this);
+    eAdat->setFocus(); // the text stays for correcting, the cursor in it
 }
 
 QString TFrmInputStr_::Value() const { return eAdat->text().trimmed(); }

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,28 +26,32 @@ QString& LastSearchText() {
 
 TFrmKereses::TFrmKereses(QWidget* parent) : TMintaFrmDialog(parent) {
     setWindowTitle(QStringLiteral("Keresés (Alt + F)"));
-    setFixedSize(463, 144);
-    auto* label = new QLabel(QStringLiteral("Keresendő kifejezés"), BodyPanel);
-    label->move(8, 8);
+    resize(463, 144);
+    // Laid out in a grid: every caption shows whole beside its neighbours in any font.
+    auto* grid = new QGridLayout(BodyPanel);
+    grid->setContentsMargins(8, 8, 8, 4);
+    grid->setVerticalSpacing(2);
+    grid->addWidget(new QLabel(QStringLiteral("Keresendő kifejezés"), BodyPanel), 0, 0);
     eMit = new QComboBox(BodyPanel);
     eMit->setObjectName(QStringLiteral("eMit"));
     eMit->setEditable(true);
     eMit->setInsertPolicy(QComboBox::NoInsert);
-    eMit->setGeometry(144, 8, 313, 22);
+    eMit->setMinimumWidth(313);
     eMit->addItems(SearchHistory());
     eMit->completer()->setCaseSensitivity(Qt::CaseInsensitive);
+    grid->addWidget(eMit, 0, 1);
     const char* options[] = {"Kis és nagybetűk megkülönböztetése", "Hangzás alapján (angol)",
                              "Csak szó eleji egyezés esetén", "Minden mezőben keres (Név,cím,megj,.....)"};
     for (int i = 0; i < 4; ++i) {
         eParam[i] = new QCheckBox(QString::fromUtf8(options[i]), BodyPanel);
         eParam[i]->setObjectName(QStringLiteral("eParam%1").arg(i + 1));
-        eParam[i]->move(8, 32 + 16 * i);
+        grid->addWidget(eParam[i], i + 1, 0);
     }
     const char* directions[] = {"Keresés elölről", "Keresés elölre", "Keresés hátra"};
     for (int i = 0; i < 3; ++i) {
         eIrany[i] = new QRadioButton(QString::fromUtf8(directions[i]), BodyPanel);
         eIrany[i]->setObjectName(QStringLiteral("eIrany%1").arg(i + 1));
-        eIrany[i]->move(248, 32 + 16 * i);
+        grid->addWidget(eIrany[i], i + 1, 1);
     }
     eIrany[0]->setChecked(true);
     BtnRogzit->setText(QStringLiteral("Keres"));
@@ -63,14 +68,17 @@ void TFrmKereses::TextChanged() {
 void TFrmKereses::Load(const QString& text, int direction, int options) {
     eMit->setEditText(text.isEmpty() ? LastSearchText() : text);
     TextChanged();
-    if (text == LastSearchText() && direction == 0) direction = 1; // the same text again goes on from here
-    eIrany[qBound(0, direction, 2)]->setChecked(true);
+    if (text == LastSearchText() && direction == kSearchFromStart) direction = kSearchForward; // the same text again goes on from here
+    eIrany[qBound(int(kSearchFromStart), direction, int(kSearchBackward))]->setChecked(true);
     for (int i = 0; i < 4; ++i) eParam[i]->setChecked(options & (1 << i));
 }
 
 QString TFrmKereses::Text() const { return eMit->currentText(); }
 
-int TFrmKereses::Direction() const { return eIrany[2]->isChecked() ? 2 : eIrany[1]->isChecked() ? 1 : 0; }
+int TFrmKereses::Direction() const {
+    if (eIrany[kSearchBackward]->isChecked()) return kSearchBackward;
+    return eIrany[kSearchForward]->isChecked() ? kSearchForward : kSearchFromStart;
+}
 
 int TFrmKereses::Options() const {
     int options = 0;
@@ -170,9 +178,9 @@ bool SearchGrid(TDataGrid& grid, TMemTable& table, int fieldPosition, int option
     const std::vector<int>& rows = grid.DisplayRows();
     const int count = int(rows.size());
     int index = grid.FocusedIndex();
-    if (direction == 0) {
+    if (direction == kSearchFromStart) {
         index = 0;
-    } else if (direction == 1) {
+    } else if (direction == kSearchForward) {
         if (index >= count - 1) return NotFound(text);
         ++index;
     } else {
@@ -181,7 +189,7 @@ bool SearchGrid(TDataGrid& grid, TMemTable& table, int fieldPosition, int option
     }
     if (count == 0) return NotFound(text);
     grid.SetFocusedIndex(index);
-    const int step = direction == 2 ? -1 : 1;
+    const int step = direction == kSearchBackward ? -1 : 1;
     while (index >= 0 && index < count) {
         if (RowMatches(table, rows[size_t(index)], fieldPosition, options, text)) return true;
         if (index + step < 0 || index + step >= count) break;

@@ -12,12 +12,15 @@ class TDataGrid;
 
 enum TSearchOption { SearchMatchCase = 1, SearchSoundAlike = 2, SearchWordStart = 4, SearchAllFields = 8 };
 
+// Where a search starts: at the first row, or from the current row forward or backward.
+enum TSearchDirection : int { kSearchFromStart = 0, kSearchForward = 1, kSearchBackward = 2 };
+
 class TFrmKereses : public TMintaFrmDialog {
     Q_OBJECT
 public:
     explicit TFrmKereses(QWidget* parent = nullptr);
 
-    // Fills the dialog from a window's search settings (text, direction 0/1/2, option bits).
+    // Fills the dialog from a window's search settings (text, direction, option bits).
     void Load(const QString& text, int direction, int options);
     QString Text() const;
     int Direction() const;

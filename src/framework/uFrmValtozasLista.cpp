@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace {
 // Versions and changes share one help page.
@@ -41,7 +42,8 @@ TFrmValtozasLista::TFrmValtozasLista(QWidget* parent) : TMintaFrmDialog(parent) 
     connect(&MM, &TMemTable::currentChanged, this, [this] { ShowCurrentChange(); });
 }
 
-void TFrmValtozasLista::Load(const QString& kind, const QString& key) {
+void TFrmValtozasLista::Load(const QString& kind, const QString& key, const TFieldCaptions& captions) {
+    m_captions = captions;
     MM.Close();
     dmMain->DatabaseModule().GetDbHelper().LoadIntoTable(QStringLiteral("SELECT * FROM TBSYSVALTOZASNAPLO WHERE TIPUS=") + Quote(kind) +
                                                              QStringLiteral(" AND KULCS=") + Quote(key) +
@@ -54,12 +56,22 @@ void TFrmValtozasLista::Load(const QString& kind, const QString& key) {
 
 void TFrmValtozasLista::ShowCurrentChange() {
     const bool has = MM.Active() && !MM.IsEmpty() && MM.CurrentRow() >= 0;
-    // The stored lines are separated by carriage returns.
-    eMemo->setPlainText(has ? MM.Value(QStringLiteral("ELTERES")).toString().replace(QLatin1Char('\r'), QLatin1Char('\n')) : QString());
+    if (!has) {
+        eMemo->clear();
+        return;
+    }
+    // The stored lines are separated by carriage returns; a line of a field begins with its name.
+    static const QRegularExpression fieldLine(QStringLiteral("^([A-Z][A-Z0-9_]*)(?==|$)"));
+    QStringList lines = MM.Value(QStringLiteral("ELTERES")).toString().split(QLatin1Char('\r'));
+    for (QString& line : lines) {
+        const QRegularExpressionMatch field = fieldLine.match(line);
+        if (field.hasMatch() && m_captions) line.replace(0, field.capturedLength(), m_captions(field.captured(1)));
+    }
+    eMemo->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
-void TFrmValtozasLista::ShowChanges(const QString& kind, const QString& key) {
+void TFrmValtozasLista::ShowChanges(const QString& kind, const QString& key, const TFieldCaptions& captions) {
     TFrmValtozasLista window(DialogOwner());
-    window.Load(kind, key);
+    window.Load(kind, key, captions);
     window.exec();
 }

@@ -18,8 +18,18 @@ TFrmVerzioMegjelenito::TFrmVerzioMegjelenito(QWidget* parent) : TMintaFrmDetails
     RACS->Cards()->setStyleSheet(QStringLiteral("QListWidget::item { background: silver; border: 1px solid black; }"));
 }
 
-void TFrmVerzioMegjelenito::ShowVersions(const QString& versionsSql) {
+void TFrmVerzioMegjelenito::LoadVersions(const QString& versionsSql, const TFieldCaptions& captions) {
+    LoadSql(versionsSql);
+    RACS->ClearColumns();
+    for (int field = 1; field < MM.FieldCount(); ++field) { // the row number is no field of the record
+        const QString name = MM.FieldDef(field).name;
+        RACS->AddColumn(name, captions(name));
+    }
+    RACS->ApplyColumns();
+}
+
+void TFrmVerzioMegjelenito::ShowVersions(const QString& versionsSql, const TFieldCaptions& captions) {
     TFrmVerzioMegjelenito window(DialogOwner());
-    window.LoadSql(versionsSql);
+    window.LoadVersions(versionsSql, captions);
     window.exec();
 }

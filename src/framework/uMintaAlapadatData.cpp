@@ -326,7 +326,8 @@ void TMintaAlapadatData::PasteCopy(const TMemTable& copy) {
 }
 
 void TMintaAlapadatData::ShowChanges() {
-    if (m_changeLog) TFrmValtozasLista::ShowChanges(m_changeLog->RecordKind(), KeyValue());
+    if (m_changeLog)
+        TFrmValtozasLista::ShowChanges(m_changeLog->RecordKind(), KeyValue(), [this](const QString& field) { return FieldCaption(field); });
 }
 
 QString TMintaAlapadatData::LastChangeText() const { return m_changeLog ? m_changeLog->LastChange() : QString(); }
@@ -358,5 +359,6 @@ void TMintaAlapadatDataVer::WriteRows(TFbTransaction& transaction) {
 void TMintaAlapadatDataVer::ShowVersions() {
     if (!HasRecords() || VersionsSql.isEmpty()) return;
     TFrmVerzioMegjelenito::ShowVersions(VersionsSql + QStringLiteral(" WHERE ") + KeyFieldName() + QLatin1Char('=') +
-                                        Quote(KeyValue()) + QStringLiteral(" ORDER BY VERZIO DESC"));
+                                            Quote(KeyValue()) + QStringLiteral(" ORDER BY VERZIO DESC"),
+                                        [this](const QString& field) { return FieldCaption(field); });
 }

@@ -129,9 +129,16 @@ void TMintaAlapadatData::ImportFile(const QString& fileName) {
     const TExchangeData data = ReadExchangeFile(fileName);
     const QStringList fields = ImportableFields();
     const QString keyField = KeyFieldName().toUpper();
-    if (std::none_of(data.fields.begin(), data.fields.end(), [&](const QString& name) { return name == keyField || fields.contains(name); }))
-        throw EError(QStringLiteral("A fájlban nincs átvehető mező. A CSV fájl első sora a mezők nevét sorolja fel, például: %1;%2")
-                         .arg(keyField, fields.join(QLatin1Char(';'))));
+    if (std::none_of(data.fields.begin(), data.fields.end(), [&](const QString& name) { return name == keyField || fields.contains(name); })) {
+        // The fields one under the other, in a list that scrolls: too many for one line of a box.
+        QStringList lines{QStringLiteral("A fájlban nincs átvehető mező."),
+                          QStringLiteral("A CSV fájl első sora a mezők nevét sorolja fel, pontosvesszővel elválasztva."),
+                          QStringLiteral("Átvehető mezők:")};
+        for (const QString& field : QStringList{keyField} + fields)
+            lines << (FieldCaption(field) == field ? field : QStringLiteral("%1 (%2)").arg(field, FieldCaption(field)));
+        ShowList(lines.join(QStringLiteral("\r\n")), QStringLiteral("Adatátvétel"), true);
+        throw EAbort();
+    }
     if (data.rows.isEmpty()) throw EError(QStringLiteral("A fájlban nincs átvehető adat."));
     const QString remembered = KeyValue();
     ReloadRecords(remembered); // the versions as stored now

@@ -382,7 +382,7 @@ void TMintaAlapadatView::reject() {
 }
 
 void TMintaAlapadatView::CloseAfterQuestion() {
-    switch (Confirm(QStringLiteral("Kívánja rögzíteni az adatokat?"), 4, this)) {
+    switch (Confirm(QStringLiteral("Kívánja rögzíteni az adatokat?"), kAnswerCancelPreselected, this)) {
     case AnswerYes:
         if (SaveOrDelete()) TMintaFrmCommon::reject();
         return;

@@ -28,3 +28,8 @@ TMintaFrameBizonylat* FindFrame(const QString& key) {
 }
 
 void RegisterFrame(TMintaFrameBizonylat* frame) { Registry().append(frame); }
+
+const QString& TMintaFrameBizonylat::CashDesk() const {
+    static const QString none;
+    return none;
+}

@@ -24,6 +24,8 @@ public:
     virtual bool HandleKeyDown(int key, Qt::KeyboardModifiers modifiers) { return false; }
     // Adds the signed item-line totals of the shown period to a summary table (titles, cost centres).
     virtual void LoadItemLines(TMemTable& summary) {}
+    // The cash desk shown; empty when none is.
+    virtual const QString& CashDesk() const;
 
     // Raised after every reload with the frame, the cash desk and the chosen period.
     std::function<void(TMintaFrameBizonylat*, const QString&, const QString&)> OnRefresh;

@@ -103,8 +103,14 @@ bool TMintaFrmCommon::PreviewKey(int key, Qt::KeyboardModifiers modifiers) {
         return true;
     }
     bool consumed = false;
-    RunGuarded([&] { consumed = FormKeyDown(key, modifiers); });
-    return consumed;
+    bool failed = true;
+    RunGuarded([&] {
+        consumed = FormKeyDown(key, modifiers);
+        failed = false;
+    });
+    // A key whose action failed was handled: passed on, it would reach the window again through
+    // the parents of the focused control and run its action once more.
+    return consumed || failed;
 }
 
 bool TMintaFrmCommon::eventFilter(QObject* watched, QEvent* event) {

@@ -203,8 +203,9 @@ void WriteCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t cell, const TExpor
         worksheet_write_string(sheet, row, cell, text.toUtf8().constData(), line.kind == TExportLine::Row ? nullptr : formats.bold);
 }
 
-void WriteWorkbook(const TDataGrid& grid, const QString& fileName) {
-    lxw_workbook* workbook = workbook_new(QFile::encodeName(fileName).constData());
+// The workbook into the file at `path`; errors name `fileName`, the file the user asked for.
+void WriteWorkbookTo(const TDataGrid& grid, const QString& path, const QString& fileName) {
+    lxw_workbook* workbook = workbook_new(QFile::encodeName(path).constData());
     if (!workbook) throw EError(QStringLiteral("A fájl nem írható: %1").arg(fileName));
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, SheetNameOf(grid).constData());
     const std::vector<TGridColumn> columns = grid.VisibleColumns();
@@ -224,6 +225,10 @@ void WriteWorkbook(const TDataGrid& grid, const QString& fileName) {
         ++row;
     }
     if (workbook_close(workbook) != LXW_NO_ERROR) throw EError(QStringLiteral("A fájl nem írható: %1").arg(fileName));
+}
+
+void WriteWorkbook(const TDataGrid& grid, const QString& fileName) {
+    SaveFileThrough(fileName, [&grid, &fileName](const QString& temporaryPath) { WriteWorkbookTo(grid, temporaryPath, fileName); });
 }
 
 } // namespace

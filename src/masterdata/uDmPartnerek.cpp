@@ -90,10 +90,9 @@ void TDmPartnerek::NewRecordDefaults() {
 }
 
 bool TDmPartnerek::CanPost() {
-    const qint64 namesakes = Module().GetDbHelper().ScalarInteger(QStringLiteral("SELECT Count(*) FROM PRPARTNEREK WHERE PID<>") +
-                                                                  Quote(MM.Value(QStringLiteral("PID")).toString()) +
-                                                                  QStringLiteral(" AND PNEVE1=") +
-                                                                  Quote(MM.Value(QStringLiteral("PNEVE1")).toString()));
+    const qint64 namesakes = Module().GetDbHelper().ScalarInteger(
+        QStringLiteral("SELECT Count(*) FROM PRPARTNEREK WHERE PID<>:SPID AND PNEVE1=:SPNEVE1"),
+        {{QStringLiteral("SPID"), MM.Value(QStringLiteral("PID"))}, {QStringLiteral("SPNEVE1"), MM.Value(QStringLiteral("PNEVE1"))}});
     return namesakes == 0 || ConfirmByDigit(QStringLiteral("Már van ilyen nevű partner!Kívánja folytatni a rögzítést?"));
 }
 
@@ -112,7 +111,8 @@ QString TDmPartnerek::ValidationMessage() const {
 }
 
 int TDmPartnerek::StoredVersion(const QString& key) {
-    return int(Module().GetDbHelper().ScalarInteger(QStringLiteral("SELECT VERZIO FROM TBPARTNEREKVER WHERE PID=") + Quote(key)));
+    return int(Module().GetDbHelper().ScalarInteger(QStringLiteral("SELECT VERZIO FROM TBPARTNEREKVER WHERE PID=:SPID"),
+                                                    {{QStringLiteral("SPID"), key}}));
 }
 
 // The version row is claimed with a conditional write inside the save's transaction, so of two saves

@@ -75,7 +75,7 @@ TFrmDEV::TFrmDEV(QWidget* parent) : TMintaValaszto(parent) {
     BtnArf->setFocusPolicy(Qt::ClickFocus);
     static_cast<QBoxLayout*>(BtnUj->parentWidget()->layout())->insertWidget(0, BtnArf);
     OnClick(BtnArf, this, [this] {
-        if (MM.Active() && !MM.IsEmpty()) ShowExchangeRates();
+        if (MM.Active() && !MM.IsEmpty()) ShowRatesAndReload();
     });
     SetNewItemAction([this] { NewCurrency(); });
 }
@@ -91,6 +91,14 @@ void TFrmDEV::LoadList(const QString&) {
     }
     MM.EnableControls();
     if (!MM.Locate(QStringLiteral("DEV"), DefaultCurrency(), true)) MM.First();
+}
+
+// The rates may have changed in that window: the list shows today's rates again, on the same currency.
+void TFrmDEV::ShowRatesAndReload() {
+    const QString code = MM.Value(QStringLiteral("DEV")).toString();
+    ShowExchangeRates();
+    Load(ParameterText);
+    MM.Locate(QStringLiteral("DEV"), code);
 }
 
 void TFrmDEV::NewCurrency() {

@@ -26,6 +26,9 @@ public:
 
     QPushButton* BtnArf;
 
+    // "Árfolyam...": the exchange-rate window, then the list with the rates it saved.
+    void ShowRatesAndReload();
+
 private:
     void NewCurrency();
 };

@@ -121,7 +121,9 @@ public:
         case Qt::TextAlignmentRole:
             return IsNumeric(Value(row, column)) ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
         case Qt::FontRole:
-            return column.bold ? QVariant(BoldFont()) : QVariant();
+            return CellFont(row, column);
+        case Qt::ToolTipRole:
+            return Marked(row, column) ? QVariant(column.markCaption + Mark(row, column)) : QVariant();
         case Qt::BackgroundRole:
             return column.background.isValid() ? QVariant(column.background) : QVariant();
         default:
@@ -134,6 +136,17 @@ public:
     }
 
 private:
+    QString Mark(int row, const TGridColumn& column) const {
+        const int field = column.markField.isEmpty() ? -1 : m_grid->m_table->FindField(column.markField);
+        return field < 0 ? QString() : m_grid->m_table->RowValue(row, field).toString();
+    }
+    bool Marked(int row, const TGridColumn& column) const { return !Mark(row, column).isEmpty(); }
+    QVariant CellFont(int row, const TGridColumn& column) const {
+        if (!column.bold && !Marked(row, column)) return QVariant();
+        QFont font = column.bold ? BoldFont() : QFont();
+        font.setStrikeOut(Marked(row, column));
+        return font;
+    }
     QVariant Value(int row, const TGridColumn& column) const {
         const int field = m_grid->m_table->FindField(column.field);
         return field < 0 ? QVariant() : m_grid->m_table->RowValue(row, field);
@@ -177,10 +190,13 @@ protected:
         painter.setFont(font);
         const QHeaderView* header = m_grid->View()->header();
         const int offset = m_grid->View()->viewport()->x();
+        const int visibleRight = offset + m_grid->View()->viewport()->width();
         for (int section = 0; section < int(m_model->Visible().size()); ++section) {
             const TGridColumn& column = m_model->Visible()[size_t(section)];
             if (column.footer == TSummaryKind::None || header->isSectionHidden(section)) continue;
-            const QRect cell(offset + header->sectionViewportPosition(section), 0, header->sectionSize(section), height());
+            QRect cell(offset + header->sectionViewportPosition(section), 0, header->sectionSize(section), height());
+            // A total whose column runs past the visible edge is shown whole at that edge.
+            if (cell.left() < visibleRight && cell.right() >= visibleRight) cell.moveRight(visibleRight - 1);
             painter.drawText(cell.adjusted(2, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, m_grid->FooterText(column));
         }
     }

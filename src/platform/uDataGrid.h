@@ -28,6 +28,10 @@ struct TGridColumn {
     bool bold = false;
     QColor background;
     bool icon = false; // drawn by the grid's icon provider instead of text
+    // A row whose mark field is not empty shows this cell struck through, the caption and the
+    // mark in its tooltip.
+    QString markField;
+    QString markCaption;
     TSummaryKind footer = TSummaryKind::None;
     QString footerFormat;
 };

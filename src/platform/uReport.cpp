@@ -3,6 +3,7 @@
 #include "platform/uMemTable.h"
 #include "toolkit/uToolClock.h"
 #include "toolkit/uToolErrors.h"
+#include "toolkit/uToolFile.h"
 #include "toolkit/uToolString.h"
 
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -353,10 +355,15 @@ void PaintPage(const TPreparedPage& page, QPainter& painter, double dotsPerInch)
         pen.setStyle(item.kind == TPlacedKind::DottedLine ? Qt::DotLine : Qt::SolidLine);
         painter.setPen(pen);
         switch (item.kind) {
-        case TPlacedKind::Text:
+        case TPlacedKind::Text: {
+            // Wrapped by the rule the layout measured with: a word longer than its box breaks inside
+            // the word instead of being cut off.
+            QTextOption option(item.align);
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
             painter.setFont(ReportQFont(item.font));
-            painter.drawText(box, int(item.align) | Qt::TextWordWrap, item.text);
+            painter.drawText(box, item.text, option);
             break;
+        }
         case TPlacedKind::Line:
         case TPlacedKind::DottedLine:
             painter.drawLine(box.topLeft(), box.bottomRight());
@@ -376,21 +383,22 @@ void PaintReport(const TPreparedReport& report, QPagedPaintDevice& device, QPain
 }
 
 void WriteReportPdf(const TPreparedReport& report, const QString& path, const QString& title, const QString& creator) {
+    // Written into a temporary file beside the target, which takes its place only when complete.
+    QSaveFile file(path);
+    OpenForSaving(file);
     {
-        QFile probe(path); // QPdfWriter says nothing when it cannot write
-        if (!probe.open(QIODevice::WriteOnly))
-            throw EError(QStringLiteral("A PDF fájl nem írható: %1\r%2").arg(path, probe.errorString()));
+        QPdfWriter writer(&file);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setResolution(int(kMeasureDpi));
+        writer.setTitle(title);
+        writer.setCreator(creator);
+        QPainter painter;
+        if (!painter.begin(&writer)) throw EError(QStringLiteral("A PDF fájl nem írható: %1").arg(path));
+        PaintReport(report, writer, painter);
+        if (!painter.end()) throw EError(QStringLiteral("A PDF fájl nem írható: %1").arg(path));
     }
-    QPdfWriter writer(path);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    writer.setResolution(int(kMeasureDpi));
-    writer.setTitle(title);
-    writer.setCreator(creator);
-    QPainter painter;
-    if (!painter.begin(&writer)) throw EError(QStringLiteral("A PDF fájl nem írható: %1").arg(path));
-    PaintReport(report, writer, painter);
-    painter.end();
+    CommitSaved(file);
 }
 
 QImage RenderReportPage(const TPreparedReport& report, int page, double dotsPerInch) {

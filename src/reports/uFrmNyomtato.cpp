@@ -2,10 +2,12 @@
 
 #include "reports/uMintaRiport.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QVBoxLayout>
 
 namespace {
 constexpr int kPrintingHelpTopic = 112;
@@ -14,15 +16,23 @@ constexpr int kPrintingHelpTopic = 112;
 TFrmNyomtatoValasztas::TFrmNyomtatoValasztas(QWidget* parent) : TMintaFrmDialog(parent) {
     setWindowTitle(QStringLiteral("Nyomtató kiválasztása"));
     SetHelpTopic(kPrintingHelpTopic);
-    setFixedSize(304, 334 + PanelButton->height());
+    resize(304, 334 + PanelButton->height());
+    // Laid out, so the caption's two lines show whole in any font.
+    auto* body = new QVBoxLayout(BodyPanel);
+    body->setContentsMargins(8, 5, 8, 8);
     cxLabel7 = new QLabel(QStringLiteral("Számítógépen jelenleg elérhető telepített nyomtatók listája"), BodyPanel);
     cxLabel7->setObjectName(QStringLiteral("cxLabel7"));
-    cxLabel7->setGeometry(8, 5, 289, 22);
     cxLabel7->setWordWrap(true);
     eList = new QListWidget(BodyPanel);
     eList->setObjectName(QStringLiteral("eList"));
-    eList->setGeometry(8, 32, 289, 241);
     eList->addItems(InstalledPrinters());
+    NoPrinter = new QLabel(QStringLiteral("Ezen a számítógépen nincs telepített nyomtató."), BodyPanel);
+    NoPrinter->setObjectName(QStringLiteral("NoPrinter"));
+    NoPrinter->setWordWrap(true);
+    NoPrinter->setVisible(eList->count() == 0);
+    body->addWidget(cxLabel7);
+    body->addWidget(eList, 1);
+    body->addWidget(NoPrinter);
     BtnRogzit->setEnabled(eList->count() > 0);
     OnClick(BtnRogzit, this, [this] { Store(); });
     connect(eList, &QListWidget::itemDoubleClicked, this, [this] { Store(); });
@@ -50,15 +60,19 @@ void TFrmNyomtatoValasztas::Store() {
 TFrmNyomtatoPeldanyszam::TFrmNyomtatoPeldanyszam(QWidget* parent) : TMintaFrmDialog(parent) {
     setWindowTitle(QStringLiteral("Példányszám megadása"));
     SetHelpTopic(kPrintingHelpTopic);
-    setFixedSize(263, 116);
+    resize(263, 116);
+    auto* body = new QHBoxLayout(BodyPanel);
+    body->setContentsMargins(8, 12, 8, 8);
     cxLabel7 = new QLabel(QStringLiteral("Nyomtató páldányszám (min 1)"), BodyPanel);
     cxLabel7->setObjectName(QStringLiteral("cxLabel7"));
-    cxLabel7->setGeometry(8, 13, 154, 21);
     ePeldany = new QSpinBox(BodyPanel);
     ePeldany->setObjectName(QStringLiteral("ePeldany"));
-    ePeldany->setGeometry(164, 12, 85, 23);
     ePeldany->setRange(1, kMaxCopies);
     ePeldany->setValue(1);
+    ePeldany->setMinimumWidth(85);
+    body->addWidget(cxLabel7);
+    body->addWidget(ePeldany);
+    body->addStretch();
     OnClick(BtnRogzit, this, [this] { accept(); });
 }
 

@@ -18,6 +18,7 @@ public:
 
     QLabel* cxLabel7;
     QListWidget* eList;
+    QLabel* NoPrinter; // shown instead of an empty list's silence
 };
 
 class TFrmNyomtatoPeldanyszam : public TMintaFrmDialog {

@@ -6,8 +6,11 @@
 #include "toolkit/uToolString.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
+
+bool g_windowlessPrinting = false;
 
 const QString kPrinters = QStringLiteral("PRINTERS");
 
@@ -109,6 +112,8 @@ QString TMintaRiport::Title() const {
                                                  : QString();
 }
 
+void SetWindowlessPrinting(bool windowless) { g_windowlessPrinting = windowless; }
+
 TReportDataSets TMintaRiport::DataSets() { return {{QStringLiteral("Paramterek"), &Params}}; }
 
 TPreparedReport TMintaRiport::Prepare() { return PrepareReport(Riport, DataSets()); }
@@ -131,6 +136,13 @@ bool TMintaRiport::PrintReport(const QString& reportName, int copies, const QStr
     if (count == 0) {
         forced = QStringLiteral("SCREEN");
         count = 1;
+    }
+    if (forced == QLatin1String("SCREEN") && g_windowlessPrinting) {
+        std::fprintf(stderr, "%s\n",
+                     qPrintable(QStringLiteral("A Settings.ini a képernyőre küldené a nyomtatást; a parancssor kérésére a "
+                                               "nyomtatóra megy.")));
+        forced = QStringLiteral("PRINTER");
+        count = std::clamp(copies, 1, kMaxCopies);
     }
     for (int copy = 1; copy <= count; ++copy) {
         if (copies == 0) {

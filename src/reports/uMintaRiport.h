@@ -13,6 +13,10 @@
 // Copies are kept within these bounds wherever they come from.
 constexpr int kMaxCopies = 999;
 
+// Printing without a window (the command line): settings that would send a printout to the preview
+// are overruled by the printer asked for, and said so on stderr.
+void SetWindowlessPrinting(bool windowless);
+
 class TMintaRiport : public QObject {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #include "statements/uFrmDateInt.h"
 
+#include "app/uToolMessage.h"
+
 #include "statements/uStatementsHelp.h"
 #include "toolkit/uToolClock.h"
 #include "toolkit/uToolDate.h"
@@ -152,6 +154,11 @@ QDate TFrmDateInt::From() const { return eDTOL->date(); }
 QDate TFrmDateInt::To() const { return eDIG->date(); }
 
 void TFrmDateInt::Store() {
+    if (From() > To()) {
+        ShowError(QStringLiteral("Az időszak kezdete (%1) későbbi, mint a vége (%2)!").arg(FormatShortDate(From()), FormatShortDate(To())), this);
+        eDTOL->setFocus();
+        return;
+    }
     KeyValue = From();
     SecondValue = To();
     accept();

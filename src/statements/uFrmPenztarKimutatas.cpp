@@ -118,6 +118,12 @@ void TFrmPenztarKimutatas::LoadLines(const QDate& first, const QDate& last) {
     BuildPivots();
 }
 
+void TFrmPenztarKimutatas::ClearLines() {
+    MM1.Close();
+    MM1.Open();
+    BuildPivots();
+}
+
 QString TFrmPenztarKimutatas::Statement(const QString& cashDesk, const QDate& first, const QDate& last) {
     // The upper bound is the next day, exclusive: the last day counts at any time of day.
     return QStringLiteral("SELECT TBPENZTARFEJ.SORSZ,TBPENZTARFEJ.MSORSZ,TBPENZTARFEJ.IRANY,TBPENZTARFEJ.KELT,"
@@ -170,7 +176,10 @@ void TFrmPenztarEveskimutatas::Prepare() {
 
 void TFrmPenztarEveskimutatas::LoadYear() {
     const int year = eEV->value();
-    if (year <= 2000 || year >= 2500) return;
+    if (year <= 2000 || year >= 2500) {
+        ClearLines(); // no figures of another year under the year typed
+        return;
+    }
     Year = year;
     Prepare();
 }

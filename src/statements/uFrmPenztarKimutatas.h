@@ -17,6 +17,8 @@ class TFrmPenztarKimutatas : public TMintaFrmDialog {
 public:
     // The item lines of the desk's vouchers dated from `first` to `last`, both whole days.
     void LoadLines(const QDate& first, const QDate& last);
+    // Empty tabs: nothing is loaded.
+    void ClearLines();
     static QString Statement(const QString& cashDesk, const QDate& first, const QDate& last);
     TPivotGrid* ShownPivot() const;
 
@@ -43,7 +45,7 @@ class TFrmPenztarEveskimutatas : public TFrmPenztarKimutatas {
 public:
     explicit TFrmPenztarEveskimutatas(QWidget* parent = nullptr);
     void Prepare() override;
-    // "Betölt": a year after 2000 and before 2500 is loaded; any other is ignored.
+    // "Betölt": a year after 2000 and before 2500 is loaded; any other empties the tabs.
     void LoadYear();
 
     int Year = 0;

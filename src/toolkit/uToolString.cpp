@@ -59,7 +59,12 @@ bool ReadWholePart(const QString& text, qsizetype& at, QString& digits) {
 QVariant ParseAmount(const QString& text, int decimals) {
     const QString typed = text.trimmed();
     if (typed.isEmpty()) return QVariant();
-    const auto refuse = [&typed] { return EError(QStringLiteral("Az összeg nem szám: „%1”").arg(typed)); };
+    // What is wrong follows the sentence where a usual way of writing numbers explains it.
+    const auto refuse = [&typed](const QString& reason = QString()) {
+        return EError(QStringLiteral("Az összeg nem szám: „%1”").arg(typed) + (reason.isEmpty() ? QString() : QStringLiteral(" – ") + reason));
+    };
+    const QString grouping = QStringLiteral("ezres tagolás csak szóközzel");
+    const QString places = QStringLiteral("legfeljebb %1 tizedesjegy").arg(decimals == 2 ? QStringLiteral("két") : QString::number(decimals));
     qsizetype at = 0;
     QString number;
     if (typed.at(0) == QLatin1Char('-') || typed.at(0) == QLatin1Char('+')) number += typed.at(at++);
@@ -67,10 +72,11 @@ QVariant ParseAmount(const QString& text, int decimals) {
     if (at < typed.size() && (typed.at(at) == QLatin1Char(',') || typed.at(at) == QLatin1Char('.'))) {
         const qsizetype fraction = ++at;
         while (at < typed.size() && IsDigit(typed.at(at))) ++at;
-        if (at == fraction || at - fraction > decimals) throw refuse();
+        if (at == fraction) throw refuse();
+        if (at - fraction > decimals) throw refuse(at - fraction == 3 ? grouping + QStringLiteral(", ") + places : places);
         number += QLatin1Char('.') + typed.mid(fraction, at - fraction);
     }
-    if (at != typed.size()) throw refuse();
+    if (at != typed.size()) throw refuse(typed.at(at) == QLatin1Char(',') || typed.at(at) == QLatin1Char('.') ? grouping : QString());
     const double value = number.toDouble();
     if (!(std::fabs(value) < kAmountLimit))
         throw EError(QStringLiteral("Az összeg túl nagy: „%1” (legfeljebb %2)").arg(typed, FormatMoney(kAmountLimit - 0.01)));

@@ -7,11 +7,17 @@
 #include "framework/uMintaFrameCommon.h"
 #include "platform/uDataGrid.h"
 #include "platform/uHelpViewer.h"
+#include "db/uDmPelbanor.h"
+#include "db/uToolDbBackup.h"
+#include "support/TAnsweredFileDialog.h"
 #include "support/TTestProgram.h"
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -37,8 +43,10 @@ public:
         summary.SetValue("KOD", "Bér");
         summary.Post(); // ERTEK starts at 0
     }
+    const QString& CashDesk() const override { return desk; }
     int refreshes = 0;
     int exports = 0;
+    QString desk;
 };
 
 TEST(MainWindow, HeaderSummaryAndStatusBar) {
@@ -74,6 +82,12 @@ TEST(MainWindow, HeaderSummaryAndStatusBar) {
 
     browser->OnRefresh(browser, "HUF", "");
     EXPECT_EQ(window.MM.RowCount(), 3); // rebuilt, not added to
+    // The desk on screen is the highlighted row, whichever comes last.
+    for (const QString desk : {"EUR", "HUF"}) {
+        browser->desk = desk;
+        browser->OnRefresh(browser, desk, "");
+        EXPECT_EQ(window.MM.Value("KOD").toString(), desk + QString::fromUtf8(" pénztár"));
+    }
 
     QTest::keyClick(window.RACS->View(), Qt::Key_E, Qt::ControlModifier);
     EXPECT_EQ(browser->exports, 1);
@@ -89,23 +103,75 @@ TEST(MainWindow, HeaderSummaryAndStatusBar) {
     CloseHelpWindows();
 }
 
+// A book that cannot be opened is said with the choices the user has; quitting ends the start.
 TEST(MainWindow, UnreachableDatabaseEndsTheStartWithoutTheSplash) {
     QTemporaryDir folder;
     SetProgramFolderOverride(folder.path());
-    IniWriteString("SYSTEM", "DATABASE_PELBANORDB", folder.filePath("nincs/X.GDB"));
-    TMessageRecorder messages;
-    int endRequests = 0;
-    DbUiHooks().endApplication = [&] { ++endRequests; };
-    {
-        TdmMain dataModule;
-        TFrmMain window;
-        EXPECT_FALSE(window.Started());
-        EXPECT_EQ(window.CurrentFrame(), nullptr);
+    const struct {
+        QString server;
+        QString said; // a line of the message
+    } cases[] = {{"", QString::fromUtf8("I/O error")}, {"127.0.0.1/3999", QString::fromUtf8("Az adatbázis-kiszolgáló nem érhető el: 127.0.0.1/3999")}};
+    for (const auto& c : cases) {
+        IniWriteString("SYSTEM", "SERVER_PELBANORDB", c.server);
+        IniWriteString("SYSTEM", "DATABASE_PELBANORDB", folder.filePath("nincs/X.GDB"));
+        TMessageRecorder messages;
+        int endRequests = 0;
+        DbUiHooks().endApplication = [&] { ++endRequests; };
+        QString shown;
+        AnswerNextModal([&shown](QWidget* choices) {
+            shown = choices->findChild<QPlainTextEdit*>("eUzenet")->toPlainText();
+            choices->findChild<QPushButton*>("BtnKilep")->click();
+        });
+        {
+            TdmMain dataModule;
+            TFrmMain window;
+            EXPECT_FALSE(window.Started());
+            EXPECT_EQ(window.CurrentFrame(), nullptr);
+        }
+        EXPECT_EQ(endRequests, 1);
+        EXPECT_TRUE(shown.startsWith(QString::fromUtf8("Hiba a kapcsolódás közben:"))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(c.said)) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QRegularExpression("IB/FB Verzio:\\d+\\.\\d+"))) << shown.toStdString();
+        EXPECT_FALSE(shown.contains("Megszakadt")); // nothing was lost at start
+        EXPECT_FALSE(SplashShown());
+        DbUiHooks().endApplication = nullptr;
     }
-    EXPECT_EQ(endRequests, 1);
-    EXPECT_TRUE(messages.Last().text.startsWith(QString::fromUtf8("Hiba a kapcsolódás közben:")));
-    EXPECT_FALSE(SplashShown());
-    DbUiHooks().endApplication = nullptr;
+    SetProgramFolderOverride(QString());
+}
+
+// Instead of ending, the start goes on with another book, a restored one or a new empty one, and the
+// next start opens it too.
+TEST(MainWindow, ABookThatCannotBeOpenedIsReplacedByTheUsersChoice) {
+    TTestDatabase other;
+    const QString backup = other.Folder() + "/masik.fbk";
+    {
+        TDataBaseSettings settings = ReadDatabaseSettings();
+        settings.Database = other.Path();
+        BackupDatabase(settings, backup, nullptr);
+    }
+    QTemporaryDir folder;
+    SetProgramFolderOverride(folder.path());
+    const struct {
+        const char* button;
+        TFileDialog dialog;
+        QString file;
+    } cases[] = {{"BtnMasik", TFileDialog::OpenDatabase, other.Path()},
+                 {"BtnUj", TFileDialog::NewDatabase, folder.filePath("UJ.GDB")},
+                 {"BtnVisszatolt", TFileDialog::RestoredDatabase, folder.filePath("VISSZA.GDB")}};
+    for (const auto& c : cases) {
+        IniWriteString("SYSTEM", "DATABASE_PELBANORDB", folder.filePath("nincs/X.GDB"));
+        TMessageRecorder messages;
+        TAnsweredFileDialog chosen(c.dialog, c.file);
+        TAnsweredFileDialog restored(TFileDialog::BackupToRestore, backup);
+        AnswerNextModal([&c](QWidget* choices) { choices->findChild<QPushButton*>(c.button)->click(); });
+        {
+            TdmMain dataModule;
+            TFrmMain window;
+            EXPECT_TRUE(window.Started()) << c.button;
+            EXPECT_EQ(dataModule.DatabaseModule().GetDbHelper().ScalarString("SELECT DEV FROM TBALAPDEV"), "HUF");
+        }
+        EXPECT_EQ(IniReadString("SYSTEM", "DATABASE_PELBANORDB", ""), c.file) << c.button;
+    }
     SetProgramFolderOverride(QString());
 }
 

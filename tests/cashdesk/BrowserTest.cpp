@@ -13,6 +13,7 @@
 #include "toolkit/uToolString.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -293,4 +294,107 @@ TEST_F(BrowserTest, TheCountedBalanceIsShownFormattedAndStoredAsTyped) {
     dialog.BtnRogzit->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_DOUBLE_EQ(LastClosingBalance("HUF"), 1000.004);
+}
+
+// A period belongs to its desk: another desk is shown with its own open period, also one that gets
+// its opening closing on the way.
+TEST_F(BrowserTest, AnotherDeskShowsItsOwnOpenPeriod) {
+    ASSERT_TRUE(Open("HUF", 1000));
+    ASSERT_FALSE(Voucher("HUF", 0, {500}).isEmpty());
+    QString closingId;
+    ASSERT_TRUE(CloseWith("HUF", 1500, &closingId));
+    Helper().Exec("INSERT INTO TBALAPDEV VALUES ('EUR', 'Euró')");
+    Helper().Exec("INSERT INTO TBALAPDEV VALUES ('USD', 'Dollár')");
+    ASSERT_TRUE(Open("EUR", 100));
+    RegWriteString("HAZIPENZTAR", "LAST", "HUF");
+    TFrmPenztarBizonylatok browser(nullptr, "HAZIPENZTAR");
+    const auto pick = [](const QString& desk, const QString& opening) {
+        AnswerNextModal([desk, opening](QWidget* list) {
+            static_cast<TFrmPenztarValasztas*>(list)->MM.Locate("DEV", desk);
+            if (opening.isEmpty()) QTest::keyClick(list->findChild<QTreeView*>(), Qt::Key_F7);
+            else PickAndOpen(list, opening);
+        });
+    };
+    for (const auto& [desk, opening] : {std::pair<QString, QString>{"EUR", ""}, {"USD", "100"}}) {
+        browser.SetCashDesk("HUF");
+        browser.SetChosenPeriod(closingId);
+        browser.Refresh();
+        ASSERT_EQ(Column(browser, "MSORSZ").size(), 1);
+        pick(desk, opening);
+        browser.ePenztarButton->click();
+        EXPECT_EQ(browser.CashDesk(), desk);
+        EXPECT_TRUE(browser.ChosenPeriod().isEmpty()) << desk.toStdString();
+        EXPECT_EQ(browser.eIDOSZAK->text(), QString::fromUtf8("nyitott időszak"));
+        EXPECT_TRUE(browser.CheckOpenPeriod()); // "Új bevételi" may record
+    }
+}
+
+// A reversed voucher shows it in the list, and a second reversal of it needs a yes.
+TEST_F(BrowserTest, AReversedVoucherIsMarkedAndReversedAgainOnlyWhenConfirmed) {
+    ASSERT_TRUE(Open("HUF", 0));
+    const QString payment = Voucher("HUF", 1, {100});
+    RegWriteString("HAZIPENZTAR", "LAST", "HUF");
+    TFrmPenztarBizonylatok browser(nullptr, "HAZIPENZTAR");
+    browser.Refresh();
+    const auto reverse = [&browser] {
+        AnswerNextModal([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_F3); });
+        browser.BtnTorol->click();
+    };
+    const auto vouchers = [this] { return Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARFEJ"); };
+    reverse();
+    EXPECT_TRUE(program.Messages().Empty());
+    EXPECT_EQ(Column(browser, "STORNOZTA"), QStringList({"HUF000002", ""}));
+    const QAbstractItemModel* model = browser.RACS->View()->model();
+    const QModelIndex reversedNumber = model->index(0, 1), reversalNumber = model->index(1, 1);
+    EXPECT_TRUE(reversedNumber.data(Qt::FontRole).value<QFont>().strikeOut());
+    EXPECT_EQ(reversedNumber.data(Qt::ToolTipRole).toString(), QString::fromUtf8("Stornózta: HUF000002"));
+    EXPECT_FALSE(reversalNumber.data(Qt::FontRole).value<QFont>().strikeOut());
+
+    ASSERT_TRUE(browser.LocateVoucher(payment));
+    program.Messages().AnswerNext(AnswerNo);
+    browser.BtnTorol->click();
+    EXPECT_EQ(LastMessage(), QString::fromUtf8("Ezt a bizonylatot már stornózták (HUF000002). Biztosan újra stornózza?"));
+    EXPECT_EQ(program.Messages().Last().questionKind, 1); // "Nem" preselected
+    EXPECT_EQ(vouchers(), 2);
+
+    ASSERT_TRUE(browser.LocateVoucher(payment));
+    program.Messages().AnswerNext(AnswerYes);
+    reverse();
+    EXPECT_EQ(vouchers(), 3);
+    EXPECT_EQ(Column(browser, "STORNOZTA").first(), "HUF000002, HUF000003");
+
+    // Reversing a reversal puts the money back; that one was not reversed before.
+    program.Messages().Clear();
+    browser.FF.First();
+    browser.FF.Next();
+    reverse();
+    EXPECT_TRUE(program.Messages().Empty());
+    EXPECT_EQ(vouchers(), 4);
+}
+
+// The error box takes the focus from the amount field; that does not tell the same error again.
+TEST_F(BrowserTest, ABadAmountIsToldOnceAndSaysWhatIsWrong) {
+    ASSERT_TRUE(Open("HUF", 0));
+    TFrmPenztarBizonylat dialog;
+    dialog.PrepareNew("HUF", 0);
+    dialog.show();
+    dialog.Voucher.SetLineValue("JOGCIM", QString::fromUtf8("Bér"));
+    dialog.Voucher.SetLineValue("KOLTSEGHELY", "Otthon");
+    dialog.eBRUTTO->setFocus();
+    QTest::keyClicks(dialog.eBRUTTO, "12,345");
+    QStringList errors;
+    SetMessageResponder([&](const TMessageRequest& request) {
+        errors << request.text;
+        QFocusEvent leave(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(dialog.eBRUTTO, &leave);
+        return int(AnswerOk);
+    });
+    QTest::keyClick(dialog.eBRUTTO, Qt::Key_F2);
+    dialog.TBtnUj->click();
+    SetMessageResponder(nullptr);
+    ASSERT_EQ(errors.size(), 2); // once per press
+    EXPECT_EQ(errors[0], errors[1]);
+    EXPECT_EQ(errors[0], QString::fromUtf8("Összeg (>0): Az összeg nem szám: „12,345” – ezres tagolás csak szóközzel, "
+                                           "legfeljebb két tizedesjegy"));
+    EXPECT_EQ(dialog.Voucher.TT.RowCount(), 0); // the line stays open for correcting
 }

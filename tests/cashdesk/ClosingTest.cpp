@@ -81,4 +81,45 @@ TEST_F(ClosingTest, CashDeskOperationsOnAnUnusedDesk) {
     EXPECT_TRUE(LastClosing("HUF").IsEmpty());
 }
 
+// A failed read of the latest closing is never taken for a desk not yet used: nothing is written,
+// the opening is not even asked for, and one message says why.
+TEST_F(ClosingTest, AFailedReadOfTheLatestClosingRefusesTheClosing) {
+    ASSERT_TRUE(Open("HUF", 1000));
+    TPenztarZaras closing;
+    bool openingAsked = false;
+    closing.ConfirmOpening = [&openingAsked](const QString&) { return openingAsked = true; };
+    closing.PrepareClosing("HUF");
+    closing.SetCountedBalance(1000.0);
+    // A login the book grants nothing: its reads of the closings fail.
+    TDataBaseSettings stranger = program.Module().Settings();
+    stranger.User = "IDEGEN";
+    const TDataBaseSettings owner = program.Module().Settings();
+    dmMain->ConnectTo(stranger);
+    const qsizetype before = program.Messages().Messages().size();
+    EXPECT_FALSE(closing.Close());
+    dmMain->ConnectTo(owner);
+    EXPECT_FALSE(openingAsked);
+    ASSERT_EQ(program.Messages().Messages().size(), before + 1);
+    EXPECT_TRUE(LastMessage().startsWith(QString::fromUtf8("Pénztár zárás sikertelen! Elenőrizze az egyenleget!\n")))
+        << LastMessage().toStdString();
+    EXPECT_TRUE(LastMessage().contains("TBPENZTARZARAS")) << LastMessage().toStdString();
+    EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARZARAS"), 1);
+}
+
+// Another workstation opens the desk while this one asks for the digit: this one says so first, in
+// one message, and writes nothing.
+TEST_F(ClosingTest, AnOpeningLostToAnotherWorkstationSaysSoInOneMessage) {
+    TPenztarZaras late;
+    late.ConfirmOpening = [this](const QString&) { return Open("HUF", 500); };
+    late.PrepareClosing("HUF");
+    late.SetCountedBalance(1000.0);
+    const qsizetype before = program.Messages().Messages().size();
+    EXPECT_FALSE(late.Close());
+    ASSERT_EQ(program.Messages().Messages().size(), before + 1);
+    EXPECT_EQ(LastMessage(), QString::fromUtf8("Közben egy másik munkaállomás már megnyitotta ezt a pénztárat.\nPénztár "
+                                               "zárás sikertelen! Elenőrizze az egyenleget!"));
+    EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARZARAS"), 1);
+    EXPECT_DOUBLE_EQ(RunningBalance("HUF"), 500);
+}
+
 } // namespace

@@ -32,7 +32,55 @@ protected:
         opening.SetCountedBalance(1000.0);
         ASSERT_TRUE(opening.Close());
     }
+    qint64 Count(const QString& sql) {
+        const QVariant value = Helper().ScalarOrFail(sql);
+        return value.toLongLong();
+    }
+    // The rules a book keeps whatever its workstations did at once, and the engine's own validation.
+    void ExpectWholeBook() {
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM TBALAPMOZGASSORSZ"),
+                  Count("SELECT COUNT(*) FROM (SELECT DISTINCT MTID, GAZDEV, SORSZ FROM TBALAPMOZGASSORSZ)"));
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM TBALAPMOZGASSORSZ"), Count("SELECT COUNT(*) FROM TBPENZTARFEJ"));
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM TBPENZTARFEJ F JOIN TBALAPMOZGASSORSZ S ON S.BID=F.PFID AND S.SORSZ=F.SORSZ "
+                        "AND S.MSORSZ=F.MSORSZ"),
+                  Count("SELECT COUNT(*) FROM TBPENZTARFEJ"));
+        EXPECT_EQ(Count("SELECT COALESCE(MAX(SORSZ), 0) FROM TBPENZTARFEJ WHERE DEV='HUF'"),
+                  Count("SELECT COUNT(*) FROM TBPENZTARFEJ WHERE DEV='HUF'")); // from 1 without a gap
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM TBPENZTARFEJ F WHERE NOT EXISTS (SELECT 1 FROM TBPENZTARTETEL T WHERE "
+                        "T.PFID=F.PFID) OR ABS(F.RBRUTTO - (SELECT SUM(T.RBRUTTO) FROM TBPENZTARTETEL T WHERE "
+                        "T.PFID=F.PFID)) > 0.005"),
+                  0);
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM TBPENZTARZARAS WHERE DEV='HUF' AND ELOZOPZID IS NULL"), 1);
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM TBPENZTARZARAS"), Count("SELECT COUNT(DISTINCT SORSZ) FROM TBPENZTARZARAS"));
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM TBPENZTARZARAS Z JOIN TBPENZTARZARAS E ON E.ELOZOPZID=Z.PZID WHERE "
+                        "ABS(Z.ZARTEGYENLEG - E.ZARTEGYENLEG - COALESCE((SELECT SUM(RBRUTTO) FROM TBPENZTARFEJ F "
+                        "WHERE F.PZID=Z.PZID), 0)) > 0.005"),
+                  0);
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM TBPENZTARFEJ WHERE NOT ((AKOD=4 AND PZID IS NULL) OR (AKOD=10 AND PZID IS "
+                        "NOT NULL))"),
+                  0);
+        EXPECT_EQ(server.Validate(database), "");
+    }
 };
+
+// Eight workstations save vouchers of one desk for several seconds while a ninth closes it again and
+// again: no save is refused, and the book stays whole.
+TEST_F(SharedCashBook, EightWorkstationsSavingAndACloserKeepTheBookWhole) {
+    const int perWorkstation = 30;
+    const QString done = server.Folder() + "/done";
+    QProcess savers[8];
+    QProcess closer;
+    for (QProcess& saver : savers) Start(saver, {"vouchers", QString::number(perWorkstation)});
+    Start(closer, {"close", done});
+    QFile(go).open(QIODevice::WriteOnly);
+    QStringList numbers;
+    for (QProcess& saver : savers) numbers += Finish(saver); // every save at its first attempt
+    QFile(done).open(QIODevice::WriteOnly);
+    Finish(closer);
+    EXPECT_EQ(numbers.size(), 8 * perWorkstation);
+    EXPECT_EQ(QSet<QString>(numbers.begin(), numbers.end()).size(), numbers.size());
+    ExpectWholeBook();
+}
 
 TEST_F(SharedCashBook, TwoWorkstationsSaveVouchersOfOneDeskAtOnce) {
     const int perWorkstation = 25;
@@ -142,6 +190,34 @@ TEST_F(SharedCashBook, AfterTheServerRestartsTheNextActionReconnects) {
     EXPECT_TRUE(save(200)) << (messages.Empty() ? std::string() : messages.Last().text.toStdString());
     EXPECT_NEAR(RunningBalance("HUF"), 1300, 0.005);
     EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARTETEL"), 2);
+}
+
+// Workstations saving while the server goes down and comes back: each goes on saving once it is
+// back, and nothing is left half-written.
+TEST_F(SharedCashBook, WorkstationsSavingThroughAServerRestartKeepTheBookWhole) {
+    const QString done = server.Folder() + "/done";
+    QProcess savers[4];
+    for (QProcess& saver : savers) Start(saver, {"keep-saving", done});
+    QFile(go).open(QIODevice::WriteOnly);
+    QThread::sleep(2);
+    if (!server.Restart()) {
+        QFile(done).open(QIODevice::WriteOnly);
+        for (QProcess& saver : savers) Finish(saver);
+        GTEST_SKIP() << "the server was not started by this test";
+    }
+    try {
+        Count("SELECT 1 FROM RDB$DATABASE"); // tells this process its connection is gone
+    } catch (const EDbError&) {
+    }
+    const qint64 before = Count("SELECT COUNT(*) FROM TBPENZTARFEJ");
+    QThread::sleep(2);
+    QFile(done).open(QIODevice::WriteOnly);
+    QStringList numbers;
+    for (QProcess& saver : savers) numbers += Finish(saver);
+    EXPECT_GT(Count("SELECT COUNT(*) FROM TBPENZTARFEJ"), before); // saving went on after the restart
+    // A save cut off at its commit may be stored without its workstation hearing of it.
+    EXPECT_LE(numbers.size(), Count("SELECT COUNT(*) FROM TBPENZTARFEJ"));
+    ExpectWholeBook();
 }
 
 // A book on the server is backed up into a file of this machine and restored from it onto the server.

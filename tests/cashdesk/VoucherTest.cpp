@@ -90,6 +90,93 @@ TEST_F(VoucherTest, LineChecks) {
     EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARFEJ"), 0);
 }
 
+// A line of nothing is refused by its number; a voucher must move money in its own direction, a
+// deduction inside it stays possible.
+TEST_F(VoucherTest, AmountsAboveZero) {
+    ASSERT_TRUE(Open("HUF", 0));
+    const struct {
+        QList<double> amounts;
+        const char* message; // empty: stored
+    } cases[] = {
+        {{100, 0}, "2. tétel: az összeg (>0) nem lehet nulla!"},
+        {{0}, "1. tétel: az összeg (>0) nem lehet nulla!"},
+        {{-5}, "A bizonylat végösszegének nullánál nagyobbnak kell lennie."},
+        {{50, -50}, "A bizonylat végösszegének nullánál nagyobbnak kell lennie."},
+        {{100, -30}, ""},
+    };
+    for (const auto& c : cases) {
+        program.Messages().Clear();
+        const QString stored = Voucher("HUF", 0, c.amounts);
+        EXPECT_EQ(stored.isEmpty(), *c.message != 0) << c.message;
+        if (*c.message) {
+            EXPECT_EQ(LastMessage(), QString::fromUtf8(c.message));
+        }
+    }
+    EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARFEJ"), 1);
+    EXPECT_DOUBLE_EQ(RunningBalance("HUF"), 70);
+
+    // An empty amount is no amount: F2 keeps the line open instead of adding a line of 0,00.
+    TPenztarBizonylat voucher;
+    voucher.PrepareNew("HUF", 1);
+    voucher.SetLineValue("JOGCIM", "Bér");
+    voucher.SetLineValue("KOLTSEGHELY", "Otthon");
+    EXPECT_THROW(voucher.NewLine(), EAbort);
+    EXPECT_EQ(voucher.TT.RowCount(), 0);
+}
+
+// Vouchers stored before the rule are read as they are, and their reversal undoes them.
+TEST_F(VoucherTest, AStoredVoucherOfNoPositiveTotalIsReversedAsItIs) {
+    ASSERT_TRUE(Open("HUF", 0));
+    const QString stored = "P0000000000001";
+    QStringList statements{"INSERT INTO TBPENZTARFEJ (PFID,DEV,SORSZ,MSORSZ,IRANY,KELT,PNEVE1,BRUTTO,RBRUTTO,AKOD) VALUES ('" + stored +
+                           "','HUF',1,'HUF000001',0,'2009-05-10','Kovács',-300,-300,4)"};
+    for (const char* amount : {"-100", "-200", "0"})
+        statements << "INSERT INTO TBPENZTARTETEL (PTID,PFID,JOGCIM,KOLTSEGHELY,BRUTTO,RBRUTTO) VALUES ('T" + QString(amount) + "','" +
+                          stored + "','Bér','Otthon'," + amount + "," + amount + ")";
+    Helper().ExecOrFail(statements); // a voucher and its lines are stored together
+    TPenztarBizonylat reversal;
+    reversal.PrepareReversal(stored);
+    EXPECT_EQ(reversal.TT.RowCount(), 3);
+    ASSERT_TRUE(reversal.Save()) << LastMessage().toStdString();
+    EXPECT_DOUBLE_EQ(RunningBalance("HUF"), 0);
+}
+
+TEST_F(VoucherTest, AReversalRecordsWhichVoucherItReverses) {
+    ASSERT_TRUE(Open("HUF", 0));
+    const QString payment = Voucher("HUF", 1, {100});
+    TPenztarBizonylat reversal;
+    reversal.PrepareReversal(payment);
+    EXPECT_EQ(reversal.ReversedId(), payment);
+    ASSERT_TRUE(reversal.Save());
+    EXPECT_EQ(Helper().ScalarString("SELECT EREDETIPFID FROM TBPENZTARSTORNO WHERE PFID='" + reversal.VoucherId() + "'"), payment);
+    EXPECT_EQ(ReversalNumbers(payment), QStringList{"HUF000002"});
+    EXPECT_TRUE(ReversalNumbers(reversal.VoucherId()).isEmpty());
+    EXPECT_EQ(ReversedVouchers("HUF").value(payment), "HUF000002");
+    EXPECT_TRUE(Voucher("HUF", 0, {5}).size() > 0);
+    EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARSTORNO"), 1); // a new voucher reverses nothing
+
+    // A failed save leaves no record behind.
+    program.Module().Connection().ExecuteImmediate("ALTER TABLE TBPENZTARTETEL ADD CONSTRAINT CK_TILTOTT CHECK (BRUTTO <> 100)");
+    TPenztarBizonylat failed;
+    failed.PrepareReversal(payment);
+    EXPECT_FALSE(failed.Save());
+    EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARSTORNO"), 1);
+}
+
+// A book made before reversals were recorded reverses as before, without the record.
+TEST_F(VoucherTest, ABookWithoutTheReversalTableStillReverses) {
+    ASSERT_TRUE(Open("HUF", 0));
+    program.Module().Connection().ExecuteImmediate("DROP TABLE TBPENZTARSTORNO");
+    const QString payment = Voucher("HUF", 1, {100});
+    TPenztarBizonylat reversal;
+    reversal.PrepareReversal(payment);
+    ASSERT_TRUE(reversal.Save()) << LastMessage().toStdString();
+    EXPECT_FALSE(BookRecordsReversals());
+    EXPECT_TRUE(ReversalNumbers(payment).isEmpty());
+    EXPECT_TRUE(ReversedVouchers("HUF").isEmpty());
+    EXPECT_DOUBLE_EQ(RunningBalance("HUF"), 0);
+}
+
 TEST_F(VoucherTest, ReversalOfAReceiptIsAPaymentWithTheSameLines) {
     ASSERT_TRUE(Open("HUF", 0));
     TPenztarBizonylat receipt;

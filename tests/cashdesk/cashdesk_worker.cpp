@@ -1,7 +1,9 @@
-// One workstation on a shared database: waits for the start signal (a file), then either saves
-// vouchers of the HUF desk ("vouchers N"), tries N vouchers dated a day apart, every other day of
-// its own ("dated N PARITY"), or closes the desk against its kept balance again and again until the
-// other workstation is done ("close DONEFILE"). Prints what it stored.
+// One workstation on a shared database: waits for the start signal (a file), then either saves N
+// vouchers of the HUF desk, each at its first attempt ("vouchers N"), saves vouchers until told to
+// stop, whatever fails on the way ("keep-saving DONEFILE"), tries N vouchers dated a day apart, every
+// other day of its own ("dated N PARITY"), or closes the desk against its kept balance again and
+// again until the others are done ("close DONEFILE"). Prints what it stored. A failed action (a
+// refused save, a lost connection) is told on stderr and the workstation goes on, as a user would.
 #include "cashdesk/uCashDesk.h"
 #include "cashdesk/uPenztarBizonylatAdat.h"
 #include "cashdesk/uPenztarZarasAdat.h"
@@ -14,6 +16,17 @@
 #include <cstdio>
 
 namespace {
+
+// Runs one action; a failure that reaches here is told and counts as not done.
+template <typename Action> bool Attempt(Action action) {
+    try {
+        return action();
+    } catch (const EError& error) {
+        std::fprintf(stderr, "%s\n", error.Message().toUtf8().constData());
+    } catch (const EAbort&) {
+    }
+    return false;
+}
 
 bool SaveVoucher(int index, const QDate& date = QDate()) {
     TPenztarBizonylat voucher;
@@ -35,11 +48,7 @@ bool CloseDesk() {
     TPenztarZaras closing;
     closing.PrepareClosing("HUF");
     closing.SetCountedBalance(RunningBalance("HUF"));
-    try {
-        if (!closing.Close()) return false;
-    } catch (const std::exception&) {
-        return false; // a conflict with the other workstation: try again
-    }
+    if (!closing.Close()) return false; // a conflict with another workstation: try again
     std::printf("%s\n", closing.ClosingId().toUtf8().constData());
     return true;
 }
@@ -52,25 +61,23 @@ int main(int argc, char* argv[]) {
     TdmMain dataModule;
     if (!ConnectWorkstation(dataModule, args, 2)) return 3;
     WaitForStartSignal(args);
-    if (args[5] == "dated") {
+    const QString job = args[5];
+    int failures = 0;
+    if (job == "dated") {
         const QDate first = QDate::currentDate().addDays(-1000 + args[7].toInt());
-        for (int index = 0; index < args[6].toInt(); ++index) SaveVoucher(index, first.addDays(2 * index));
-        std::fflush(stdout);
-        return 0;
-    }
-    if (args[5] == "vouchers") {
-        const int wanted = args[6].toInt();
-        int saved = 0;
-        for (int attempt = 0; saved < wanted && attempt < 20 * wanted; ++attempt)
-            if (SaveVoucher(saved)) ++saved;
-        std::fflush(stdout);
-        return saved == wanted ? 0 : 1;
-    }
-    int closings = 0;
-    for (int attempt = 0; attempt < 2000 && !QFile::exists(args[6]); ++attempt) {
-        if (CloseDesk()) ++closings;
-        QThread::msleep(3);
+        for (int index = 0; index < args[6].toInt(); ++index) Attempt([&] { return SaveVoucher(index, first.addDays(2 * index)); });
+    } else if (job == "vouchers") {
+        for (int index = 0; index < args[6].toInt(); ++index)
+            if (!Attempt([&] { return SaveVoucher(index); })) ++failures;
+    } else if (job == "keep-saving") {
+        for (int index = 0; index < 100000 && !QFile::exists(args[6]); ++index)
+            if (!Attempt([&] { return SaveVoucher(index); })) QThread::msleep(50);
+    } else {
+        for (int attempt = 0; attempt < 2000 && !QFile::exists(args[6]); ++attempt) {
+            Attempt([] { return CloseDesk(); });
+            QThread::msleep(3);
+        }
     }
     std::fflush(stdout);
-    return 0;
+    return failures == 0 ? 0 : 1;
 }

@@ -27,6 +27,16 @@ TEST_F(CacheTest, RepeatedTextIsAHitAndThe62ndQueryReusesSlotZero) {
     EXPECT_EQ(Cache().UseCount(0), 2);
 }
 
+// A hit leaves its slot the least used; the table a caller just got is still not reused for the
+// next read.
+TEST_F(CacheTest, TheTableOfARecentHitIsNotReusedByTheNextRead) {
+    for (int i = 0; i < 61; ++i) Cache().Get(Distinct(i));
+    for (int i = 100; i < 160; ++i) Cache().Get(Distinct(i)); // every slot but the last is used twice
+    TMemTable& held = Cache().Get(Distinct(60));
+    Cache().Get(Distinct(200));
+    EXPECT_EQ(held.Value("N").toLongLong(), 60);
+}
+
 TEST_F(CacheTest, EmptyResultIsReadAgainEachTimeInTheNextSlot) {
     const QString sql = "SELECT JOGCIM FROM TBJOGCIM";
     EXPECT_TRUE(Cache().Get(sql).IsEmpty());

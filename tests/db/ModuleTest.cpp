@@ -59,7 +59,8 @@ TEST(Connection, FailureShowsTheFiveLinesEndsTheProgramAndIsTriedAgain) {
         EXPECT_EQ(lines[0], QString::fromUtf8("Hiba a kapcsolódás közben:"));
         EXPECT_EQ(lines[1], program.folder.path() + "/nincs/X.GDB");
         EXPECT_EQ(lines[2], QString::fromUtf8("Utolsó mentés:tegnap"));
-        EXPECT_EQ(lines[3], "IB/FB Verzio:");
+        EXPECT_EQ(lines[3], "IB/FB Verzio:" + ClientLibraryVersion());
+        EXPECT_TRUE(lines[3].contains(QRegularExpression("\\d+\\.\\d+$"))) << lines[3].toStdString();
         EXPECT_EQ(endRequests, 1);
 
         EXPECT_EQ(module.GetDbHelper().ScalarInteger("SELECT 1 FROM RDB$DATABASE"), 0);
@@ -107,6 +108,28 @@ TEST(RecentChoices, OnePerFunctionOnThisWorkstation) {
     db.Module().SetRecent("TFrmDEV", "EUR");
     EXPECT_EQ(db.Module().GetRecent("TFrmVAROS"), QString::fromUtf8("Pécs"));
     EXPECT_EQ(db.Module().GetDbHelper().ScalarInteger("SELECT COUNT(*) FROM TBSYSRECENT"), 2);
+}
+
+// A statement taken from the module stays usable while other reads fill the module's statement
+// store past its limit (which forgets every statement it holds).
+TEST(PreparedStatements, AHeldStatementOutlivesTheStoreFillingUp) {
+    TTestDatabase db;
+    const std::shared_ptr<TFbStatement> held =
+        db.Module().PreparedStatement("SELECT COUNT(*) FROM TBALAPDEV WHERE DEV=:DEV");
+    for (int value = 0; value < 200; ++value)
+        ASSERT_EQ(db.Module().GetDbHelper().ScalarOrFail(QString("SELECT %1 FROM RDB$DATABASE").arg(value)).toInt(), value);
+    held->SetParam("DEV", "HUF");
+    held->Open(db.Module().ReaderTransaction());
+    ASSERT_TRUE(held->Fetch());
+    EXPECT_EQ(held->Value(0).toLongLong(), 1);
+    held->Close();
+}
+
+// A read whose result decides what is written says when it failed instead of answering "nothing".
+TEST(PreparedStatements, AFailedDecidingReadIsPassedOn) {
+    TTestDatabase db;
+    EXPECT_THROW(db.Module().GetDbHelper().ScalarOrFail("SELECT NOSUCH FROM TBALAPDEV"), EDbError);
+    EXPECT_EQ(db.Module().GetDbHelper().ScalarInteger("SELECT NOSUCH FROM TBALAPDEV"), 0); // a display read stays quiet
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "db/uDbHelper.h"
 #include "db/uDbSchema.h"
 #include "db/uDmPelbanor.h"
+#include "db/uToolDb.h"
 #include "support/TFirebirdServer.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,9 @@
 
 namespace {
 
-TEST(TwoWorkstations, ClaimNumbersOfOneDeskAtOnceUniqueAndWithoutGaps) {
+// Eight workstations claim numbers of one desk at once: each claim waits for the one before it, none
+// is refused, and the claims stay unique, gap-free and sound for the engine's own validation.
+TEST(TwoWorkstations, EightClaimNumbersOfOneDeskAtOnceUniqueAndWithoutGaps) {
     TFirebirdServer server;
     ASSERT_TRUE(server.Error().isEmpty()) << server.Error().toStdString();
     const QString database = server.Folder() + "/SHARED.GDB";
@@ -19,7 +22,7 @@ TEST(TwoWorkstations, ClaimNumbersOfOneDeskAtOnceUniqueAndWithoutGaps) {
 
     const QString go = server.Folder() + "/go";
     const int perWorkstation = 40;
-    QProcess workstations[2];
+    QProcess workstations[8];
     for (QProcess& workstation : workstations)
         workstation.start(WORKER, {"localhost", database, server.Login().user, server.Login().password,
                                          QString::number(perWorkstation), go});
@@ -35,13 +38,41 @@ TEST(TwoWorkstations, ClaimNumbersOfOneDeskAtOnceUniqueAndWithoutGaps) {
         for (const QString& line : lines) EXPECT_FALSE(numbers.contains(line)) << line.toStdString();
         numbers.unite(QSet<QString>(lines.begin(), lines.end()));
     }
-    for (int n = 1; n <= 2 * perWorkstation; ++n)
+    const int all = 8 * perWorkstation;
+    for (int n = 1; n <= all; ++n)
         EXPECT_TRUE(numbers.contains(QString("HUF%1").arg(n, 6, 10, QLatin1Char('0')))) << n;
 
     TDmPelbanor reader;
     reader.ApplySettings(TDataBaseSettings{"PELBANORDB", "localhost", database, server.Login().user, server.Login().password});
-    EXPECT_EQ(reader.GetDbHelper().ScalarString("SELECT COUNT(DISTINCT SORSZ) || '/' || MAX(SORSZ) FROM TBALAPMOZGASSORSZ"),
-              QString("%1/%1").arg(2 * perWorkstation));
+    // COUNT(*) beside COUNT(DISTINCT …): a committed duplicate shows only in the difference.
+    EXPECT_EQ(reader.GetDbHelper().ScalarOrFail("SELECT COUNT(*) || '/' || COUNT(DISTINCT SORSZ) || '/' || MAX(SORSZ) "
+                                                "FROM TBALAPMOZGASSORSZ").toString(),
+              QString("%1/%1/%1").arg(all));
+    EXPECT_EQ(server.Validate(database), "");
+}
+
+// A book on a server made before the claims had lock rows cannot be numbered safely: the claim says
+// what to do and writes nothing.
+TEST(TwoWorkstations, AnOlderBookOnTheServerAsksForTheUpgrade) {
+    TFirebirdServer server;
+    ASSERT_TRUE(server.Error().isEmpty()) << server.Error().toStdString();
+    const QString database = server.Folder() + "/OLD.GDB";
+    CreateDatabase(server.ConnectionString("OLD.GDB"), server.Login());
+    TDmPelbanor module;
+    module.ApplySettings(TDataBaseSettings{"PELBANORDB", "localhost", database, server.Login().user, server.Login().password});
+    module.Connect();
+    module.Connection().ExecuteImmediate("DROP TABLE TBALAPMOZGASSORSZKULCS");
+    std::unique_ptr<TFbTransaction> transaction = module.GetDbHelper().NewTransaction(TTransactionKind::ReadCommittedWait);
+    qint64 number = 0;
+    QString formatted;
+    try {
+        module.AssignSequenceNumber(*transaction, "HUF00000000001", "HUF", "X", number, formatted);
+        ADD_FAILURE() << "claimed without a lock";
+    } catch (const EDbError& error) {
+        EXPECT_TRUE(error.Message().contains("--upgrade-database")) << error.Message().toStdString();
+    }
+    RollbackAndFree(transaction);
+    EXPECT_EQ(module.GetDbHelper().ScalarOrFail("SELECT COUNT(*) FROM TBALAPMOZGASSORSZ").toLongLong(), 0);
 }
 
 } // namespace

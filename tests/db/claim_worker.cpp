@@ -1,5 +1,6 @@
 // One workstation claiming document numbers on a shared database: waits for the start signal
-// (a file), then claims numbers one transaction each and prints them, one per line.
+// (a file), then claims numbers one transaction each and prints them, one per line. A refused claim
+// is told on stderr and ends it with a failure.
 #include "db/uDbHelper.h"
 #include "db/uDmPelbanor.h"
 #include "db/uToolDb.h"
@@ -20,21 +21,19 @@ int main(int argc, char* argv[]) {
     if (!module.Connected()) return 3;
     while (!QFile::exists(args[6])) QThread::msleep(5);
     const int wanted = args[5].toInt();
-    int claimed = 0, refused = 0;
-    while (claimed < wanted && refused < 1000) {
-        std::unique_ptr<TFbTransaction> transaction = module.GetDbHelper().NewTransaction();
+    for (int claimed = 0; claimed < wanted; ++claimed) {
+        std::unique_ptr<TFbTransaction> transaction = module.GetDbHelper().NewTransaction(TTransactionKind::ReadCommittedWait);
         qint64 number = 0;
         QString formatted;
         try {
             module.AssignSequenceNumber(*transaction, "HUF00000000001", "HUF", module.MakeId("P"), number, formatted);
             CommitAndFree(transaction);
-            std::printf("%s\n", formatted.toUtf8().constData());
-            ++claimed;
         } catch (const EAbort&) {
-            RollbackAndFree(transaction); // every attempt collided: try again, as a user would
-            ++refused;
+            std::fprintf(stderr, "claim %d refused\n", claimed + 1);
+            return 1;
         }
+        std::printf("%s\n", formatted.toUtf8().constData());
     }
     std::fflush(stdout);
-    return claimed == wanted ? 0 : 1;
+    return 0;
 }

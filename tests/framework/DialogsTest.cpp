@@ -106,8 +106,11 @@ TEST(InputString, TextTheCodePageCannotHoldStaysForCorrecting) {
     AnswerNextModal([](QWidget* modal) {
         auto* edit = modal->findChild<QLineEdit*>("eAdat");
         TypeText(edit, QString::fromUtf8("Kávé ☕"));
-        modal->findChild<QPushButton*>("BtnRogzit")->click();
+        auto* store = modal->findChild<QPushButton*>("BtnRogzit");
+        store->setFocus(); // as a mouse click leaves it
+        store->click();
         EXPECT_TRUE(modal->isVisible());
+        EXPECT_EQ(modal->focusWidget(), edit); // back in the field after the error box
         EXPECT_EQ(edit->text(), QString::fromUtf8("Kávé ☕"));
         edit->setText(QString::fromUtf8("Kávé"));
         modal->findChild<QPushButton*>("BtnRogzit")->click();

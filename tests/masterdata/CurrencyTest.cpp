@@ -106,6 +106,21 @@ TEST_F(CurrencyTest, PickListShowsRatesAndStartsOnTheDefault) {
     EXPECT_EQ(list.RACS->CellText(list.MM.CurrentRow(), *list.RACS->Column("ARF")), "290,1234");
 }
 
+// A rate saved in the exchange-rate window shows in the list once that window closes.
+TEST_F(CurrencyTest, PickListShowsTheRateSavedMeanwhile) {
+    AddCurrency("EUR");
+    TFrmDEV list;
+    list.Load("");
+    ASSERT_TRUE(list.MM.Locate("DEV", "EUR"));
+    AnswerNextModal([this](QWidget* window) {
+        Record(*static_cast<TFrmDEVARF*>(window), QDate(2009, 3, 19), "EUR", 310.5);
+        static_cast<QDialog*>(window)->reject();
+    });
+    list.BtnArf->click();
+    EXPECT_EQ(list.MM.Value("DEV").toString(), "EUR"); // still on the same currency
+    EXPECT_EQ(list.RACS->CellText(list.MM.CurrentRow(), *list.RACS->Column("ARF")), "310,5000");
+}
+
 TEST_F(CurrencyTest, NewCurrencyIsValidatedStoredAsTypedAndListed) {
     TFrmDEVUj dialog;
     EXPECT_FALSE(dialog.Validate());

@@ -1,6 +1,7 @@
 #include "PartnerFixture.h"
 
 #include "masterdata/uDmPartnerek.h"
+#include "platform/uDataGrid.h"
 #include "support/TAnsweredFileDialog.h"
 #include "toolkit/uToolCodepage.h"
 
@@ -9,6 +10,8 @@
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
 
 #include <optional>
 
@@ -119,6 +122,21 @@ TEST_F(PartnerExchangeTest, OnlyCsvAndXmlFilesAreTakenOver) {
     auto window = OpenWindow();
     Import(*window, folder.filePath("partnerek.txt"));
     EXPECT_EQ(LastMessage(), QStringLiteral("Nem támogatott file formátum"));
+}
+
+// A key whose action failed is not handed on to the window once more: one file dialog per press.
+TEST_F(PartnerExchangeTest, AFailedTakeOverAsksForTheFileOnce) {
+    auto window = OpenWindow();
+    window->show();
+    int asked = 0;
+    SetFileChooser(TFileDialog::Import, [&] {
+        ++asked;
+        return folder.filePath("nincs/partnerek.csv"); // a file that cannot be read
+    });
+    QTest::keyClick(window->RACS->View(), Qt::Key_L, Qt::AltModifier);
+    SetFileChooser(TFileDialog::Import, nullptr);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(program.Messages().Messages().size(), 1);
 }
 
 TEST_F(PartnerExchangeTest, OneBadRowImportsNothingAndEveryProblemIsNamed) {

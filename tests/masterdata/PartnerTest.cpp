@@ -338,13 +338,20 @@ TEST_F(PartnerTest, TheVersionsAndTheChangesOpenFromTheWindow) {
     Key(*window, Qt::Key_F3);
     EXPECT_TRUE(window->mnuValtozasKezelo->isVisible());
     int cards = 0;
-    AnswerNextModal([&cards](QWidget* viewer) {
+    QString card;
+    AnswerNextModal([&cards, &card](QWidget* viewer) {
         EXPECT_EQ(viewer->windowTitle(), QStringLiteral("Összes verzió megjelenítése"));
-        cards = viewer->findChild<TDataGrid*>("RACS")->DisplayRows().size();
+        const auto* grid = viewer->findChild<TDataGrid*>("RACS");
+        cards = grid->DisplayRows().size();
+        card = grid->CardText(grid->DisplayRows().front());
         viewer->close();
     });
     QTest::mouseClick(window->eVERZIO, Qt::LeftButton);
     EXPECT_EQ(cards, 2);
+    // The fields by the window's captions, not their database names.
+    EXPECT_TRUE(card.contains(QStringLiteral("Partner neve: Kiss Anna"))) << card.toStdString();
+    EXPECT_TRUE(card.contains(QStringLiteral("Város (1): Győr"))) << card.toStdString();
+    EXPECT_FALSE(card.contains(QStringLiteral("PNEVE1"))) << card.toStdString();
     QString change;
     AnswerNextModal([&change](QWidget* list) {
         EXPECT_EQ(list->windowTitle(), QStringLiteral("Változtatások"));
@@ -352,7 +359,8 @@ TEST_F(PartnerTest, TheVersionsAndTheChangesOpenFromTheWindow) {
         list->close();
     });
     window->mnuValtozasKezelo->trigger();
-    EXPECT_TRUE(change.contains(QStringLiteral("VAROS1=Pécs=>Győr")));
+    EXPECT_TRUE(change.contains(QStringLiteral("Város (1)=Pécs=>Győr"))) << change.toStdString();
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM TBSYSVALTOZASNAPLO WHERE ELTERES CONTAINING 'VAROS1=P'"), 1); // stored as it was
 }
 
 TEST(WebLinkTest, OnlyHttpAndHttpsAddressesOpen) {

@@ -5,6 +5,8 @@
 #include "support/TRecordingOutput.h"
 #include "toolkit/uToolString.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPrintPreviewDialog>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -139,6 +141,26 @@ TEST_F(VoucherPrintoutTest, ThePrintProcedureDecidesOutputCopiesAndMarkers) {
     EXPECT_EQ(output.passes.size(), size_t(kMaxCopies));
 }
 
+// Without a window (the command line), settings that would show the preview are overruled by the
+// printer asked for: nothing waits for a person who is not there.
+TEST_F(VoucherPrintoutTest, WithoutAWindowTheSettingsNeverForceThePreview) {
+    const QString id = Voucher("HUF", 0, {10});
+    SetWindowlessPrinting(true);
+    const auto windowed = qScopeGuard([] { SetWindowlessPrinting(false); });
+    for (const char* key : {"OUTPUT", "PRINTERSTOP"}) {
+        output.passes.clear();
+        for (const char* cleared : {"PRINTER_DB_", "OUTPUT", "PRINTERSTOP"}) IniWriteString("PRINTERS", cleared, "");
+        IniWriteString("PRINTERS", key, QString(key) == "OUTPUT" ? "screen" : "1");
+        TRepPenztarBizonylat report;
+        report.LoadVoucher(id);
+        EXPECT_TRUE(report.PrintReport(QString(), 2, "Printer")) << key;
+        ASSERT_EQ(output.passes.size(), 2u) << key;
+        EXPECT_FALSE(output.passes[0].preview) << key;
+        EXPECT_FALSE(output.passes[1].preview) << key;
+    }
+    IniWriteString("PRINTERS", "PRINTERSTOP", "");
+}
+
 TEST_F(VoucherPrintoutTest, AFailedCopyIsSaidWithTheCopiesAlreadyPrinted) {
     output.failingPass = 2;
     EXPECT_FALSE(TRepPenztarBizonylat::PrintVoucher(Voucher("HUF", 0, {10}), 3, "PDF", false));
@@ -188,6 +210,55 @@ TEST_F(VoucherPrintoutTest, PdfKeepsHungarianLettersPagesAndTitle) {
     EXPECT_TRUE(facts.contains(QRegularExpression("Pages:\\s+1\\n"))) << facts.toStdString();
     EXPECT_TRUE(facts.contains(QRegularExpression("Title:\\s+RepPenztarBizonylat"))) << facts.toStdString();
     EXPECT_TRUE(facts.contains(QString::fromUtf8("Pelbanor házipénztár") + FormatMoney(0.01))) << facts.toStdString();
+}
+
+// A PDF that cannot be written completely is reported, and what stood at the target before stays
+// as it was: a device is never replaced by a file, and a full disk leaves the old PDF byte for byte.
+TEST_F(VoucherPrintoutTest, APdfThatCannotBeWrittenLeavesTheTargetAsItWas) {
+    TRepPenztarBizonylat report;
+    ASSERT_TRUE(report.LoadVoucher(Voucher("HUF", 1, QList<double>(30, 1234.56))));
+    const TPreparedReport pages = report.Prepare();
+    EXPECT_THROW(WriteReportPdf(pages, "/dev/full", report.PdfTitle, report.PdfCreator), EError);
+    EXPECT_FALSE(QFileInfo("/dev/full").isFile());
+
+    QTemporaryDir folder;
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=24k", "tmpfs", folder.path()}) != 0)
+        GTEST_SKIP() << "no tmpfs could be mounted";
+    const auto unmount = qScopeGuard([&folder] { QProcess::execute("umount", {folder.path()}); });
+    const QString path = folder.filePath("bizonylat.pdf");
+    const QByteArray old(20000, 'o'); // leaves one page of the small disk free
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(old);
+    }
+    EXPECT_THROW(WriteReportPdf(pages, path, report.PdfTitle, report.PdfCreator), EError);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), old);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"bizonylat.pdf"});
+}
+
+// A word longer than its box breaks inside the word instead of being cut off.
+TEST_F(VoucherPrintoutTest, ALongNameWithoutBlanksPrintsWhole) {
+    const QString name = QString::fromUtf8("Árvíztűrőtükörfúrógépgyártókorlátoltfelelősségűtársaságkereskedelmiképviseletibelföldiirodája").left(90);
+    TPenztarBizonylat voucher;
+    voucher.PrepareNew("HUF", 0);
+    voucher.SetHeaderValue("PNEVE1", name);
+    voucher.SetLineValue("JOGCIM", "Bér");
+    voucher.SetLineValue("KOLTSEGHELY", "Otthon");
+    voucher.SetLineValue("BRUTTO", 100.0);
+    ASSERT_TRUE(voucher.Save());
+    TRepPenztarBizonylat report;
+    ASSERT_TRUE(report.LoadVoucher(voucher.VoucherId()));
+    QTemporaryDir folder;
+    const QString path = folder.filePath("bizonylat.pdf");
+    WriteReportPdf(report.Prepare(), path, report.PdfTitle, report.PdfCreator);
+    QProcess text;
+    text.start("pdftotext", {"-raw", path, "-"});
+    ASSERT_TRUE(text.waitForFinished());
+    const QString read = QString::fromUtf8(text.readAllStandardOutput()).remove(QRegularExpression("\\s"));
+    EXPECT_TRUE(read.contains(name)) << read.toStdString();
 }
 
 } // namespace

@@ -82,18 +82,23 @@ TEST_F(DateIntervalTest, AtMostOneToggleIsDownAndTheDayCountFollowsBothDates) {
     EXPECT_EQ(dialog.To(), QDate(2009, 5, 4));
 }
 
-TEST_F(DateIntervalTest, AReversedIntervalIsHandedBackAsTyped) {
+// A start after the end is said, and the picker stays open for correcting.
+TEST_F(DateIntervalTest, AReversedIntervalIsRefused) {
     TTestProgram program;
     QDate from(2009, 3, 1), to(2009, 3, 31);
-    AnswerNextModal([](QWidget* window) {
+    AnswerNextModal([&program](QWidget* window) {
         auto* dialog = static_cast<TFrmDateInt*>(window);
         dialog->eDTOL->setDate(QDate(2009, 3, 20));
         dialog->eDIG->setDate(QDate(2009, 3, 10));
         dialog->BtnRogzit->click();
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(program.Messages().Last().text, QString::fromUtf8("Az időszak kezdete (2009.03.20.) későbbi, mint a vége (2009.03.10.)!"));
+        dialog->eDIG->setDate(QDate(2009, 3, 20));
+        dialog->BtnRogzit->click();
     });
     ASSERT_TRUE(PickDateInterval(from, to));
     EXPECT_EQ(from, QDate(2009, 3, 20));
-    EXPECT_EQ(to, QDate(2009, 3, 10));
+    EXPECT_EQ(to, QDate(2009, 3, 20));
     AnswerNextModal([](QWidget* window) { QTest::keyClick(window, Qt::Key_Escape); });
     EXPECT_FALSE(PickDateInterval(from, to));
     EXPECT_EQ(from, QDate(2009, 3, 20));

@@ -91,6 +91,9 @@ TEST_F(StatementsTest, TheAnnualStatementHasTwelveMonthsAndCountsPaymentsUnderKi
         window.eEV->setValue(refused);
         window.LoadYear();
         EXPECT_EQ(window.Year, 2009) << refused;
+        // No figures of 2009 under the refused year.
+        EXPECT_EQ(window.MM1.RowCount(), 0);
+        for (TPivotGrid* pivot : window.Pivots) EXPECT_TRUE(pivot->Grid()->DisplayRows().empty()) << pivot->objectName().toStdString();
     }
 }
 

@@ -111,3 +111,23 @@ void TFirebirdServer::Stop() {
     for (int i = 0; i < 100 && QFile::exists(QStringLiteral("/proc/%1/exe").arg(m_serverPid)); ++i) QThread::msleep(100);
     m_guardPid = m_serverPid = 0;
 }
+
+QString TFirebirdServer::Validate(const QString& path) const {
+    // The services manager's online validation: it runs beside other attachments, as gfix -v -full
+    // cannot.
+    QProcess validation;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ISC_USER"), m_login.user);
+    environment.insert(QStringLiteral("ISC_PASSWORD"), m_login.password);
+    validation.setProcessEnvironment(environment);
+    validation.setProcessChannelMode(QProcess::MergedChannels);
+    validation.setStandardInputFile(QProcess::nullDevice());
+    validation.start(QStringLiteral("fbsvcmgr"),
+                     {QStringLiteral("localhost:service_mgr"), QStringLiteral("action_validate"), QStringLiteral("dbname"), path});
+    if (!validation.waitForFinished(120000)) return QStringLiteral("the validation did not finish");
+    const QStringList lines = QString::fromLocal8Bit(validation.readAll()).split(QLatin1Char('\n'));
+    const QStringList faults = lines.filter(QRegularExpression(QStringLiteral("error|corrupt|wrong"),
+                                                                  QRegularExpression::CaseInsensitiveOption));
+    if (validation.exitCode() != 0 && faults.isEmpty()) return lines.join(QLatin1Char('\n')).trimmed();
+    return faults.join(QLatin1Char('\n'));
+}

@@ -21,6 +21,9 @@ public:
     // Kills the server process as a crash would; the guard starts it again. False when this object
     // did not start the server (then it is not ours to kill) or it did not come back.
     bool Restart();
+    // The engine's own validation of a database of this server, its pages and indexes: empty when
+    // it found nothing, else what it reported.
+    QString Validate(const QString& path) const;
 
 private:
     bool Start();

@@ -151,6 +151,33 @@ TEST(Strings, TypedAmountsReadOneWayInEveryLocale) {
     QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
 }
 
+// A refused amount says what is wrong where a usual way of writing numbers explains it.
+TEST(Strings, RefusedAmountsSayWhatIsWrong) {
+    const struct {
+        const char* text;
+        const char* reason; // empty: no explanation beyond the sentence
+    } cases[] = {
+        {"1.000", "ezres tagolás csak szóközzel, legfeljebb két tizedesjegy"},
+        {"12,345", "ezres tagolás csak szóközzel, legfeljebb két tizedesjegy"},
+        {"1.000.000", "ezres tagolás csak szóközzel, legfeljebb két tizedesjegy"},
+        {"1,000.50", "ezres tagolás csak szóközzel, legfeljebb két tizedesjegy"},
+        {"1,50.5", "ezres tagolás csak szóközzel"},
+        {"12,5678", "legfeljebb két tizedesjegy"},
+        {"tíz", ""},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        try {
+            ParseAmount(text);
+            ADD_FAILURE() << c.text << " was read";
+        } catch (const EError& error) {
+            const QString sentence = QString::fromUtf8("Az összeg nem szám: „%1”").arg(text);
+            const QString reason = QString::fromUtf8(c.reason);
+            EXPECT_EQ(error.Message(), reason.isEmpty() ? sentence : sentence + QString::fromUtf8(" – ") + reason) << c.text;
+        }
+    }
+}
+
 TEST(Strings, RoundToCents) {
     EXPECT_DOUBLE_EQ(RoundToCents(10.005000001), 10.01);
     EXPECT_DOUBLE_EQ(RoundToCents(-0.001), 0.0);

@@ -84,6 +84,14 @@ CREATE TABLE TBALAPMOZGASSORSZ (
 -- The highest number of a sequence is read before every claim.
 CREATE DESCENDING INDEX IX_ALAPMOZGASSORSZ_MAX ON TBALAPMOZGASSORSZ (MTID, GAZDEV, SORSZ);
 
+-- One row per sequence: a claimer locks it before reading the highest number, so claimers of one
+-- sequence queue instead of colliding on the unique key.
+CREATE TABLE TBALAPMOZGASSORSZKULCS (
+    MTID   VARCHAR(14) NOT NULL,
+    GAZDEV INTEGER NOT NULL,
+    CONSTRAINT PK_ALAPMOZGASSORSZKULCS PRIMARY KEY (MTID, GAZDEV)
+);
+
 CREATE TABLE TBPARTNEREK (
     PID            VARCHAR(14) NOT NULL,
     VERZIO         INTEGER NOT NULL,
@@ -152,6 +160,13 @@ CREATE TABLE TBPARAM (
     KULCS  VARCHAR(40) NOT NULL PRIMARY KEY,
     SERTEK VARCHAR(250)
 );
+
+-- Which voucher a reversal reverses: written with the reversal, so the reversed voucher stays untouched.
+CREATE TABLE TBPENZTARSTORNO (
+    PFID        VARCHAR(14) NOT NULL PRIMARY KEY REFERENCES TBPENZTARFEJ (PFID),
+    EREDETIPFID VARCHAR(14) NOT NULL REFERENCES TBPENZTARFEJ (PFID)
+);
+CREATE INDEX IX_PENZTARSTORNO_EREDETI ON TBPENZTARSTORNO (EREDETIPFID);
 
 SET TERM ^ ;
 
