@@ -41,7 +41,6 @@ namespace {
 
 const QString kRegistrySection = QStringLiteral("HAZIPENZTAR");
 const QString kRegistryValue = QStringLiteral("LAST");
-constexpr int kAnswerNoPreselected = 1;
 
 QLineEdit* ChoiceField(const QString& name, QToolButton*& button, QWidget* parent, QHBoxLayout* row) {
     auto* edit = new QLineEdit(parent);
