@@ -65,6 +65,13 @@ QStringList Definition(const QString& path) {
     return counts;
 }
 
+// The rows of the tables the earlier schema had: the new ones are left out.
+QMap<QString, QStringList> RowsOfOldTables(const QString& path) {
+    QMap<QString, QStringList> rows = EveryRow(path);
+    for (const char* added : {"TBALAPMOZGASSORSZKULCS", "TBPENZTARSTORNO"}) rows.remove(added);
+    return rows;
+}
+
 QStringList Backups(const QString& folder) { return QDir(folder).entryList({"*.fbk"}, QDir::Files); }
 
 bool Protected(const QString& path) {
@@ -82,9 +89,8 @@ TEST(UpgradeTest, AnOlderBookGetsTheProtectionKeepsEveryRowAndASecondRunIsANoOp)
 
     ASSERT_EQ(UpgradeDatabaseJob({"pelbanor", "--upgrade-database", book}), 0);
     EXPECT_TRUE(Protected(book));
-    QMap<QString, QStringList> after = EveryRow(book);
-    EXPECT_EQ(after.take("TBALAPMOZGASSORSZKULCS"), QStringList()); // the one new table, empty
-    EXPECT_EQ(after, before);
+    EXPECT_EQ(RowsOfOldTables(book), before);
+    EXPECT_EQ(EveryRow(book).value("TBPENZTARSTORNO"), QStringList()); // a new table, empty
     EXPECT_EQ(Backups(folder.path()).size(), 1); // taken before the change
     {
         TFbConnection connection;
@@ -98,9 +104,7 @@ TEST(UpgradeTest, AnOlderBookGetsTheProtectionKeepsEveryRowAndASecondRunIsANoOp)
     ASSERT_EQ(UpgradeDatabaseJob({"pelbanor", "--upgrade-database", book}), 0);
     EXPECT_EQ(Definition(book), definition);
     EXPECT_EQ(Backups(folder.path()).size(), 1); // nothing to do, nothing backed up
-    after = EveryRow(book);
-    after.remove("TBALAPMOZGASSORSZKULCS");
-    EXPECT_EQ(after, before);
+    EXPECT_EQ(RowsOfOldTables(book), before);
 }
 
 TEST(UpgradeTest, ANewBookIsProtectedAndHasNothingPending) {
