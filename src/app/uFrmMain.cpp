@@ -2,6 +2,7 @@
 
 #include "app/uDatabaseMenu.h"
 #include "app/uFrmAdatbazisHiba.h"
+#include "app/uFrmBejelentkezes.h"
 #include "app/uFrmSettings.h"
 #include "app/uFrmSplash.h"
 #include "app/uToolMessage.h"
@@ -166,7 +167,7 @@ void TFrmMain::BuildStatusBar() {
     auto* userCaption = new QLabel(QStringLiteral("Felh.:"), bar);
     userCaption->setMinimumWidth(25);
     bar->addWidget(userCaption);
-    auto* user = new QLabel(QStringLiteral("nincs felhasználó"), bar);
+    auto* user = new QLabel(dmMain->UserName().isEmpty() ? QStringLiteral("nincs felhasználó") : dmMain->UserName(), bar);
     user->setObjectName(QStringLiteral("UserPanel"));
     user->setFixedWidth(120);
     user->setStyleSheet(QStringLiteral("color: red; font-weight: bold; background-color: rgb(254,253,214);"));
@@ -284,6 +285,10 @@ int RunMainWindow(TFrmMain::TBrowserFactory browserFactory) {
     InstallTerminationHandlers();
     ShowSplash();
     TdmMain dataModule;
+    if (!LogInWhenAsked(dataModule)) {
+        HideSplash();
+        return 1;
+    }
     TFrmMain mainWindow(std::move(browserFactory));
     if (!mainWindow.Started()) {
         HideSplash();

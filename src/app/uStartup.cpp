@@ -1,5 +1,6 @@
 #include "app/uStartup.h"
 
+#include "app/uAdminJobs.h"
 #include "app/uFrmMain.h"
 #include "app/uToolMessage.h"
 #include "app/uToolPath.h"
@@ -105,7 +106,13 @@ QString Usage() {
                           "  pelbanor --cash-report PÉNZTÁR [--period open|N] --pdf FÁJL\n"
                           "                                    a pénztárjelentés PDF-be írása (N: a zárás sorszáma)\n"
                           "  pelbanor --export-partners FÁJL   a partnerek kiírása (.csv vagy .xml)\n"
-                          "  pelbanor --import-partners FÁJL   partnerek átvétele (.csv vagy .xml)");
+                          "  pelbanor --import-partners FÁJL   partnerek átvétele (.csv vagy .xml)\n"
+                          "  pelbanor --upgrade-database [ADATBÁZIS]\n"
+                          "                                    mentés után a mostani szerkezetre hozza az adatbázist\n"
+                          "  pelbanor --add-user NÉV | --remove-user NÉV | --list-users\n"
+                          "                                    személyes belépések a kiszolgálón (a tulajdonos\n"
+                          "                                    belépése: ISC_USER, ISC_PASSWORD; az új jelszó a\n"
+                          "                                    terminálról vagy a PELBANOR_NEW_PASSWORD változóból)");
 }
 
 // The value after an option; empty when the option is missing or has none.
@@ -297,8 +304,9 @@ bool HasUnknownOption(const QStringList& arguments) {
     static const QStringList known{kCreateDatabase, kImportCities, QStringLiteral("--demo"), kPrintVoucher, kPdf, kPrinter,
                                    kCopies, kCashReport, kPeriod, kBackup, kRestore, kTo, kExportPartners, kImportPartners,
                                    kCheckBook};
+    static const QStringList admin = AdminJobOptions();
     for (const QString& argument : arguments.mid(1))
-        if (argument.startsWith(QStringLiteral("--")) && !known.contains(argument)) return true;
+        if (argument.startsWith(QStringLiteral("--")) && !known.contains(argument) && !admin.contains(argument)) return true;
     return false;
 }
 
@@ -313,7 +321,7 @@ QStringList ArgumentsOf(int argc, char* argv[]) {
 bool IsCommandLineJob(const QStringList& arguments) {
     return arguments.contains(kCreateDatabase) || arguments.contains(kImportCities) || arguments.contains(kBackup) ||
            arguments.contains(kRestore) || arguments.contains(kExportPartners) || arguments.contains(kImportPartners) ||
-           arguments.contains(kCheckBook) || JobPrints(arguments) || HasUnknownOption(arguments);
+           arguments.contains(kCheckBook) || JobPrints(arguments) || IsAdminJob(arguments) || HasUnknownOption(arguments);
 }
 
 bool JobPrints(const QStringList& arguments) {
@@ -331,6 +339,8 @@ int RunCommandLine(const QStringList& arguments) {
     if (arguments.contains(kBackup) || arguments.contains(kRestore)) return BackupJob(arguments);
     if (arguments.contains(kExportPartners) || arguments.contains(kImportPartners)) return PartnerFileJob(arguments);
     if (arguments.contains(kCheckBook)) return CheckBookJob(arguments);
+    if (arguments.contains(QStringLiteral("--upgrade-database"))) return UpgradeDatabaseJob(arguments);
+    if (IsAdminJob(arguments)) return UserAdminJob(arguments);
     for (const QString& job : {kCreateDatabase, kImportCities}) {
         const qsizetype at = arguments.indexOf(job);
         if (at < 0) continue;

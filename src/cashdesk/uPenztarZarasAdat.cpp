@@ -147,13 +147,13 @@ bool TPenztarZaras::CloseRegular(const QString& latestClosingId) {
         return false;
     }
     InsertClosing(helper, *transaction);
-    if (helper.ExecCountIn(*transaction, QStringLiteral("UPDATE TBPENZTARZARAS SET ELOZOPZID=") + Quote(ClosingId()) +
-                                             QStringLiteral(" WHERE PZID=") + Quote(latestClosingId) +
-                                             QStringLiteral(" AND ELOZOPZID IS NULL")) != 1)
+    // The book's own procedure links the chain and closes the open vouchers: no login may update
+    // those tables itself.
+    if (helper.ScalarIn(*transaction, QStringLiteral("SELECT LINKED FROM PRPENZTARZARAS_LEZAR(") + Quote(ClosingId()) +
+                                          QLatin1Char(',') + Quote(latestClosingId) + QLatin1Char(',') + Quote(m_cashDesk) +
+                                          QLatin1Char(')'))
+            .toInt() != 1)
         throw ClosedMeanwhile();
-    helper.ExecCountIn(*transaction, QStringLiteral("UPDATE TBPENZTARFEJ SET PZID=") + Quote(ClosingId()) +
-                                         QStringLiteral(",AKOD=%1 WHERE DEV=").arg(kVoucherClosed) + Quote(m_cashDesk) +
-                                         QStringLiteral(" AND AKOD=%1 AND PZID IS NULL").arg(kVoucherOpen));
     CommitAndFree(transaction);
     return true;
 }

@@ -1,5 +1,7 @@
 #include "db/uBookCheck.h"
 
+#include "db/uDbUpgrade.h"
+
 #include "db/uMintaDm.h"
 #include "toolkit/uToolString.h"
 
@@ -382,5 +384,8 @@ TBookCheck CheckBook(const QString& server, const QString& database, const TFbLo
     for (const auto& part : {CheckVoucherNumbers, CheckClaims, CheckAmounts, CheckClosings, CheckVoucherStates, CheckPartners, CheckIndexes})
         part(book, findings);
     check.counts = CountsOf(book);
+    if (!BookIsProtected(connection))
+        check.remarks << QStringLiteral("Az adatbázis nem védi a tárolt bizonylatokat (hiányoznak a védő szabályok); futtassa: "
+                                        "pelbanor --upgrade-database");
     return check;
 }

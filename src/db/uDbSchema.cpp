@@ -1,5 +1,7 @@
 #include "db/uDbSchema.h"
 
+#include "db/uDbUpgrade.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -55,8 +57,13 @@ void CreateDatabase(const QString& connectionString, const TFbLogin& login) {
     TFbConnection connection;
     connection.Create(connectionString, login);
     try {
-        for (const QString& script : {QStringLiteral("schema.sql"), QStringLiteral("seed.sql"), QStringLiteral("cities.sql")})
+        const auto run = [&connection](const QString& script) {
             for (const QString& statement : SplitSqlScript(ReadScript(script))) connection.ExecuteImmediate(statement);
+        };
+        run(QStringLiteral("schema.sql"));
+        UpgradeSchema(connection);
+        run(QStringLiteral("seed.sql"));
+        run(QStringLiteral("cities.sql"));
     } catch (...) {
         connection.DropDatabase();
         throw;

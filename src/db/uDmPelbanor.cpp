@@ -17,4 +17,11 @@ TDataBaseSettings ReadDatabaseSettings() {
     return settings;
 }
 
+bool PersonalLoginAsked(const TDataBaseSettings& settings) {
+    // A local file is opened by the engine in this process, which checks no password: only a server
+    // can tell who logged in.
+    return !settings.Server.isEmpty() &&
+           IniReadString(QStringLiteral("SYSTEM"), QStringLiteral("LOGIN_") + settings.Alias, QString()).trimmed() == QLatin1String("1");
+}
+
 void TDmPelbanor::LoadSettings() { ApplySettings(ReadDatabaseSettings()); }

@@ -16,3 +16,6 @@ public:
 
 // The database settings as Settings.ini gives them.
 TDataBaseSettings ReadDatabaseSettings();
+
+// [SYSTEM] LOGIN_PELBANORDB=1 with a server: each person logs in at start with their own login.
+bool PersonalLoginAsked(const TDataBaseSettings& settings);

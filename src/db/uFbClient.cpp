@@ -51,9 +51,19 @@ bool HasCode(IStatus* status, std::initializer_list<ISC_STATUS> codes, ISC_STATU
     return false;
 }
 
+// The sentence of a book's own rule (a trigger's exception): the line after the exception's name.
+QString RuleSentence(const QString& engine) {
+    const QStringList lines = engine.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+        if (lines.at(i).startsWith(QStringLiteral("-EX_"))) return lines.at(i + 1).mid(1).trimmed();
+    return QString();
+}
+
 // The common failures get a Hungarian sentence first; the engine's own text follows as detail.
 EDbError FailureOf(IStatus* status) {
     const QString engine = EngineText(status);
+    if (HasCode(status, {isc_except}))
+        if (const QString sentence = RuleSentence(engine); !sentence.isEmpty()) return EDbError(sentence);
     const auto failure = [&engine](const char* sentence, TDbFailure kind = TDbFailure::Other) {
         return EDbError(QString::fromUtf8(sentence) + QLatin1Char('\r') + engine, kind, engine);
     };
@@ -70,6 +80,8 @@ EDbError FailureOf(IStatus* status) {
                        TDbFailure::Conflict);
     if (HasCode(status, {isc_unique_key_violation, isc_no_dup}))
         return failure("Ilyen adat már szerepel az adatbázisban.", TDbFailure::Conflict);
+    if (HasCode(status, {isc_no_priv}))
+        return failure("Ehhez a művelethez nincs jogosultsága.");
     if (HasCode(status, {isc_arith_except, isc_string_truncation}))
         return failure("Az érték túl nagy vagy túl hosszú ahhoz, hogy az adatbázis tárolja.");
     if (engine.contains(QStringLiteral("already opened"), Qt::CaseInsensitive))
@@ -114,6 +126,7 @@ std::vector<unsigned char> BuildDpb(TStatus& status, const TFbLogin& login, bool
     dpb->insertTag(&status, isc_dpb_utf8_filename);
     dpb->insertString(&status, isc_dpb_user_name, login.user.toUtf8().constData());
     dpb->insertString(&status, isc_dpb_password, login.password.toUtf8().constData());
+    if (!login.role.isEmpty()) dpb->insertString(&status, isc_dpb_sql_role_name, login.role.toUtf8().constData());
     dpb->insertString(&status, isc_dpb_lc_ctype, "WIN1250");
     dpb->insertInt(&status, isc_dpb_sql_dialect, 3);
     if (create) {

@@ -52,6 +52,7 @@ QString ClientLibraryVersion();
 struct TFbLogin {
     QString user;
     QString password;
+    QString role{}; // empty: the login's own rights only
 };
 
 class TFbConnection {

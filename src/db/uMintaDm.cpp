@@ -65,7 +65,7 @@ void TMintaDm::Connect() {
     ForgetPrepared(); // made on an attachment that is gone
     const QString connectionString = ConnectionString();
     try {
-        m_connection.Attach(connectionString, TFbLogin{m_settings.User, m_settings.Password});
+        m_connection.Attach(connectionString, TFbLogin{m_settings.User, m_settings.Password, m_settings.Role});
     } catch (const EDbError& error) {
         // Once the program runs, a server that went away ends the action, not the program.
         if (m_wasConnected)

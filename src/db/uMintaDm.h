@@ -24,6 +24,7 @@ struct TDataBaseSettings {
     QString Database; // the file as the server sees it
     QString User;
     QString Password;
+    QString Role{}; // the program's role when a person logged in with their own login
     int LockTimeoutSeconds = kDefaultLockTimeoutSeconds; // [SYSTEM] LOCKTIMEOUT_ + alias
 };
 

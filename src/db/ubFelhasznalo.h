@@ -1,7 +1,8 @@
 #pragma once
 #include <QString>
 
-// The current user. There is no log-in: the name stays empty, so every "who" column gets an empty text.
+// The current user: empty unless a person logged in with their own login on a server book, so by
+// default every "who" column gets an empty text.
 class TFelh {
 public:
     QString Name;

@@ -153,11 +153,10 @@ TEST_F(BrowserTest, PeriodListAndPickList) {
     EXPECT_NE(desks.result(), QDialog::Accepted);
     EXPECT_EQ(LastMessage(), QString::fromUtf8("Csak akkor választhajta ezt a pénztárat,ha előtte végez egy nyitó zárást!"));
 
-    Sql().Exec("UPDATE TBPENZTARZARAS SET SORSZ=12345");
     TFrmPenztarIdoszak periods;
     periods.Load("HUF");
     ASSERT_EQ(periods.MM.RowCount(), 2);
-    EXPECT_EQ(periods.MM.RowValue(0, periods.MM.FindField("ZSORSZ")).toString(), "12345");
+    EXPECT_EQ(periods.MM.RowValue(0, periods.MM.FindField("ZSORSZ")).toString(), "0001");
     EXPECT_EQ(periods.MM.RowValue(1, periods.MM.FindField("ZSORSZ")).toString(), "nyilt");
     EXPECT_EQ(periods.MM.RowValue(1, periods.MM.FindField("ZKELT")).toString(), QString::fromUtf8("lezárható"));
     EXPECT_DOUBLE_EQ(periods.MM.RowValue(1, periods.MM.FindField("ZARTEGYENLEG")).toDouble(), 850); // 1000 opened, 150 paid out

@@ -47,6 +47,25 @@ protected:
         }
         return voucher.Save() ? voucher.VoucherId() : QString();
     }
+    // A receipt written straight into the book as another program could have left it (a time of day,
+    // amounts off whole cents): header and lines in one transaction, as the book demands.
+    QString RawReceipt(const QString& desk, const QString& kelt, double total, const QList<double>& amounts) {
+        static int next = 0;
+        const QString id = QString("PRAW%1").arg(++next, 10, 10, QLatin1Char('0'));
+        QStringList statements{QString("INSERT INTO TBPENZTARFEJ (PFID,DEV,SORSZ,MSORSZ,IRANY,KELT,PID,PNEVE1,BRUTTO,RBRUTTO,AKOD) "
+                                       "VALUES ('%1','%2',%3,'%2%3',0,'%4','P*************','Kovács János',%5,%5,4)")
+                                   .arg(id, desk)
+                                   .arg(900000 + next)
+                                   .arg(kelt)
+                                   .arg(total, 0, 'g', 17)};
+        for (qsizetype i = 0; i < amounts.size(); ++i)
+            statements << QString("INSERT INTO TBPENZTARTETEL (PTID,PFID,JOGCIM,KOLTSEGHELY,BRUTTO,RBRUTTO) "
+                                  "VALUES ('%1','%2','Bér','Otthon',%3,%3)")
+                              .arg(id.left(12) + QString("L%1").arg(i), id)
+                              .arg(amounts[i], 0, 'g', 17);
+        Helper().ExecOrFail(statements);
+        return id;
+    }
     QString LastMessage() { return program.Messages().Empty() ? QString() : program.Messages().Last().text; }
 
     TTestProgram program;

@@ -127,11 +127,12 @@ TEST_F(VoucherTest, AmountsAboveZero) {
 TEST_F(VoucherTest, AStoredVoucherOfNoPositiveTotalIsReversedAsItIs) {
     ASSERT_TRUE(Open("HUF", 0));
     const QString stored = "P0000000000001";
-    program.Module().Connection().ExecuteImmediate("INSERT INTO TBPENZTARFEJ (PFID,DEV,SORSZ,MSORSZ,IRANY,KELT,PNEVE1,BRUTTO,RBRUTTO,AKOD) VALUES ('" + stored +
-                  "','HUF',1,'HUF000001',0,'2009-05-10','Kovács',-300,-300,4)");
+    QStringList statements{"INSERT INTO TBPENZTARFEJ (PFID,DEV,SORSZ,MSORSZ,IRANY,KELT,PNEVE1,BRUTTO,RBRUTTO,AKOD) VALUES ('" + stored +
+                           "','HUF',1,'HUF000001',0,'2009-05-10','Kovács',-300,-300,4)"};
     for (const char* amount : {"-100", "-200", "0"})
-        program.Module().Connection().ExecuteImmediate("INSERT INTO TBPENZTARTETEL (PTID,PFID,JOGCIM,KOLTSEGHELY,BRUTTO,RBRUTTO) VALUES ('T" + QString(amount) + "','" +
-                      stored + "','Bér','Otthon'," + amount + "," + amount + ")");
+        statements << "INSERT INTO TBPENZTARTETEL (PTID,PFID,JOGCIM,KOLTSEGHELY,BRUTTO,RBRUTTO) VALUES ('T" + QString(amount) + "','" +
+                          stored + "','Bér','Otthon'," + amount + "," + amount + ")";
+    Helper().ExecOrFail(statements); // a voucher and its lines are stored together
     TPenztarBizonylat reversal;
     reversal.PrepareReversal(stored);
     EXPECT_EQ(reversal.TT.RowCount(), 3);

@@ -39,9 +39,12 @@ TEST_F(SchemaTest, AClaimedNumberCannotBeClaimedTwice) {
     EXPECT_EQ(Sql().Integer("SELECT COUNT(*) FROM TBALAPMOZGASSORSZ"), 1);
 }
 
-TEST_F(SchemaTest, CreationTimesComeFromTheDatabase) {
-    Sql().Exec("INSERT INTO TBPENZTARFEJ (PFID, DEV, CD) VALUES ('P1', 'HUF', NULL)");
-    EXPECT_TRUE(Sql().Value("SELECT CD FROM TBPENZTARFEJ").toDateTime().isValid());
+TEST_F(SchemaTest, CreationTimesComeFromTheServerWhateverTheInsertSays) {
+    Helper().ExecOrFail({"INSERT INTO TBPENZTARFEJ (PFID, DEV, AKOD, CD) VALUES ('P1', 'HUF', 4, NULL)",
+                         "INSERT INTO TBPENZTARFEJ (PFID, DEV, AKOD, CD) VALUES ('P2', 'HUF', 4, '2001-01-01')",
+                         "INSERT INTO TBPENZTARZARAS (PZID, DEV, CD) VALUES ('P3', 'HUF', '2001-01-01')"});
+    EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARFEJ WHERE CD > '2020-01-01'"), 2);
+    EXPECT_GT(Helper().ScalarDateTime("SELECT CD FROM TBPENZTARZARAS").date().year(), 2020);
 }
 
 } // namespace

@@ -84,9 +84,7 @@ TEST_F(VoucherPrintoutTest, AnUnknownVoucherPrintsNothing) {
 
 TEST_F(VoucherPrintoutTest, DigitsAndWordsAgreeOnThePrintedCents) {
     // Stored amounts a hair off whole cents: the total and the words follow the printed lines.
-    const QString id = Voucher("HUF", 0, {0.1, 0.2});
-    Sql().Exec("UPDATE TBPENZTARTETEL SET BRUTTO=BRUTTO+0.0000001 WHERE PFID='" + id + "'");
-    Sql().Exec("UPDATE TBPENZTARFEJ SET BRUTTO=0.3000004 WHERE PFID='" + id + "'");
+    const QString id = RawReceipt("HUF", "2009-05-10", 0.3000004, {0.1000001, 0.2000001});
     const QStringList texts = PrintedOnScreen(id).Texts(0);
     EXPECT_TRUE(texts.contains(FormatMoney(0.3)));
     EXPECT_TRUE(texts.contains(QString::fromUtf8("Azaz nulla (30/100) HUF")));

@@ -106,8 +106,7 @@ TEST_F(StatementsTest, ThePeriodicStatementTakesTheWholeLastDay) {
     PinDay(QDate(2009, 3, 1));
     ASSERT_TRUE(Open("HUF", 0));
     PinDay(QDate(2009, 3, 31));
-    const QString late = Voucher("HUF", 0, {25});
-    Sql().Exec("UPDATE TBPENZTARFEJ SET KELT='2009-03-31 23:30:00' WHERE PFID='" + late + "'");
+    RawReceipt("HUF", "2009-03-31 23:30:00", 25, {25});
     TFrmPenztarIdoszakiKimutatas window;
     window.CashDesk = "HUF";
     window.Prepare(); // this month: 2009.03.01.-2009.03.31.
