@@ -1,7 +1,6 @@
 #include "db/uBookCheck.h"
 
 #include "db/uDbUpgrade.h"
-
 #include "db/uMintaDm.h"
 #include "toolkit/uToolString.h"
 

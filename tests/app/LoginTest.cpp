@@ -3,6 +3,7 @@
 #include "app/uFrmBejelentkezes.h"
 #include "app/uFrmMain.h"
 #include "app/uToolIni.h"
+#include "support/TAnsweredModal.h"
 #include "support/TTestProgram.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +15,9 @@
 
 namespace {
 
-// Answers the next log-in dialog with the name and password, or cancels it.
-void AnswerLogin(const QString& user, const QString& password, bool cancel = false) {
-    AnswerNextModal([=](QWidget* dialog) {
+// Answers a log-in dialog with the name and password, or cancels it.
+TModalAnswer Login(const QString& user, const QString& password, bool cancel = false) {
+    return [=](QWidget* dialog) {
         EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("Bejelentkezés"));
         auto* name = dialog->findChild<QLineEdit*>("eFELHASZNALO");
         auto* secret = dialog->findChild<QLineEdit*>("eJELSZO");
@@ -24,7 +25,7 @@ void AnswerLogin(const QString& user, const QString& password, bool cancel = fal
         TypeText(name, user);
         TypeText(secret, password);
         dialog->findChild<QPushButton*>(cancel ? "BtnMegsem" : "BtnRogzit")->click();
-    });
+    };
 }
 
 QStringList Texts(const TMessageRecorder& messages) {
@@ -37,11 +38,11 @@ TEST(LoginTest, ThreeFailedAttemptsEndTheProgram) {
     TMessageRecorder messages;
     TDataBaseSettings settings{"PELBANORDB", "localhost", "/x/BOOK.GDB", "SYSDBA", "ini"};
     QStringList tried;
-    AnswerLogin("anna", "rossz1");
+    // The name of the first try stays in the field.
+    const TAnsweredModal logins({Login("anna", "rossz1"), Login("", "rossz2"), Login("", "rossz3")});
     QString userName;
     const bool loggedIn = AskLogin(settings, userName, [&](const TDataBaseSettings& trial) -> QString {
         tried << trial.User + "/" + trial.Password + "/" + trial.Role;
-        if (tried.size() < kLoginAttempts) AnswerLogin("", "rossz" + QString::number(tried.size() + 1)); // the name stays
         throw EError("Your user name and password are not defined. Ask your database administrator to set up a Firebird login.");
     });
     EXPECT_FALSE(loggedIn);
@@ -59,20 +60,20 @@ TEST(LoginTest, ASecondAttemptLogsInAndCancelGivesUp) {
     TDataBaseSettings settings{"PELBANORDB", "localhost", "/x/BOOK.GDB", "SYSDBA", "ini"};
     QString userName;
     int attempts = 0;
-    AnswerLogin("bela", "rossz");
-    EXPECT_TRUE(AskLogin(settings, userName, [&](const TDataBaseSettings& trial) -> QString {
-        if (++attempts == 1) {
-            AnswerLogin("", "jó jelszó"); // the name of the first try is offered again
-            throw EError("Your user name and password are not defined.");
-        }
-        return trial.User.toUpper();
-    }));
+    {
+        // The name of the first try is offered again.
+        const TAnsweredModal logins({Login("bela", "rossz"), Login("", "jó jelszó")});
+        EXPECT_TRUE(AskLogin(settings, userName, [&](const TDataBaseSettings& trial) -> QString {
+            if (++attempts == 1) throw EError("Your user name and password are not defined.");
+            return trial.User.toUpper();
+        }));
+    }
     EXPECT_EQ(userName, "BELA");
     EXPECT_EQ(settings.User, "bela");
     EXPECT_EQ(settings.Password, QString::fromUtf8("jó jelszó"));
     EXPECT_EQ(settings.Role, "PELBANOR_PENZTAROS");
 
-    AnswerLogin("", "", true);
+    const TAnsweredModal cancel(Login("", "", true));
     EXPECT_FALSE(AskLogin(settings, userName, [](const TDataBaseSettings&) -> QString { return "X"; }));
     EXPECT_EQ(messages.Messages().size(), 1);
 }

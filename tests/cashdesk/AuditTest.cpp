@@ -13,6 +13,7 @@
 #include "masterdata/uFrmPartnerek.h"
 #include "masterdata/uFrmPenztarNevlista.h"
 #include "platform/uButtonEdit.h"
+#include "support/TAnsweredModal.h"
 #include "support/TSharedBook.h"
 #include "support/TTestProgram.h"
 #include "toolkit/uToolClock.h"
@@ -212,7 +213,7 @@ TEST_F(AuditTest, TheWholeRoadThroughTheRoleAndEachPersonSignsWithTheirOwnName) 
     partners->eVAROS1->selectAll();
     TypeText(partners->eVAROS1, "Szeged");
     partners->PreviewKey(Qt::Key_F3, Qt::NoModifier);
-    AnswerNextModal([](QWidget* confirm) { QTest::keyClick(confirm, Qt::Key_3); });
+    const TAnsweredModal digit([](QWidget* confirm) { QTest::keyClick(confirm, Qt::Key_3); });
     partners->SaveOrDelete();
     partners.reset();
     EXPECT_EQ(Helper().ScalarInteger("SELECT VERZIO FROM TBPARTNEREKVER WHERE PID='" + partner + "'"), 2);

@@ -304,17 +304,20 @@ TEST_F(BrowserTest, AnotherDeskShowsItsOwnOpenPeriod) {
     ASSERT_FALSE(Voucher("HUF", 0, {500}).isEmpty());
     QString closingId;
     ASSERT_TRUE(CloseWith("HUF", 1500, &closingId));
-    Helper().Exec("INSERT INTO TBALAPDEV VALUES ('EUR', 'Euró')");
-    Helper().Exec("INSERT INTO TBALAPDEV VALUES ('USD', 'Dollár')");
+    Sql().Exec("INSERT INTO TBALAPDEV VALUES ('EUR', 'Euró')");
+    Sql().Exec("INSERT INTO TBALAPDEV VALUES ('USD', 'Dollár')");
     ASSERT_TRUE(Open("EUR", 100));
     RegWriteString("HAZIPENZTAR", "LAST", "HUF");
     TFrmPenztarBizonylatok browser(nullptr, "HAZIPENZTAR");
     const auto pick = [&browser](const QString& desk, const QString& opening) {
-        const TAnsweredModal picked([desk, opening](QWidget* list) {
+        std::vector<TModalAnswer> answers =
+            opening.isEmpty() ? std::vector<TModalAnswer>{[](QWidget* list) { QTest::keyClick(list->findChild<QTreeView*>(), Qt::Key_F7); }}
+                              : PickAndOpen(opening);
+        answers.front() = [desk, choose = answers.front()](QWidget* list) {
             static_cast<TFrmPenztarValasztas*>(list)->MM.Locate("DEV", desk);
-            if (opening.isEmpty()) QTest::keyClick(list->findChild<QTreeView*>(), Qt::Key_F7);
-            else PickAndOpen(list, opening);
-        });
+            choose(list);
+        };
+        const TAnsweredModal picked(answers);
         browser.ePenztarButton->click();
     };
     for (const auto& [desk, opening] : {std::pair<QString, QString>{"EUR", ""}, {"USD", "100"}}) {
@@ -341,7 +344,7 @@ TEST_F(BrowserTest, AReversedVoucherIsMarkedAndReversedAgainOnlyWhenConfirmed) {
         const TAnsweredModal saved([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_F3); });
         browser.BtnTorol->click();
     };
-    const auto vouchers = [this] { return Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARFEJ"); };
+    const auto vouchers = [this] { return Sql().Integer("SELECT COUNT(*) FROM TBPENZTARFEJ"); };
     reverse();
     EXPECT_TRUE(program.Messages().Empty());
     EXPECT_EQ(Column(browser, "STORNOZTA"), QStringList({"HUF000002", ""}));

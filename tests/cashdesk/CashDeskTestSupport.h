@@ -2,6 +2,7 @@
 // A program with titles and cost centres, and quick ways to record vouchers and closings.
 #include "cashdesk/uPenztarBizonylatAdat.h"
 #include "cashdesk/uPenztarZarasAdat.h"
+#include "db/uDbHelper.h"
 #include "support/TTestProgram.h"
 #include "toolkit/uToolClock.h"
 
@@ -17,6 +18,8 @@ protected:
     void TearDown() override { UnpinClock(); }
     static void PinDay(const QDate& day) { PinClock(QDateTime(day, QTime(10, 0))); }
     TCheckedSql Sql() { return program.Sql(); }
+    // The program's own statements, for work that must be one transaction; a failure is thrown.
+    TDbHelper& Helper() { return program.Module().GetDbHelper(); }
 
     bool Open(const QString& desk, double balance) {
         TPenztarZaras closing;

@@ -72,13 +72,13 @@ TEST_F(CashLimitTest, APaymentTheDeskCannotCoverAsksFirst) {
     EXPECT_EQ(program.Messages().Last().questionKind, kAnswerNoPreselected);
     EXPECT_EQ(LastMessage(), QString::fromUtf8("A kifizetés után a pénztár egyenlege negatív lenne (") + FormatMoney(-50) +
                                  QString::fromUtf8(" HUF). Biztosan rögzíti?"));
-    EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARFEJ"), 0);
+    EXPECT_EQ(Sql().Integer("SELECT COUNT(*) FROM TBPENZTARFEJ"), 0);
     EXPECT_DOUBLE_EQ(RunningBalance("HUF"), 100);
 
     program.Messages().AnswerNext(AnswerYes);
     const QString stored = Voucher("HUF", 1, {150});
     ASSERT_FALSE(stored.isEmpty());
-    EXPECT_EQ(Helper().ScalarInteger("SELECT SORSZ FROM TBPENZTARFEJ WHERE PFID='" + stored + "'"), 1); // the refused one took no number
+    EXPECT_EQ(Sql().Integer("SELECT SORSZ FROM TBPENZTARFEJ WHERE PFID='" + stored + "'"), 1); // the refused one took no number
     EXPECT_DOUBLE_EQ(RunningBalance("HUF"), -50);
 
     program.Messages().Clear(); // payments the desk covers, and receipts, ask nothing

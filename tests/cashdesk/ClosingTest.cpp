@@ -103,7 +103,7 @@ TEST_F(ClosingTest, AFailedReadOfTheLatestClosingRefusesTheClosing) {
     EXPECT_TRUE(LastMessage().startsWith(QString::fromUtf8("Pénztár zárás sikertelen! Elenőrizze az egyenleget!\n")))
         << LastMessage().toStdString();
     EXPECT_TRUE(LastMessage().contains("TBPENZTARZARAS")) << LastMessage().toStdString();
-    EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARZARAS"), 1);
+    EXPECT_EQ(Sql().Integer("SELECT COUNT(*) FROM TBPENZTARZARAS"), 1);
 }
 
 // Another workstation opens the desk while this one asks for the digit: this one says so first, in
@@ -118,7 +118,7 @@ TEST_F(ClosingTest, AnOpeningLostToAnotherWorkstationSaysSoInOneMessage) {
     ASSERT_EQ(program.Messages().Messages().size(), before + 1);
     EXPECT_EQ(LastMessage(), QString::fromUtf8("Közben egy másik munkaállomás már megnyitotta ezt a pénztárat.\nPénztár "
                                                "zárás sikertelen! Elenőrizze az egyenleget!"));
-    EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARZARAS"), 1);
+    EXPECT_EQ(Sql().Integer("SELECT COUNT(*) FROM TBPENZTARZARAS"), 1);
     EXPECT_DOUBLE_EQ(RunningBalance("HUF"), 500);
 }
 

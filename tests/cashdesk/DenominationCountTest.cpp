@@ -4,6 +4,7 @@
 #include "cashdesk/uFrmCimletjegyzek.h"
 #include "cashdesk/uFrmPenztarZaras.h"
 #include "db/uDmPelbanor.h"
+#include "support/TAnsweredModal.h"
 #include "toolkit/uToolErrors.h"
 #include "toolkit/uToolString.h"
 
@@ -34,7 +35,7 @@ TEST_F(DenominationCountTest, ACountFillsTheCountedBalanceAndIsStoredWithTheClos
     dialog.PrepareClosing("HUF");
     dialog.show();
     QString note;
-    AnswerNextModal([&note](QWidget* window) {
+    const TAnsweredModal count([&note](QWidget* window) {
         auto* count = qobject_cast<TFrmCimletjegyzek*>(window);
         ASSERT_NE(count, nullptr);
         EXPECT_EQ(count->RACS->rowCount(), 12);
@@ -58,7 +59,7 @@ TEST_F(DenominationCountTest, ACountFillsTheCountedBalanceAndIsStoredWithTheClos
     ASSERT_EQ(dialog.result(), QDialog::Accepted);
     const QString closingId = dialog.Closing.ClosingId();
     EXPECT_DOUBLE_EQ(LastClosingBalance("HUF"), 61005);
-    EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARCIMLET WHERE PZID='" + closingId + "'"), 3);
+    EXPECT_EQ(Sql().Integer("SELECT COUNT(*) FROM TBPENZTARCIMLET WHERE PZID='" + closingId + "'"), 3);
     EXPECT_EQ(StoredCount(Helper(), closingId, "20000"), 3);
     EXPECT_EQ(StoredCount(Helper(), closingId, "500"), 2);
     EXPECT_EQ(StoredCount(Helper(), closingId, "5"), 1);
@@ -71,7 +72,7 @@ TEST_F(DenominationCountTest, TheOpeningClosingStoresItsCountAndARefusedClosingS
     opening.SetCountedBalance(100.7);
     opening.SetDenominationCount({{50, 2}, {0.5, 1}, {0.2, 1}});
     ASSERT_TRUE(opening.Close());
-    EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARCIMLET WHERE PZID='" + opening.ClosingId() + "'"), 3);
+    EXPECT_EQ(Sql().Integer("SELECT COUNT(*) FROM TBPENZTARCIMLET WHERE PZID='" + opening.ClosingId() + "'"), 3);
     EXPECT_EQ(StoredCount(Helper(), opening.ClosingId(), "0.5"), 1);
     const TDenominationCounts loaded = LoadDenominationCount(opening.ClosingId());
     ASSERT_EQ(loaded.size(), 3u);
@@ -83,7 +84,7 @@ TEST_F(DenominationCountTest, TheOpeningClosingStoresItsCountAndARefusedClosingS
     mismatch.SetCountedBalance(50);
     mismatch.SetDenominationCount({{50, 1}});
     EXPECT_FALSE(mismatch.Close());
-    EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARCIMLET"), 3);
+    EXPECT_EQ(Sql().Integer("SELECT COUNT(*) FROM TBPENZTARCIMLET"), 3);
 }
 
 TEST_F(DenominationCountTest, WrongRowsAreRefusedByName) {

@@ -32,8 +32,8 @@ TEST_F(DiskFullTest, ASaveOnAFullDiskSaysSoAndStoresNothing) {
     CreateDatabase(settings.Database, TTestDatabase::Login());
     const TDataBaseSettings owner = program.Module().Settings();
     dmMain->ConnectTo(settings);
-    Helper().Exec("INSERT INTO TBJOGCIM VALUES ('Bér')");
-    Helper().Exec("INSERT INTO TBKOLTSEGHELY VALUES ('Otthon')");
+    Sql().Exec("INSERT INTO TBJOGCIM VALUES ('Bér')");
+    Sql().Exec("INSERT INTO TBKOLTSEGHELY VALUES ('Otthon')");
     // Filled with committed rows until the file cannot grow: no free page is left inside it either.
     bool full = false;
     for (int batch = 0; batch < 1000 && !full; ++batch) {
@@ -60,8 +60,8 @@ TEST_F(DiskFullTest, ASaveOnAFullDiskSaysSoAndStoresNothing) {
     }
     EXPECT_FALSE(voucher.Save());
     EXPECT_TRUE(LastMessage().contains(QString::fromUtf8("Nincs elég hely a lemezen az adatbázis írásához."))) << LastMessage().toStdString();
-    EXPECT_EQ(Helper().ScalarOrFail("SELECT COUNT(*) FROM TBPENZTARFEJ").toLongLong(), 0);
-    EXPECT_EQ(Helper().ScalarOrFail("SELECT COUNT(*) FROM TBPENZTARTETEL").toLongLong(), 0);
+    EXPECT_EQ(Sql().Value("SELECT COUNT(*) FROM TBPENZTARFEJ").toLongLong(), 0);
+    EXPECT_EQ(Sql().Value("SELECT COUNT(*) FROM TBPENZTARTETEL").toLongLong(), 0);
     dmMain->ConnectTo(owner);
 }
 

@@ -111,7 +111,7 @@ TEST_F(PrintingTest, TheMenuShowsAndStoresTheDesksPrintSettings) {
 
     // The cash-holding limit, beside the printer settings; a wrong amount stores nothing.
     const auto typeLimit = [&browser](const QString& typed) {
-        AnswerNextModal([typed](QWidget* dialog) {
+        const TAnsweredModal limit([typed](QWidget* dialog) {
             dialog->findChild<QLineEdit*>("eAdat")->setText(typed);
             dialog->findChild<QPushButton*>("BtnRogzit")->click();
         });

@@ -111,7 +111,7 @@ TEST_F(VoucherTest, AmountsAboveZero) {
             EXPECT_EQ(LastMessage(), QString::fromUtf8(c.message));
         }
     }
-    EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARFEJ"), 1);
+    EXPECT_EQ(Sql().Integer("SELECT COUNT(*) FROM TBPENZTARFEJ"), 1);
     EXPECT_DOUBLE_EQ(RunningBalance("HUF"), 70);
 
     // An empty amount is no amount: F2 keeps the line open instead of adding a line of 0,00.
@@ -147,19 +147,19 @@ TEST_F(VoucherTest, AReversalRecordsWhichVoucherItReverses) {
     reversal.PrepareReversal(payment);
     EXPECT_EQ(reversal.ReversedId(), payment);
     ASSERT_TRUE(reversal.Save());
-    EXPECT_EQ(Helper().ScalarString("SELECT EREDETIPFID FROM TBPENZTARSTORNO WHERE PFID='" + reversal.VoucherId() + "'"), payment);
+    EXPECT_EQ(Sql().String("SELECT EREDETIPFID FROM TBPENZTARSTORNO WHERE PFID='" + reversal.VoucherId() + "'"), payment);
     EXPECT_EQ(ReversalNumbers(payment), QStringList{"HUF000002"});
     EXPECT_TRUE(ReversalNumbers(reversal.VoucherId()).isEmpty());
     EXPECT_EQ(ReversedVouchers("HUF").value(payment), "HUF000002");
     EXPECT_TRUE(Voucher("HUF", 0, {5}).size() > 0);
-    EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARSTORNO"), 1); // a new voucher reverses nothing
+    EXPECT_EQ(Sql().Integer("SELECT COUNT(*) FROM TBPENZTARSTORNO"), 1); // a new voucher reverses nothing
 
     // A failed save leaves no record behind.
     program.Module().Connection().ExecuteImmediate("ALTER TABLE TBPENZTARTETEL ADD CONSTRAINT CK_TILTOTT CHECK (BRUTTO <> 100)");
     TPenztarBizonylat failed;
     failed.PrepareReversal(payment);
     EXPECT_FALSE(failed.Save());
-    EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARSTORNO"), 1);
+    EXPECT_EQ(Sql().Integer("SELECT COUNT(*) FROM TBPENZTARSTORNO"), 1);
 }
 
 // A book made before reversals were recorded reverses as before, without the record.

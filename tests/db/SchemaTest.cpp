@@ -40,11 +40,12 @@ TEST_F(SchemaTest, AClaimedNumberCannotBeClaimedTwice) {
 }
 
 TEST_F(SchemaTest, CreationTimesComeFromTheServerWhateverTheInsertSays) {
-    Helper().ExecOrFail({"INSERT INTO TBPENZTARFEJ (PFID, DEV, AKOD, CD) VALUES ('P1', 'HUF', 4, NULL)",
-                         "INSERT INTO TBPENZTARFEJ (PFID, DEV, AKOD, CD) VALUES ('P2', 'HUF', 4, '2001-01-01')",
-                         "INSERT INTO TBPENZTARZARAS (PZID, DEV, CD) VALUES ('P3', 'HUF', '2001-01-01')"});
-    EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARFEJ WHERE CD > '2020-01-01'"), 2);
-    EXPECT_GT(Helper().ScalarDateTime("SELECT CD FROM TBPENZTARZARAS").date().year(), 2020);
+    for (const char* insert : {"INSERT INTO TBPENZTARFEJ (PFID, DEV, AKOD, CD) VALUES ('P1', 'HUF', 4, NULL)",
+                               "INSERT INTO TBPENZTARFEJ (PFID, DEV, AKOD, CD) VALUES ('P2', 'HUF', 4, '2001-01-01')",
+                               "INSERT INTO TBPENZTARZARAS (PZID, DEV, CD) VALUES ('P3', 'HUF', '2001-01-01')"})
+        Sql().Exec(insert);
+    EXPECT_EQ(Sql().Integer("SELECT COUNT(*) FROM TBPENZTARFEJ WHERE CD > '2020-01-01'"), 2);
+    EXPECT_GT(Sql().Value("SELECT CD FROM TBPENZTARZARAS").toDateTime().date().year(), 2020);
 }
 
 } // namespace

@@ -45,8 +45,7 @@ TEST(CityImport, HostileFilesStoreNothing) {
         {QByteArray("IRSZ;Helys\xE9g\r\n2094;Pest\r\n\"1238\n\";Budapest\r\n"), ""}, // skipped, not stored with its break
         {QByteArray("IRSZ;Helys\xE9g\r\n2094;Pest\r\n6720;Sze") + QByteArray(1, '\0') + "ged\r\n", "3. sor"},
     };
-    TDbHelper& helper = db.Module().GetDbHelper();
-    const qint64 listed = helper.ScalarInteger("SELECT COUNT(*) FROM TBALAPVAROS");
+    const qint64 listed = db.Sql().Integer("SELECT COUNT(*) FROM TBALAPVAROS");
     for (const auto& [bytes, said] : files) {
         Write(csv, bytes);
         try {
@@ -56,7 +55,7 @@ TEST(CityImport, HostileFilesStoreNothing) {
         } catch (const EError& error) {
             EXPECT_TRUE(!said.isEmpty() && error.Message().contains(said)) << error.Message().toStdString();
         }
-        EXPECT_EQ(helper.ScalarInteger("SELECT COUNT(*) FROM TBALAPVAROS"), listed + 1); // only the first file's good line
+        EXPECT_EQ(db.Sql().Integer("SELECT COUNT(*) FROM TBALAPVAROS"), listed + 1); // only the first file's good line
     }
     EXPECT_THROW(ImportCities(db.Module(), "/dev/zero"), EError);
 }

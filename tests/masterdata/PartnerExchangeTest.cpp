@@ -231,9 +231,9 @@ TEST_F(PartnerExchangeTest, ExportEditOneCellImportChangesExactlyThatPartner) {
     ASSERT_TRUE(AddPartner(*window, QStringLiteral("Kiss Anna")));
     ASSERT_TRUE(AddPartner(*window, QStringLiteral("Nagy Béla")));
     ASSERT_TRUE(AddPartner(*window, QStringLiteral("Szabó Cecil")));
-    Helper().ExecOrFail({"UPDATE TBPARTNEREK SET MEGJ='első; második', CIM1=' Fő utca 1. ' WHERE PNEVE1='Kiss Anna'",
-                         "UPDATE TBPARTNEREK SET TELEFON='+36 1 555 0101', MEGJ='" + QString(formula).replace("'", "''") +
-                             "', BMEGJ='@SUM(A1)' WHERE PNEVE1='Nagy Béla'"});
+    Sql().Exec("UPDATE TBPARTNEREK SET MEGJ='első; második', CIM1=' Fő utca 1. ' WHERE PNEVE1='Kiss Anna'");
+    Sql().Exec("UPDATE TBPARTNEREK SET TELEFON='+36 1 555 0101', MEGJ='" + QString(formula).replace("'", "''") +
+               "', BMEGJ='@SUM(A1)' WHERE PNEVE1='Nagy Béla'");
     window->Data().ReloadRecords(QString());
     const QString nagy = PartnerId(QStringLiteral("Nagy Béla")), szabo = PartnerId(QStringLiteral("Szabó Cecil"));
     WithFile(*window, TFileDialog::Csv, folder.filePath("p.csv"), Qt::Key_C);
@@ -254,11 +254,12 @@ TEST_F(PartnerExchangeTest, ExportEditOneCellImportChangesExactlyThatPartner) {
 
     // Into a new book the values come back without the "'" that kept them text.
     TMintaAlapadatData::ForgetInstances();
-    Helper().ExecOrFail({"DELETE FROM TBPARTNEREK", "DELETE FROM TBPARTNEREKVER", "DELETE FROM TBSYSVALTOZASNAPLO"});
+    for (const char* statement : {"DELETE FROM TBPARTNEREK", "DELETE FROM TBPARTNEREKVER", "DELETE FROM TBSYSVALTOZASNAPLO"})
+        Sql().Exec(statement);
     auto fresh = OpenWindow();
     Import(*fresh, folder.filePath("p.csv"));
-    EXPECT_EQ(Helper().ScalarString("SELECT MEGJ FROM PRPARTNEREK WHERE PID='" + nagy + "'"), QString(formula).remove(';'));
-    EXPECT_EQ(Helper().ScalarString("SELECT TELEFON FROM PRPARTNEREK WHERE PID='" + nagy + "'"), "+36 1 555 0101");
+    EXPECT_EQ(Sql().String("SELECT MEGJ FROM PRPARTNEREK WHERE PID='" + nagy + "'"), QString(formula).remove(';'));
+    EXPECT_EQ(Sql().String("SELECT TELEFON FROM PRPARTNEREK WHERE PID='" + nagy + "'"), "+36 1 555 0101");
 }
 
 // Files meant to crash, exhaust or fool the import: each is refused with a message, nothing stored.

@@ -299,7 +299,7 @@ TEST_F(PartnerTest, CtrlF2WhileEditingSavesFirstAndF8WaitsForTheButtons) {
     Retype(window->eTELEFON, QStringLiteral("456"));
     Key(*window, Qt::Key_F2, Qt::ControlModifier);
     ASSERT_EQ(window->Data().MM.State(), TTableState::Insert);
-    EXPECT_EQ(Helper().ScalarString("SELECT TELEFON FROM PRPARTNEREK WHERE PID='" + original + "'"), QStringLiteral("456"));
+    EXPECT_EQ(Sql().String("SELECT TELEFON FROM PRPARTNEREK WHERE PID='" + original + "'"), QStringLiteral("456"));
     EXPECT_EQ(window->eTELEFON->text(), QStringLiteral("456")); // the copy is of what was stored
 
     Key(*window, Qt::Key_F4);
