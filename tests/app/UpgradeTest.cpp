@@ -42,6 +42,7 @@ void MakeOldBook(const QString& path) {
              "INSERT INTO TBPENZTARFEJ (PFID,DEV,SORSZ,MSORSZ,IRANY,KELT,PNEVE1,BRUTTO,RBRUTTO,AKOD,CU) VALUES "
              "('P5','HUF',2,'HUF000002',1,'2009-01-04','Vevő',200,-200,4,'')",
              "INSERT INTO TBPENZTARTETEL (PTID,PFID,JOGCIM,KOLTSEGHELY,BRUTTO,RBRUTTO) VALUES ('P6','P5','Bér','Otthon',200,-200)",
+             "INSERT INTO TBALAPMOZGASSORSZ VALUES ('HUF00000000001',2000,2,'P5','HUF000002')",
              "INSERT INTO TBPARTNEREK (PID,VERZIO,PNEVE1,TOROLT) VALUES ('P7',1,'Kiss Anna','F')",
              "INSERT INTO TBPARTNEREKVER VALUES ('P7',1,'F')",
          })
@@ -68,7 +69,7 @@ QStringList Definition(const QString& path) {
 // The rows of the tables the earlier schema had: the new ones are left out.
 QMap<QString, QStringList> RowsOfOldTables(const QString& path) {
     QMap<QString, QStringList> rows = EveryRow(path);
-    for (const char* added : {"TBALAPMOZGASSORSZKULCS", "TBPENZTARSTORNO"}) rows.remove(added);
+    for (const char* added : {"TBALAPMOZGASSORSZKULCS", "TBPENZTARSTORNO", "TBPENZTARCIMLET"}) rows.remove(added);
     return rows;
 }
 

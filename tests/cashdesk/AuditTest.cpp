@@ -216,9 +216,9 @@ TEST_F(AuditTest, TheWholeRoadThroughTheRoleAndEachPersonSignsWithTheirOwnName) 
     const TAnsweredModal digit([](QWidget* confirm) { QTest::keyClick(confirm, Qt::Key_3); });
     partners->SaveOrDelete();
     partners.reset();
-    EXPECT_EQ(Helper().ScalarInteger("SELECT VERZIO FROM TBPARTNEREKVER WHERE PID='" + partner + "'"), 2);
+    EXPECT_EQ(Helper().ScalarInteger("SELECT VERZIO FROM TBPARTNEREKVER WHERE PID='" + partner + "'"), 3); // the delete is a version
     EXPECT_EQ(Text("SELECT LIST(DISTINCT CU) FROM TBPARTNEREK WHERE PID='" + partner + "'"), bela.user);
-    EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPARTNEREK WHERE PID='" + partner + "' AND TOROLT='T'"), 2);
+    EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPARTNEREK WHERE PID='" + partner + "' AND TOROLT='T'"), 3);
     EXPECT_EQ(Text("SELECT LIST(DISTINCT USERNAME) FROM TBSYSVALTOZASNAPLO WHERE KULCS='" + partner + "'"), bela.user);
 
     TFrmPenztarJogcimek titles;

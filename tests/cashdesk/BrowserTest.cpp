@@ -335,7 +335,7 @@ TEST_F(BrowserTest, AnotherDeskShowsItsOwnOpenPeriod) {
 
 // A reversed voucher shows it in the list, and a second reversal of it needs a yes.
 TEST_F(BrowserTest, AReversedVoucherIsMarkedAndReversedAgainOnlyWhenConfirmed) {
-    ASSERT_TRUE(Open("HUF", 0));
+    ASSERT_TRUE(Open("HUF", 1000)); // the payment is covered: no question about the balance
     const QString payment = Voucher("HUF", 1, {100});
     RegWriteString("HAZIPENZTAR", "LAST", "HUF");
     TFrmPenztarBizonylatok browser(nullptr, "HAZIPENZTAR");
