@@ -30,6 +30,16 @@ protected:
         EXPECT_EQ(output.passes.size(), 1u);
         return output.passes.back().pages;
     }
+    // The voucher written as a PDF at `path`, read back by pdftotext with its layout option.
+    static QString VoucherPdfText(const QString& voucherId, const QString& path, const char* layout) {
+        TRepPenztarBizonylat report;
+        EXPECT_TRUE(report.LoadVoucher(voucherId));
+        WriteReportPdf(report.Prepare(), path, report.PdfTitle, report.PdfCreator);
+        QProcess text;
+        text.start("pdftotext", {layout, path, "-"});
+        EXPECT_TRUE(text.waitForFinished());
+        return QString::fromUtf8(text.readAllStandardOutput());
+    }
     TRecordingOutput output;
 };
 
@@ -192,15 +202,9 @@ TEST_F(VoucherPrintoutTest, WithNoPrinterAtAllThePreviewIsOffered) {
 
 TEST_F(VoucherPrintoutTest, PdfKeepsHungarianLettersPagesAndTitle) {
     const QString id = Voucher("HUF", 1, {1234.56});
-    TRepPenztarBizonylat report;
-    ASSERT_TRUE(report.LoadVoucher(id));
     QTemporaryDir folder;
     const QString path = folder.filePath("bizonylat.pdf");
-    WriteReportPdf(report.Prepare(), path, report.PdfTitle, report.PdfCreator);
-    QProcess text;
-    text.start("pdftotext", {"-layout", path, "-"});
-    ASSERT_TRUE(text.waitForFinished());
-    const QString read = QString::fromUtf8(text.readAllStandardOutput());
+    const QString read = VoucherPdfText(id, path, "-layout");
     for (const char* expected : {"KIADÁSI PÉNZTÁRBIZONYLAT", "Árvíztűrő Kft.", "Azaz egyezerkettőszázharmincnégy (56/100) HUF",
                                  "Felvevő neve", "Oldal: 1 / 1"})
         EXPECT_TRUE(read.contains(QString::fromUtf8(expected))) << expected << "\n" << read.toStdString();
@@ -250,15 +254,8 @@ TEST_F(VoucherPrintoutTest, ALongNameWithoutBlanksPrintsWhole) {
     voucher.SetLineValue("KOLTSEGHELY", "Otthon");
     voucher.SetLineValue("BRUTTO", 100.0);
     ASSERT_TRUE(voucher.Save());
-    TRepPenztarBizonylat report;
-    ASSERT_TRUE(report.LoadVoucher(voucher.VoucherId()));
     QTemporaryDir folder;
-    const QString path = folder.filePath("bizonylat.pdf");
-    WriteReportPdf(report.Prepare(), path, report.PdfTitle, report.PdfCreator);
-    QProcess text;
-    text.start("pdftotext", {"-raw", path, "-"});
-    ASSERT_TRUE(text.waitForFinished());
-    const QString read = QString::fromUtf8(text.readAllStandardOutput()).remove(QRegularExpression("\\s"));
+    const QString read = VoucherPdfText(voucher.VoucherId(), folder.filePath("bizonylat.pdf"), "-raw").remove(QRegularExpression("\\s"));
     EXPECT_TRUE(read.contains(name)) << read.toStdString();
 }
 

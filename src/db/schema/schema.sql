@@ -1,4 +1,6 @@
--- Tables and procedures of a Pelbanor database (dialect 3, default character set WIN1250).
+-- Tables and procedures of a Pelbanor database (dialect 3, default character set WIN1250). The
+-- tables, rules and rights added since the first release are in upgrade.sql, which every new book
+-- runs after this script.
 -- Statements end with ";" (or with the terminator named by SET TERM).
 
 CREATE GENERATOR GEN_TOOLDBMAKEID;
@@ -84,14 +86,6 @@ CREATE TABLE TBALAPMOZGASSORSZ (
 -- The highest number of a sequence is read before every claim.
 CREATE DESCENDING INDEX IX_ALAPMOZGASSORSZ_MAX ON TBALAPMOZGASSORSZ (MTID, GAZDEV, SORSZ);
 
--- One row per sequence: a claimer locks it before reading the highest number, so claimers of one
--- sequence queue instead of colliding on the unique key.
-CREATE TABLE TBALAPMOZGASSORSZKULCS (
-    MTID   VARCHAR(14) NOT NULL,
-    GAZDEV INTEGER NOT NULL,
-    CONSTRAINT PK_ALAPMOZGASSORSZKULCS PRIMARY KEY (MTID, GAZDEV)
-);
-
 CREATE TABLE TBPARTNEREK (
     PID            VARCHAR(14) NOT NULL,
     VERZIO         INTEGER NOT NULL,
@@ -159,22 +153,6 @@ CREATE TABLE TBSYSADAT (
 CREATE TABLE TBPARAM (
     KULCS  VARCHAR(40) NOT NULL PRIMARY KEY,
     SERTEK VARCHAR(250)
-);
-
--- Which voucher a reversal reverses: written with the reversal, so the reversed voucher stays untouched.
-CREATE TABLE TBPENZTARSTORNO (
-    PFID        VARCHAR(14) NOT NULL PRIMARY KEY REFERENCES TBPENZTARFEJ (PFID),
-    EREDETIPFID VARCHAR(14) NOT NULL REFERENCES TBPENZTARFEJ (PFID)
-);
-CREATE INDEX IX_PENZTARSTORNO_EREDETI ON TBPENZTARSTORNO (EREDETIPFID);
-
--- The banknotes and coins counted at a closing (only the denominations that had a count).
-CREATE TABLE TBPENZTARCIMLET (
-    PZID   VARCHAR(14) NOT NULL,
-    CIMLET NUMERIC(15, 2) NOT NULL,
-    DARAB  INTEGER NOT NULL,
-    CONSTRAINT PK_TBPENZTARCIMLET PRIMARY KEY (PZID, CIMLET),
-    CONSTRAINT CK_PENZTARCIMLET_DARAB CHECK (DARAB > 0)
 );
 
 SET TERM ^ ;
