@@ -10,12 +10,14 @@
 #include <cstdio>
 
 TDbUiHooks& DbUiHooks() {
-    static TDbUiHooks hooks{
-        nullptr, nullptr, nullptr, nullptr, nullptr,
-        [] {
+    static TDbUiHooks hooks = [] {
+        TDbUiHooks made;
+        made.endApplication = [] {
             if (QCoreApplication::instance())
                 QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
-        }};
+        };
+        return made;
+    }();
     return hooks;
 }
 
