@@ -18,6 +18,9 @@ CREATE TABLE TBPENZTARSTORNO (
 );
 CREATE INDEX IX_PENZTARSTORNO_EREDETI ON TBPENZTARSTORNO (EREDETIPFID);
 
+-- A voucher is looked up by its printed number (the command line's printout, the search).
+CREATE INDEX IX_PENZTARFEJ_MSORSZ ON TBPENZTARFEJ (MSORSZ);
+
 -- The banknotes and coins counted at a closing (only the denominations that had a count).
 CREATE TABLE TBPENZTARCIMLET (
     PZID   VARCHAR(14) NOT NULL,
