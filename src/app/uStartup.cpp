@@ -91,6 +91,7 @@ int ImportCitiesJob(const QString& fileName) {
 QString Usage() {
     return QStringLiteral("Használat:\n"
                           "  pelbanor                          a program indítása\n"
+                          "  pelbanor --help                   ez a leírás\n"
                           "  pelbanor --create-database FÁJL [--demo]\n"
                           "                                    új adatbázis (bemutató adatokkal)\n"
                           "  pelbanor --import-cities FÁJL     a postai irányítószám-lista betöltése\n"
