@@ -278,7 +278,7 @@ bool ImportPartners(const QString& fileName) {
         Say(result.Summary().replace(QLatin1Char('\r'), QLatin1Char('\n')));
         return true;
     }
-    Say(QStringLiteral("Az adatátvétel nem sikerült, semmi sem került tárolásra. Hibás adatok:"));
+    Say(QStringLiteral("Az adatátvétel nem sikerült, a program semmit sem tárolt. Hibás adatok:"));
     for (qsizetype index = 0; index < result.problems.size(); ++index) Say(QStringLiteral("%1. %2").arg(index + 1).arg(result.problems[index]));
     return false;
 }

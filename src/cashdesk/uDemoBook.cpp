@@ -87,8 +87,8 @@ QString Record(const QString& cashDesk, int direction, const QString& customer, 
 void Reverse(const QString& voucherId) {
     TPenztarBizonylat reversal;
     reversal.PrepareReversal(voucherId);
-    reversal.SetHeaderValue(QStringLiteral("MEGJ"), QStringLiteral("Tévesen rögzített kiadás sztornója"));
-    if (!reversal.Save()) throw EError(QStringLiteral("A bemutató sztornója nem tárolható."));
+    reversal.SetHeaderValue(QStringLiteral("MEGJ"), QStringLiteral("Tévesen rögzített kiadás stornója"));
+    if (!reversal.Save()) throw EError(QStringLiteral("A bemutató stornója nem tárolható."));
 }
 
 void CloseDesk(const QString& cashDesk, double counted, const QString& remark) {
@@ -146,8 +146,8 @@ void WriteDemoBook(const QDate& lastDay) {
                  {QStringLiteral("Benzinkút"), QStringLiteral("6000"), QStringLiteral("Kecskemét"), QStringLiteral("Izsáki út 40."), QString()}});
 
     pin(firstDay);
-    CloseDesk(QStringLiteral("HUF"), 185000, QStringLiteral("nyitó egyenleg"));
-    CloseDesk(QStringLiteral("EUR"), 350, QStringLiteral("nyitó egyenleg"));
+    CloseDesk(QStringLiteral("HUF"), 185000, QStringLiteral("nyitóegyenleg"));
+    CloseDesk(QStringLiteral("EUR"), 350, QStringLiteral("nyitóegyenleg"));
     for (QDate day = firstDay; day <= lastDay; day = day.addDays(1)) {
         pin(day);
         WriteHufDay(day, random);

@@ -87,7 +87,7 @@ TPenztarBizonylat::TPenztarBizonylat() {
         // Kept to whole cents, so what is stored is what is shown and printed.
         const double amount = RoundToCents(lines.Value(QStringLiteral("BRUTTO")).toDouble());
         if (!StorableAmount(amount)) {
-            ShowError(QStringLiteral("Az összeg (>0) csak véges szám lehet, legfeljebb ") + AmountLimitText() + QLatin1Char('!'));
+            ShowError(QStringLiteral("Az összeg (>0) legfeljebb ") + AmountLimitText() + QLatin1Char('!'));
             throw EAbort();
         }
         // A payment is made as a payment, a correction as a reversal: a line of nothing records nothing.
@@ -227,7 +227,7 @@ bool TPenztarBizonylat::Save() {
     SumLines();
     const double total = FF.Value(QStringLiteral("BRUTTO")).toDouble();
     if (!StorableAmount(total)) {
-        ShowError(QStringLiteral("A bizonylat végösszege csak véges szám lehet, legfeljebb ") + AmountLimitText() + QLatin1Char('!'));
+        ShowError(QStringLiteral("A bizonylat végösszege legfeljebb ") + AmountLimitText() + QLatin1Char('!'));
         return false;
     }
     if (total <= 0 && !ReversesUnsignedVoucher()) {

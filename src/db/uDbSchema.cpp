@@ -51,7 +51,7 @@ QStringList SplitSqlScript(const QString& script) {
 
 void CreateDatabase(const QString& connectionString, const TFbLogin& login) {
     if (IsLocalFile(connectionString) && QFileInfo::exists(connectionString))
-        throw EError(QStringLiteral("Az adatbázis már létezik, nem írom felül: %1").arg(connectionString));
+        throw EError(QStringLiteral("Az adatbázis már létezik, a program nem írja felül: %1").arg(connectionString));
     if (IsLocalFile(connectionString) && !QFileInfo(connectionString).absoluteDir().exists())
         throw EError(QStringLiteral("Nincs ilyen mappa: %1").arg(QFileInfo(connectionString).absolutePath()));
     TFbConnection connection;

@@ -20,7 +20,7 @@ TExchangeData ReadCsvExchange(const QString& fileName) {
         TExchangeRow row;
         row.place = QStringLiteral("%1. sor").arg(line.number);
         if (line.cells.size() > data.fields.size())
-            row.problem = QStringLiteral("több mező van benne, mint a fejlécben (%1 a %2 helyett).").arg(line.cells.size()).arg(data.fields.size());
+            row.problem = QStringLiteral("több mező van benne (%1), mint a fejlécben (%2).").arg(line.cells.size()).arg(data.fields.size());
         // A spreadsheet may leave the empty cells at the end of a line out.
         for (qsizetype field = 0; field < data.fields.size(); ++field) row.values.insert(data.fields[field], CsvCellValue(line.cells.value(field)));
         data.rows.append(std::move(row));

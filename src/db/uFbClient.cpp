@@ -76,7 +76,7 @@ EDbError FailureOf(IStatus* status) {
         return failure("Egy másik munkaállomás túl sokáig foglalja ugyanezt az adatot. Kérem, próbálja újra!",
                        TDbFailure::LockTimeout);
     if (HasCode(status, {isc_lock_conflict, isc_update_conflict, isc_deadlock}))
-        return failure("Egy másik munkaállomás éppen ugyanezt az adatot módosítja. Kérem próbálja újra!",
+        return failure("Egy másik munkaállomás éppen ugyanezt az adatot módosítja. Kérem, próbálja újra!",
                        TDbFailure::Conflict);
     if (HasCode(status, {isc_unique_key_violation, isc_no_dup}))
         return failure("Ilyen adat már szerepel az adatbázisban.", TDbFailure::Conflict);

@@ -120,7 +120,7 @@ void RunRestore(const TDataBaseSettings& settings, const QString& backupFile, co
 QString RestoreFailure(const TJobLines& lines, const QString& error, const QString& backupFile, const QString& target) {
     QString reason;
     if (lines.Contains(QStringLiteral("expected backup description record")) || error.contains(QStringLiteral("expected backup description record")))
-        reason = QStringLiteral("A fájl nem Firebird adatbázis-mentés: %1").arg(backupFile);
+        reason = QStringLiteral("A fájl nem Firebird-adatbázismentés: %1").arg(backupFile);
     else if (lines.Contains(QStringLiteral("Backup incomplete")) || lines.Contains(QStringLiteral("reopen that file")) ||
              lines.Contains(QStringLiteral("unexpected end of file")))
         reason = QStringLiteral("A mentés csonka, a vége hiányzik: %1").arg(backupFile);

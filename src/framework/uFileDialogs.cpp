@@ -18,11 +18,11 @@ struct TDialogLook {
 const TDialogLook& LookOf(TFileDialog dialog) {
     static const TDialogLook looks[] = {
         {"Exportálás", "Excel formátum (*.xlsx);;Szöveges állomány (*.txt);;XML formátum (*.xml);;HTML formátum (*.htm)", "", true},
-        {"Exportálás CSV fájlba", "CSV \";\"-vel tagolt adatok (*.csv)", "csv", true},
-        {"Exportálás XML fájlba", "XML (*.xml)", "xml", true},
+        {"Exportálás CSV-fájlba", "CSV \";\"-vel tagolt adatok (*.csv)", "csv", true},
+        {"Exportálás XML-fájlba", "XML (*.xml)", "xml", true},
         {"Adatok átvétele fájlból", "XML file (*.xml);;CSV file (*.csv)", "", false},
-        {"Adatbázis mentése", "Firebird adatbázis-mentés (*.fbk)", "fbk", true},
-        {"Visszatöltendő mentés", "Firebird adatbázis-mentés (*.fbk);;Minden fájl (*)", "", false},
+        {"Adatbázis mentése", "Firebird-adatbázismentés (*.fbk)", "fbk", true},
+        {"Visszatöltendő mentés", "Firebird-adatbázismentés (*.fbk);;Minden fájl (*)", "", false},
         {"A visszatöltött adatbázis új fájlja", "Firebird adatbázis (*.gdb *.fdb)", "gdb", true},
         {"Adatbázis megnyitása", "Firebird adatbázis (*.gdb *.fdb);;Minden fájl (*)", "", false},
         {"Az új, üres adatbázis fájlja", "Firebird adatbázis (*.gdb *.fdb)", "gdb", true},

@@ -287,7 +287,7 @@ void TMintaAlapadatData::SaveToDatabase() {
 }
 
 void TMintaAlapadatData::ShowWriteError(const QString& message) const {
-    ShowError(QStringLiteral("Az adatok rögzítése nem sikerült, semmi sem került tárolásra.\r") + message);
+    ShowError(QStringLiteral("Az adatok rögzítése nem sikerült, a program semmit sem tárolt.\r") + message);
     if (DebuggerAttached()) ShowError(RecordAsText(&MM)); // the SQL diagnostics: the record that was refused
 }
 

@@ -80,7 +80,7 @@ QString TMintaAlapadatData::ForeignKeyProblem(const QString& key) {
         const QString problem = TMintaDm::MadeIdProblem(key, keyField);
         if (!problem.isEmpty()) return problem;
     }
-    if (KeyTaken(key)) return QStringLiteral("a(z) %1 azonosítójú adat törölt, nem vehető át.").arg(key);
+    if (KeyTaken(key)) return QStringLiteral("a(z) %1 azonosítójú adatot törölték, ezért nem vehető át.").arg(key);
     return QString();
 }
 
@@ -165,7 +165,7 @@ TMintaAlapadatData::TImportResult TMintaAlapadatData::ImportRecords(const QStrin
     const QString keyField = KeyFieldName().toUpper();
     if (std::none_of(data.fields.begin(), data.fields.end(), [&](const QString& name) { return name == keyField || import.fields.contains(name); })) {
         QStringList lines{QStringLiteral("A fájlban nincs átvehető mező."),
-                          QStringLiteral("A CSV fájl első sora a mezők nevét sorolja fel, pontosvesszővel elválasztva."),
+                          QStringLiteral("A CSV-fájl első sora a mezők nevét sorolja fel, pontosvesszővel elválasztva."),
                           QStringLiteral("Átvehető mezők:")};
         for (const QString& field : QStringList{keyField} + import.fields)
             lines << (FieldCaption(field) == field ? field : QStringLiteral("%1 (%2)").arg(field, FieldCaption(field)));
@@ -207,7 +207,7 @@ void TMintaAlapadatData::ImportFile(const QString& fileName) {
         return;
     }
     if (!result.problems.isEmpty()) {
-        result.problems.prepend(QStringLiteral("Az adatátvétel nem sikerült, semmi sem került tárolásra. Hibás adatok:"));
+        result.problems.prepend(QStringLiteral("Az adatátvétel nem sikerült, a program semmit sem tárolt. Hibás adatok:"));
         ShowList(result.problems.join(QStringLiteral("\r\n")), QStringLiteral("Adatátvétel"), true);
         return;
     }

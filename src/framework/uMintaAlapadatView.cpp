@@ -157,8 +157,8 @@ void TMintaAlapadatView::BuildButtons() {
     PopupMenuPrint = new QMenu(BtnNyomtat);
     PopupMenuPrint->setObjectName(QStringLiteral("PopupMenuPrint"));
     mnuExportAll = PopupMenuPrint->addAction(QStringLiteral("Összes adat exportálása XLS formátumba"));
-    mnuExportCsv = MenuItem(PopupMenuPrint, QStringLiteral("mnuExportCsv"), QStringLiteral("Exportálás CSV fájlba (Alt+C)"));
-    mnuExportXml = MenuItem(PopupMenuPrint, QStringLiteral("mnuExportXml"), QStringLiteral("Exportálás XML fájlba (Alt+X)"));
+    mnuExportCsv = MenuItem(PopupMenuPrint, QStringLiteral("mnuExportCsv"), QStringLiteral("Exportálás CSV-fájlba (Alt+C)"));
+    mnuExportXml = MenuItem(PopupMenuPrint, QStringLiteral("mnuExportXml"), QStringLiteral("Exportálás XML-fájlba (Alt+X)"));
     mnuImport = MenuItem(PopupMenuPrint, QStringLiteral("mnuImport"), QStringLiteral("Adatok átvétele fájlból (Alt+L)"));
     mnuValtozasKezelo = MenuItem(PopupMenuPrint, QStringLiteral("mnuValtozasKezelo"), QStringLiteral("Változtatások"));
     BtnNyomtat->setMenu(PopupMenuPrint);

@@ -49,7 +49,7 @@ TCityImportResult ImportCities(TMintaDm& module, const QString& fileName) {
             }
             if (HasControlCharacter(city) || (countyColumn >= 0 && HasControlCharacter(cells.value(countyColumn))))
                 throw EError(QStringLiteral("A fájl %1. sorában vezérlőkarakter (sortörés, tabulátor, NUL vagy más) áll a település "
-                                            "vagy a megye nevében; a fájlból semmi sem került tárolásra.").arg(lines[i].number));
+                                            "vagy a megye nevében; a program a fájlból semmit sem tárolt.").arg(lines[i].number));
             store.SetParam(QStringLiteral("VAROS"), city);
             store.SetParam(QStringLiteral("IRSZ"), code);
             store.SetParam(QStringLiteral("MEGYE"), countyColumn >= 0 ? cells.value(countyColumn).left(40) : QString());

@@ -33,7 +33,7 @@ const TPartnerField kFields[] = {
     {"TELEFON", TFieldKind::String, 40, "Telefon"},
     {"MOBIL", TFieldKind::String, 40, "Mobil"},
     {"FAX", TFieldKind::String, 40, "Fax"},
-    {"EMAIL", TFieldKind::String, 40, "Email"},
+    {"EMAIL", TFieldKind::String, 40, "E-mail"},
     {"ADOSZAM", TFieldKind::String, 40, "Adószám"},
     {"BANKSZAMLASZAM", TFieldKind::String, 40, "Bankszámlaszám"},
     {"MEGJ", TFieldKind::String, 120, "Megjegyzés"},

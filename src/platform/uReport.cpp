@@ -395,9 +395,9 @@ void WriteReportPdf(const TPreparedReport& report, const QString& path, const QS
         writer.setTitle(title);
         writer.setCreator(creator);
         QPainter painter;
-        if (!painter.begin(&writer)) throw EError(QStringLiteral("A PDF fájl nem írható: %1").arg(path));
+        if (!painter.begin(&writer)) throw EError(QStringLiteral("A PDF-fájl nem írható: %1").arg(path));
         PaintReport(report, writer, painter);
-        if (!painter.end()) throw EError(QStringLiteral("A PDF fájl nem írható: %1").arg(path));
+        if (!painter.end()) throw EError(QStringLiteral("A PDF-fájl nem írható: %1").arg(path));
     }
     CommitSaved(file);
 }

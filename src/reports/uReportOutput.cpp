@@ -53,7 +53,7 @@ void AddExportActions(QPrintPreviewDialog& preview, TMintaRiport& report, const 
     bar->addSeparator();
     QAction* pdf = bar->addAction(QStringLiteral("PDF mentése…"));
     QObject::connect(pdf, &QAction::triggered, &preview, [&] {
-        const QString path = QFileDialog::getSaveFileName(&preview, QStringLiteral("Mentés PDF fájlba"),
+        const QString path = QFileDialog::getSaveFileName(&preview, QStringLiteral("Mentés PDF-fájlba"),
                                                           QStringLiteral("kimutatas.pdf"), QStringLiteral("PDF (*.pdf)"));
         if (path.isEmpty()) return;
         try {

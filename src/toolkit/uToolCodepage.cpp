@@ -79,7 +79,7 @@ QString CodePageReport(const QList<QPair<QString, QString>>& fields) {
         problems << name + QStringLiteral(": „") + characters + QStringLiteral("”");
     }
     if (problems.isEmpty()) return QString();
-    return QStringLiteral("Ezek a karakterek nem tárolhatók (a program Windows-1250 kódlapot használ), kérem javítsa őket:\r") +
+    return QStringLiteral("A következő karakterek nem tárolhatók (a program Windows-1250 kódlapot használ). Kérem, javítsa őket:\r") +
            problems.join(QLatin1Char('\r'));
 }
 

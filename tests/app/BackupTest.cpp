@@ -150,7 +150,7 @@ TEST_F(BackupTest, RestoreRefusesWhatItMustNotOverwriteAndWhatIsNoSoundBackup) {
         {backupFile, existing, "Már van ilyen fájl, a visszatöltés nem írja felül: " + existing},
         {backupFile, link, "Már van ilyen fájl, a visszatöltés nem írja felül: " + link},
         {backupFile, Settings().Database, "A használatban levő adatbázis nem írható felül: " + Settings().Database},
-        {notBackup, target, "A fájl nem Firebird adatbázis-mentés: " + notBackup + "\r"},
+        {notBackup, target, "A fájl nem Firebird-adatbázismentés: " + notBackup + "\r"},
         {scratch.filePath("nincs.fbk"), target, "Nincs ilyen mentés: " + scratch.filePath("nincs.fbk")},
         {Truncated(backupFile, scratch.path()), target, "A mentés csonka, a vége hiányzik: " + scratch.filePath("csonka.fbk") + "\r"},
         {WithDuplicateKey(backupFile, scratch.path()), target, "A visszatöltött adatbázis hibás, ezért nem készült el:\r"},

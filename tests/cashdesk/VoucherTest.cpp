@@ -51,7 +51,7 @@ TEST_F(VoucherTest, AmountsAreFiniteBoundedAndKeptToCents) {
     const QList<QList<double>> refused = {{inf}, {-inf}, {std::nan("")}, {1e12}, {-1e12}, {6e11, 6e11}};
     for (const QList<double>& amounts : refused) {
         EXPECT_TRUE(Voucher("HUF", 0, amounts).isEmpty()) << amounts.first();
-        EXPECT_TRUE(LastMessage().contains(QString::fromUtf8("csak véges szám lehet, legfeljebb ") + FormatMoney(999999999999.99)))
+        EXPECT_TRUE(LastMessage().contains(QString::fromUtf8("legfeljebb ") + FormatMoney(999999999999.99)))
             << LastMessage().toStdString();
     }
     EXPECT_EQ(Sql().Integer("SELECT COUNT(*) FROM TBPENZTARFEJ"), 0);

@@ -147,11 +147,11 @@ TEST_F(PartnerExchangeTest, OneBadRowImportsNothingAndEveryProblemIsNamed) {
     const TAnsweredModal readProblems(ReadList(problems, [&] { listedMeanwhile = window->Data().MM.RowCount(); }));
     Import(*window, folder.filePath("rossz.csv"));
     EXPECT_EQ(problems, QStringList({
-                             "Az adatátvétel nem sikerült, semmi sem került tárolásra. Hibás adatok:",
+                             "Az adatátvétel nem sikerült, a program semmit sem tárolt. Hibás adatok:",
                              "3. sor: Partner nevét meg kell adnia!",
                              "4. sor: a(z) „Város (1)” legfeljebb 40 karakter lehet, a fájlban 41 karakter áll.",
-                             "5. sor: a(z) " + deleted + " azonosítójú adat törölt, nem vehető át.",
-                             "6. sor: több mező van benne, mint a fejlécben (6 a 5 helyett).",
+                             "5. sor: a(z) " + deleted + " azonosítójú adatot törölték, ezért nem vehető át.",
+                             "6. sor: több mező van benne (6), mint a fejlécben (5).",
                          }));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM TBPARTNEREK"), before);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM TBPARTNEREKVER"), 1);
