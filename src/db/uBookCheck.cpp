@@ -1,7 +1,7 @@
 #include "db/uBookCheck.h"
 
+#include "db/uDbSettings.h"
 #include "db/uDbUpgrade.h"
-#include "db/uMintaDm.h"
 #include "toolkit/uToolString.h"
 
 #include <QHash>

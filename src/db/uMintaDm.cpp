@@ -50,10 +50,6 @@ TDbHelper& TMintaDm::GetDbHelper() {
     return *m_helper;
 }
 
-QString ConnectionStringOf(const QString& server, const QString& database) {
-    return server.isEmpty() ? database : server + QLatin1Char(':') + database;
-}
-
 QString TMintaDm::ConnectionString() const { return ConnectionStringOf(m_settings.Server, m_settings.Database); }
 
 QString TMintaDm::DefaultDatabaseFile(const QString& alias) {

@@ -2,6 +2,7 @@
 // The database module: the one connection, its settings, keys, record writes, document numbers,
 // the query helper, the caches and the recent choices of this workstation.
 #include "db/uDbConnectionSource.h"
+#include "db/uDbSettings.h"
 #include "db/uFbClient.h"
 
 #include <QHash>
@@ -14,19 +15,6 @@ class TDbMemTable;
 class TDbMemTableCache;
 class TMemTable;
 class TResultCache;
-
-// "server:path" for a database on a server, the path alone for a local file.
-QString ConnectionStringOf(const QString& server, const QString& database);
-
-struct TDataBaseSettings {
-    QString Alias;
-    QString Server;   // empty: a local file opened by the embedded engine
-    QString Database; // the file as the server sees it
-    QString User;
-    QString Password;
-    QString Role{}; // the program's role when a person logged in with their own login
-    int LockTimeoutSeconds = kDefaultLockTimeoutSeconds; // [SYSTEM] LOCKTIMEOUT_ + alias
-};
 
 // MakeId failed; the stand-by identifier it made travels with the error.
 class EMakeIdError : public EDbError {

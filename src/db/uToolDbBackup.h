@@ -4,7 +4,7 @@
 // to be done before it is proven: a backup restores and passes the book check, a restored book passes
 // it too.
 #include "db/uBookCheck.h"
-#include "db/uMintaDm.h"
+#include "db/uDbSettings.h"
 
 #include <QDateTime>
 #include <QString>
