@@ -4,12 +4,19 @@
 
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
+#include <QTreeView>
 
 #include <array>
 
 namespace {
+
+// The columns of Qt's detail view of the files.
+constexpr int kSizeColumn = 1;
+constexpr int kTypeColumn = 2;
+constexpr int kModifiedColumn = 3;
 
 // Qt's file list writes sizes and dates in the system's locale, which is C (English month names) on a
 // machine set up without one; the program's own locale is used instead, as everywhere else.
@@ -25,9 +32,6 @@ public:
         return QIdentityProxyModel::data(index, role);
     }
 
-private:
-    static constexpr int kSizeColumn = 1;
-    static constexpr int kModifiedColumn = 3;
 };
 
 struct TDialogLook {
@@ -53,6 +57,7 @@ const TDialogLook& LookOf(TFileDialog dialog) {
 }
 
 constexpr size_t kDialogs = 9;
+constexpr QSize kDialogSize(820, 480);
 
 std::array<std::function<QString()>, kDialogs>& Choosers() {
     static std::array<std::function<QString()>, kDialogs> choosers;
@@ -68,6 +73,11 @@ QString AskUser(TFileDialog dialog, const QString& offered) {
     // A native dialog would speak the desktop's language; Qt's own one speaks the program's.
     box.setOption(QFileDialog::DontUseNativeDialog);
     box.setProxyModel(new TProgramLocaleFiles(&box));
+    box.resize(kDialogSize);
+    // Qt's default column widths cut the Hungarian type names and dates short.
+    if (auto* details = box.findChild<QTreeView*>(QStringLiteral("treeView")))
+        for (int column : {kSizeColumn, kTypeColumn, kModifiedColumn})
+            details->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     return box.exec() == QDialog::Accepted && !box.selectedFiles().isEmpty() ? box.selectedFiles().first() : QString();
 }
 
