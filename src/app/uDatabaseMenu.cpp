@@ -100,7 +100,11 @@ void CheckOpenBook() {
     {
         ShowBusy(QStringLiteral("A könyvek ellenőrzése…"));
         const auto hide = qScopeGuard([] { HideBusy(); });
-        check = CheckBook(settings.Server, settings.Database, TFbLogin{settings.User, settings.Password}, TBookUse::Shared);
+        try {
+            check = CheckBook(settings.Server, settings.Database, TFbLogin{settings.User, settings.Password}, TBookUse::Shared);
+        } catch (const EError& error) {
+            throw EError(QStringLiteral("Az adatbázis nem ellenőrizhető.\r") + error.Message());
+        }
     }
     ShowList((check.findings + check.Summary()).join(QStringLiteral("\r\n")), QStringLiteral("Könyvek ellenőrzése"), !check.Clean());
 }

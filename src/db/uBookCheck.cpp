@@ -331,7 +331,7 @@ bool ValidateFully(const QString& server, const QString& database, const TFbLogi
         RunServiceJob(server, login, TServiceAction::Validate, database, QString(), nullptr);
     } catch (const EDbError& error) {
         if (error.Message().contains(QStringLiteral("attachments cannot validate"))) return false; // others use the book
-        findings.Add(EngineFinding(error.Message()));
+        findings.Add(EngineFinding(error.EngineText()));
     }
     return true;
 }

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <stdexcept>
 
 TEST(Messages, CaptionsTextsAndAnswersGoThroughTheResponder) {
     TMessageRecorder recorder;
@@ -25,6 +26,15 @@ TEST(Messages, CaptionsTextsAndAnswersGoThroughTheResponder) {
     EXPECT_EQ(recorder.Messages()[1].caption, "Hiba!");
     EXPECT_EQ(recorder.Messages()[1].kind, TMessageKind::Error);
     EXPECT_EQ(recorder.Messages()[2].caption, QString::fromUtf8("Információ"));
+}
+
+// What failed comes first, in Hungarian; the exception's own text only after it.
+TEST(Messages, AnUnexpectedErrorIsSaidInHungarianFirst) {
+    TMessageRecorder recorder;
+    RunGuarded([] { throw std::out_of_range("vector::_M_range_check"); });
+    ASSERT_EQ(recorder.Messages().size(), 1);
+    EXPECT_EQ(recorder.Last().kind, TMessageKind::Error);
+    EXPECT_EQ(recorder.Last().text, QString::fromUtf8("Váratlan hiba történt, a művelet nem fejeződött be.\nvector::_M_range_check"));
 }
 
 TEST(Messages, QuestionKindsButtonsAndPreselection) {
