@@ -98,7 +98,7 @@ void CheckOpenBook() {
     const TDataBaseSettings& settings = dmMain->DatabaseModule().Settings();
     TBookCheck check;
     {
-        ShowBusy(QStringLiteral("A könyvek ellenőrzése…"));
+        ShowBusy(QStringLiteral("Az adatbázis ellenőrzése…"));
         const auto hide = qScopeGuard([] { HideBusy(); });
         try {
             check = CheckBook(settings.Server, settings.Database, TFbLogin{settings.User, settings.Password}, TBookUse::Shared);
@@ -106,7 +106,7 @@ void CheckOpenBook() {
             throw EError(QStringLiteral("Az adatbázis nem ellenőrizhető.\r") + error.Message());
         }
     }
-    ShowList((check.findings + check.Summary()).join(QStringLiteral("\r\n")), QStringLiteral("Könyvek ellenőrzése"), !check.Clean());
+    ShowList((check.findings + check.Summary()).join(QStringLiteral("\r\n")), QStringLiteral("Adatbázis ellenőrzése"), !check.Clean());
 }
 
 void Restore() {

@@ -45,10 +45,10 @@ TEST(Messages, QuestionKindsButtonsAndPreselection) {
     } cases[] = {
         {0, {"Igen", "Nem"}, "Igen"},
         {1, {"Igen", "Nem"}, "Nem"},
-        {2, {"Igen", "Nem", QString::fromUtf8("Mégse")}, "Igen"},
-        {3, {"Igen", "Nem", QString::fromUtf8("Mégse")}, "Nem"},
-        {4, {"Igen", "Nem", QString::fromUtf8("Mégse")}, QString::fromUtf8("Mégse")},
-        {9, {"Igen", "Nem", QString::fromUtf8("Mégse")}, "Igen"},
+        {2, {"Igen", "Nem", QString::fromUtf8("Mégsem")}, "Igen"},
+        {3, {"Igen", "Nem", QString::fromUtf8("Mégsem")}, "Nem"},
+        {4, {"Igen", "Nem", QString::fromUtf8("Mégsem")}, QString::fromUtf8("Mégsem")},
+        {9, {"Igen", "Nem", QString::fromUtf8("Mégsem")}, "Igen"},
     };
     for (const Case& c : cases) {
         std::unique_ptr<QMessageBox> box(BuildMessageBox({TMessageKind::Question, "Megerősítés", "?", c.kind, nullptr}));
