@@ -1,5 +1,6 @@
 #include "app/uApplication.h"
 
+#include "app/uMessageBoxes.h"
 #include "app/uToolMessage.h"
 
 #include <QHash>
@@ -43,6 +44,7 @@ bool InstallQtHungarian(QCoreApplication& application) {
 TPelbanorApplication::TPelbanorApplication(int& argc, char** argv) : QApplication(argc, argv) {
     QLocale::setDefault(ProgramLocale(QLocale::system()));
     InstallQtHungarian(*this);
+    InstallMessageBoxes();
 }
 
 bool TPelbanorApplication::notify(QObject* receiver, QEvent* event) {

@@ -1,5 +1,6 @@
 #include "reports/uReportOutput.h"
 
+#include "app/uMessageBoxes.h"
 #include "app/uToolMessage.h"
 #include "reports/uMintaRiport.h"
 
