@@ -150,6 +150,12 @@ void RemoveUser(TFbConnection& connection, const QString& name) {
     Say(QStringLiteral("A(z) %1 felhasználó törölve.").arg(name));
 }
 
+// What failed, said before the engine's own words.
+QString UserJobFailure(const QStringList& arguments) {
+    if (arguments.contains(kListUsers)) return QStringLiteral("A felhasználók nem listázhatók.");
+    return arguments.contains(kAddUser) ? QStringLiteral("A felhasználó nem vehető fel.") : QStringLiteral("A felhasználó nem törölhető.");
+}
+
 QString OptionValue(const QStringList& arguments, const QString& option) {
     const qsizetype at = arguments.indexOf(option);
     return at >= 0 && at + 1 < arguments.size() && !arguments.at(at + 1).startsWith(QStringLiteral("--")) ? arguments.at(at + 1)
@@ -200,7 +206,7 @@ int UserAdminJob(const QStringList& arguments) {
         if (adding) AddUser(connection, name);
         else RemoveUser(connection, name);
     } catch (const EError& error) {
-        Say(QString(error.Message()).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+        Say(UserJobFailure(arguments) + QLatin1Char('\n') + QString(error.Message()).replace(QLatin1Char('\r'), QLatin1Char('\n')));
         return 1;
     }
     return 0;

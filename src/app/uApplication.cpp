@@ -31,13 +31,19 @@ QLocale ProgramLocale(const QLocale& system) {
     return system.language() == QLocale::C ? QLocale(QLocale::Hungarian, QLocale::Hungary) : system;
 }
 
+bool InstallQtHungarian(QCoreApplication& application) {
+    auto* translator = new QTranslator(&application);
+    const bool found = translator->load(QLocale(QLocale::Hungarian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                                        QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    if (found) QCoreApplication::installTranslator(translator);
+    else delete translator;
+    QCoreApplication::installTranslator(new TMissingQtTexts(&application));
+    return found;
+}
+
 TPelbanorApplication::TPelbanorApplication(int& argc, char** argv) : QApplication(argc, argv) {
     QLocale::setDefault(ProgramLocale(QLocale::system()));
-    auto* translator = new QTranslator(this);
-    if (translator->load(QLocale(QLocale::Hungarian), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        installTranslator(translator);
-    installTranslator(new TMissingQtTexts(this));
+    InstallQtHungarian(*this);
     InstallMessageBoxes();
 }
 

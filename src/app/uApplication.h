@@ -7,6 +7,10 @@
 // rest of the interface is Hungarian.
 QLocale ProgramLocale(const QLocale& system);
 
+// Qt's own Hungarian texts (Debian's qt6-translations-l10n), and ours where that translation lacks one;
+// false when Qt's translation is not installed.
+bool InstallQtHungarian(QCoreApplication& application);
+
 class TPelbanorApplication : public QApplication {
 public:
     TPelbanorApplication(int& argc, char** argv);

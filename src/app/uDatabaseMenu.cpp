@@ -98,11 +98,15 @@ void CheckOpenBook() {
     const TDataBaseSettings& settings = dmMain->DatabaseModule().Settings();
     TBookCheck check;
     {
-        ShowBusy(QStringLiteral("A könyvek ellenőrzése…"));
+        ShowBusy(QStringLiteral("Az adatbázis ellenőrzése…"));
         const auto hide = qScopeGuard([] { HideBusy(); });
-        check = CheckBook(settings.Server, settings.Database, TFbLogin{settings.User, settings.Password}, TBookUse::Shared);
+        try {
+            check = CheckBook(settings.Server, settings.Database, TFbLogin{settings.User, settings.Password}, TBookUse::Shared);
+        } catch (const EError& error) {
+            throw EError(QStringLiteral("Az adatbázis nem ellenőrizhető.\r") + error.Message());
+        }
     }
-    ShowList((check.findings + check.Summary()).join(QStringLiteral("\r\n")), QStringLiteral("Könyvek ellenőrzése"), !check.Clean());
+    ShowList((check.findings + check.Summary()).join(QStringLiteral("\r\n")), QStringLiteral("Adatbázis ellenőrzése"), !check.Clean());
 }
 
 void Restore() {

@@ -197,7 +197,7 @@ void TFrmMain::BuildMenu() {
     database->setObjectName(QStringLiteral("mnuAdatbazis"));
     connect(database->addAction(QStringLiteral("Mentés…")), &QAction::triggered, this, [] { RunGuarded(BackupFromMenu); });
     connect(database->addAction(QStringLiteral("Visszatöltés…")), &QAction::triggered, this, [] { RunGuarded(RestoreFromMenu); });
-    connect(database->addAction(QStringLiteral("Könyvek ellenőrzése…")), &QAction::triggered, this, [] { RunGuarded(CheckBookFromMenu); });
+    connect(database->addAction(QStringLiteral("Adatbázis ellenőrzése…")), &QAction::triggered, this, [] { RunGuarded(CheckBookFromMenu); });
 }
 
 void TFrmMain::AddMasterDataEntry(const QString& caption, std::function<void()> action) {

@@ -75,7 +75,7 @@ QMessageBox* BuildMessageBox(const TMessageRequest& request) {
     AddHungarianButton(box, QMessageBox::Yes, QStringLiteral("Igen"));
     AddHungarianButton(box, QMessageBox::No, QStringLiteral("Nem"));
     if (request.questionKind >= kAnswerYesNoCancel) {
-        AddHungarianButton(box, QMessageBox::Cancel, QStringLiteral("Mégse"));
+        AddHungarianButton(box, QMessageBox::Cancel, QStringLiteral("Mégsem"));
         box->setEscapeButton(QMessageBox::Cancel);
     }
     box->setDefaultButton(Preselected(request.questionKind));

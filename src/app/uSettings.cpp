@@ -60,8 +60,8 @@ void ReadStoredRecord(TKeptRecord& kept) {
 // Holds the row the record was read from, so that no other save slips in before this one's commit,
 // and refuses the save when a newer row was stored since the record was read.
 void EnsureNewestRecord(TDbHelper& helper, TFbTransaction& transaction, qint64 readId) {
-    const QString changed = QStringLiteral("A beállításokat közben egy másik munkahely módosította; a mostani módosítások nem "
-                                           "kerültek tárolásra. Zárja be, majd nyissa meg újra az ablakot.");
+    const QString changed = QStringLiteral("A beállításokat közben egy másik munkaállomás módosította; a program a mostani módosításokat nem "
+                                           "tárolta. Zárja be, majd nyissa meg újra az ablakot.");
     try {
         if (readId > 0)
             helper.ScalarIn(transaction, QStringLiteral("SELECT ID FROM TBSYSADAT WHERE ID=") + QString::number(readId) + QStringLiteral(" WITH LOCK"));

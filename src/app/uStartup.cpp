@@ -98,7 +98,7 @@ QString Usage() {
                           "  pelbanor --backup FÁJL            az adatbázis mentése (.fbk)\n"
                           "  pelbanor --restore FÁJL --to ÚJFÁJL\n"
                           "                                    a mentés visszatöltése új adatbázisba\n"
-                          "  pelbanor --check-book [FÁJL]      a könyv (vagy egy .fbk mentés) ellenőrzése;\n"
+                          "  pelbanor --check-book [FÁJL]      az adatbázis (vagy egy .fbk mentés) ellenőrzése;\n"
                           "                                    kilépési kód: 0 hibátlan, 1 hibás\n"
                           "  pelbanor --print-voucher SZÁM --pdf FÁJL\n"
                           "                                    a bizonylat (pl. HUF000012) PDF-be írása\n"
@@ -106,7 +106,7 @@ QString Usage() {
                           "                                    a bizonylat nyomtatása (üres név: alapértelmezett)\n"
                           "  pelbanor --cash-report PÉNZTÁR [--period open|N] --pdf FÁJL\n"
                           "                                    a pénztárjelentés PDF-be írása (N: a zárás sorszáma)\n"
-                          "  pelbanor --export-partners FÁJL   a partnerek kiírása (.csv vagy .xml)\n"
+                          "  pelbanor --export-partners FÁJL   a partnerek exportálása (.csv vagy .xml)\n"
                           "  pelbanor --import-partners FÁJL   partnerek átvétele (.csv vagy .xml)\n"
                           "  pelbanor --upgrade-database [ADATBÁZIS]\n"
                           "                                    mentés után a mostani szerkezetre hozza az adatbázist\n"
@@ -170,7 +170,7 @@ int CheckBookJob(const QStringList& arguments) {
             std::printf("%s\n", QString(line).replace(QLatin1Char('\r'), QLatin1Char('\n')).toUtf8().constData());
         return check.Clean() ? 0 : 1;
     } catch (const EError& error) {
-        Say(QStringLiteral("A könyv nem ellenőrizhető: %1").arg(QString(error.Message()).replace(QLatin1Char('\r'), QLatin1Char('\n'))));
+        Say(QStringLiteral("Az adatbázis nem ellenőrizhető: %1").arg(QString(error.Message()).replace(QLatin1Char('\r'), QLatin1Char('\n'))));
         return 1;
     }
 }
@@ -267,7 +267,7 @@ bool ExportPartners(const QString& fileName) {
     if (!HasExportableRows(partners.MM)) return false;
     if (QFileInfo(fileName).suffix().toUpper() == QLatin1String("CSV")) WriteCsvFile(fileName, partners.MM, QString());
     else WriteXmlDocument(fileName, partners.MM, QStringLiteral("form"), QString::fromLatin1(TFrmPartnerek::staticMetaObject.className()).mid(1));
-    Say(QStringLiteral("A partnerek kiírva: %1 (%2 partner)").arg(fileName).arg(partners.MM.RowCount()));
+    Say(QStringLiteral("A partnerek exportálva: %1 (%2 partner)").arg(fileName).arg(partners.MM.RowCount()));
     return true;
 }
 

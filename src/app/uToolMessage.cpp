@@ -58,6 +58,6 @@ void RunGuarded(const std::function<void()>& action) {
     } catch (const EError& error) {
         ShowError(error.Message());
     } catch (const std::exception& error) {
-        ShowError(QString::fromUtf8(error.what()));
+        ShowError(QStringLiteral("Váratlan hiba történt, a művelet nem fejeződött be.\r") + QString::fromUtf8(error.what()));
     }
 }

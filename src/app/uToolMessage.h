@@ -10,7 +10,7 @@ class QWidget;
 
 enum TAnswer { AnswerYes = 6, AnswerNo = 7, AnswerCancel = 2, AnswerOk = 1 };
 
-// A question's buttons and the one preselected: "Igen"/"Nem", from 2 on with "Mégse".
+// A question's buttons and the one preselected: "Igen"/"Nem", from 2 on with "Mégsem".
 enum TQuestionKind : int {
     kAnswerYesPreselected = 0,
     kAnswerNoPreselected = 1,

@@ -101,7 +101,7 @@ QString RoundingNote(const QString& currency, double keptBalance) {
 bool HasDenominationTable() { return Module().HasTable(kCountTable); }
 
 QString UpgradeNeededForCount() {
-    return QStringLiteral("Az adatbázis a program egy korábbi változatával készült, ezért címletjegyzéket csak a "
+    return QStringLiteral("Az adatbázis a program egy korábbi verziójával készült, ezért címletjegyzéket csak a "
                           "frissítése után lehet rögzíteni: pelbanor --upgrade-database");
 }
 

@@ -198,7 +198,7 @@ void TFrmPenztarBizonylat::TakeTypedAmount() {
         eBRUTTO->setModified(true); // still to be taken once corrected
         m_refusingAmount = true;
         const auto refused = qScopeGuard([this] { m_refusingAmount = false; });
-        ShowError(QStringLiteral("Összeg (>0): ") + error.Message());
+        ShowError(error.Message());
         eBRUTTO->setFocus();
         throw EAbort();
     }

@@ -325,7 +325,7 @@ bool TPenztarBizonylat::StoreVoucher() {
         RollbackQuietly(transaction);
     } catch (const EAbort&) {
         RollbackQuietly(transaction);
-        ShowError(QStringLiteral("Hiba a bizonylat tárolásakor!\rA bizonylat sorszáma nem osztható ki, kérem próbálja újra."));
+        ShowError(QStringLiteral("Hiba a bizonylat tárolásakor!\rA bizonylat sorszáma nem osztható ki. Kérem, próbálja újra!"));
     }
     return false;
 }

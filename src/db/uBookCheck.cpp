@@ -290,10 +290,10 @@ void CheckPartners(TBookReader& book, TFindings& findings) {
                                 "OR MAX(V.VERZIO) IS DISTINCT FROM MAX(P.VERZIO)"),
                  [&](const TFbStatement& row) {
                      const bool consecutive = Number(row, 3) == 1 && Number(row, 4) == Number(row, 1) && Number(row, 2) == Number(row, 1);
-                     findings.Add(consecutive ? QStringLiteral("A(z) %1 partner jelenlegi változata (%2) nem a legutolsó (%3).")
+                     findings.Add(consecutive ? QStringLiteral("A(z) %1 partner jelenlegi verziója (%2) nem a legutolsó (%3).")
                                                     .arg(Text(row, 0), Text(row, 5).isEmpty() ? QStringLiteral("nincs") : Text(row, 5), Text(row, 4))
-                                              : QStringLiteral("A(z) %1 partner változatai nem 1-től egyesével követik egymást "
-                                                               "(%2 sor, %3–%4. változat).")
+                                              : QStringLiteral("A(z) %1 partner verziói nem 1-től egyesével követik egymást "
+                                                               "(%2 sor, %3–%4. verzió).")
                                                     .arg(Text(row, 0))
                                                     .arg(Number(row, 1))
                                                     .arg(Number(row, 3))
@@ -302,7 +302,7 @@ void CheckPartners(TBookReader& book, TFindings& findings) {
     book.EachRow(QStringLiteral("SELECT V.PID FROM TBPARTNEREKVER V LEFT JOIN TBPARTNEREK P ON P.PID = V.PID AND P.VERZIO = V.VERZIO "
                                 "WHERE P.PID IS NULL"),
                  [&](const TFbStatement& row) {
-                     findings.Add(QStringLiteral("A(z) %1 partner jelenlegi változata nincs meg.").arg(Text(row, 0)));
+                     findings.Add(QStringLiteral("A(z) %1 partner jelenlegi verziója nincs meg.").arg(Text(row, 0)));
                  });
 }
 
@@ -331,7 +331,7 @@ bool ValidateFully(const QString& server, const QString& database, const TFbLogi
         RunServiceJob(server, login, TServiceAction::Validate, database, QString(), nullptr);
     } catch (const EDbError& error) {
         if (error.Message().contains(QStringLiteral("attachments cannot validate"))) return false; // others use the book
-        findings.Add(EngineFinding(error.Message()));
+        findings.Add(EngineFinding(error.EngineText()));
     }
     return true;
 }
@@ -350,11 +350,11 @@ void ValidateByEngine(const QString& server, const QString& database, const TFbL
     TFindings findings(check);
     if (ValidateFully(server, database, login, findings)) return;
     if (use == TBookUse::Private) {
-        findings.Add(QStringLiteral("Az adatbázis-motor teljes ellenőrzése nem futhatott le: a könyv használatban van."));
+        findings.Add(QStringLiteral("Az adatbázis-motor teljes ellenőrzése nem futhatott le: az adatbázis használatban van."));
         return;
     }
     ValidateOnline(server, database, login, findings);
-    check.remarks << QStringLiteral("A könyv használatban volt, ezért az adatbázis-motor csak a használat közbeni (kevésbé alapos) "
+    check.remarks << QStringLiteral("Az adatbázis használatban volt, ezért az adatbázis-motor csak a használat közbeni (kevésbé alapos) "
                                     "ellenőrzést végezte.");
 }
 
@@ -363,7 +363,7 @@ void ValidateByEngine(const QString& server, const QString& database, const TFbL
 QStringList TBookCheck::Summary() const {
     const QString sizes = QStringLiteral("%1 bizonylat, %2 zárás, %3 partner").arg(counts.vouchers).arg(counts.closings).arg(counts.partners);
     const qint64 total = findings.size() + unlisted;
-    QStringList lines{total == 0 ? QStringLiteral("A könyv rendben van (%1).").arg(sizes)
+    QStringList lines{total == 0 ? QStringLiteral("Az adatbázis rendben van (%1).").arg(sizes)
                                  : QStringLiteral("Az ellenőrzés %1 hibát talált (%2).").arg(total).arg(sizes)};
     if (unlisted > 0) lines << QStringLiteral("Az első %1 hiba látható a listában.").arg(findings.size());
     return lines + remarks;

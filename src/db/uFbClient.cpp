@@ -87,7 +87,7 @@ EDbError FailureOf(IStatus* status) {
     if (engine.contains(QStringLiteral("already opened"), Qt::CaseInsensitive))
         return failure("Az adatbázist egy másik program már megnyitotta. Több munkaállomás egy Firebird kiszolgálón "
                        "keresztül használhatja közösen (Settings.ini, [SYSTEM] SERVER_PELBANORDB).");
-    return EDbError(engine, TDbFailure::Other, engine);
+    return failure("Az adatbázis-motor hibát jelzett:");
 }
 
 // A status that throws on error and is given back when it goes out of scope; one kept for many

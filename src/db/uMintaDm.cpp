@@ -233,7 +233,7 @@ bool TMintaDm::HasSequenceLocks() {
     const bool has = HasTable(kSequenceLockTable);
     // A local book has one claimer, this program; on a server the claims of an older book could meet.
     if (!has && !m_settings.Server.isEmpty())
-        throw EDbError(QStringLiteral("Az adatbázis a program egy korábbi változatával készült, ezért bizonylatot csak a "
+        throw EDbError(QStringLiteral("Az adatbázis a program egy korábbi verziójával készült, ezért bizonylatot csak a "
                                       "frissítése után lehet rögzíteni: pelbanor --upgrade-database"));
     return has;
 }

@@ -267,7 +267,7 @@ TBookCounts BackupDatabase(const TDataBaseSettings& settings, const QString& bac
         }
         MakePrivate(written);
         const TBookCheck check = RestoreAndCheck(LoginOf(settings), written, folder, progress);
-        ThrowUnlessClean(check, QStringLiteral("A mentésből visszatöltött könyv hibás:"));
+        ThrowUnlessClean(check, QStringLiteral("A mentésből visszatöltött adatbázis hibás:"));
         MoveIntoPlace(written, target.absoluteFilePath(), TPlacing::Replace);
         WriteLastBackupNote(settings.Alias, target.absoluteFilePath());
         return check.counts;

@@ -175,7 +175,7 @@ public:
             }
         }
         if (m_reader.hasError())
-            throw EError(QStringLiteral("A fájl nem olvasható XML dokumentum (%1. sor): %2").arg(m_reader.lineNumber()).arg(m_reader.errorString()));
+            throw EError(QStringLiteral("A fájl nem olvasható XML-dokumentum (%1. sor): %2").arg(m_reader.lineNumber()).arg(m_reader.errorString()));
         return std::move(m_data);
     }
 

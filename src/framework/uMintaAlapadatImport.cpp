@@ -117,7 +117,7 @@ QString TMintaAlapadatData::ImportRow(const TExchangeRow& row, TImport& import) 
                 dmMain->DatabaseModule().ReserveId(*m_importTransaction, key);
             MM.Post();
         } catch (const EVersionConflict&) {
-            problem = QStringLiteral("közben egy másik munkahely módosította; frissítés (Ctrl+F) után vegye át újra.");
+            problem = QStringLiteral("közben egy másik munkaállomás módosította; frissítés (Ctrl+F) után vegye át újra.");
         } catch (const EError& error) {
             problem = error.Message();
         }
@@ -192,7 +192,7 @@ TMintaAlapadatData::TImportResult TMintaAlapadatData::ImportRecords(const QStrin
 QString TMintaAlapadatData::TImportResult::Summary() const {
     QString text = QStringLiteral("Az adatátvétel kész.\rÚj: %1\rMódosított: %2\rVáltozatlan: %3").arg(added).arg(changed).arg(unchanged);
     if (notCarried > 0)
-        text += QStringLiteral("\rA CSV forma által nem hordozható, ezért változatlanul hagyott értékek: %1").arg(notCarried);
+        text += QStringLiteral("\rA CSV-formátumban nem ábrázolható, ezért változatlanul hagyott értékek: %1").arg(notCarried);
     return text;
 }
 

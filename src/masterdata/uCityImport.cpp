@@ -33,7 +33,7 @@ TCityImportResult ImportCities(TMintaDm& module, const QString& fileName) {
     module.Connect();
     if (!module.Connected()) throw EError(QStringLiteral("Nincs kapcsolat az adatbázissal."));
     std::unique_ptr<TFbTransaction> transaction = module.GetDbHelper().NewTransaction();
-    if (!transaction) throw EError(QStringLiteral("Nem indítható tranzakció."));
+    if (!transaction) throw EError(QStringLiteral("A települések betöltése nem kezdhető el az adatbázisban."));
     TFbStatement store(module.Connection(), QStringLiteral("UPDATE OR INSERT INTO TBALAPVAROS (VAROS, IRSZ, MEGYE) "
                                                            "VALUES (:VAROS, :IRSZ, :MEGYE) MATCHING (VAROS, IRSZ)"));
     static const QRegularExpression postalCode(QStringLiteral("\\A\\d{4}\\z")); // "$" would let a final line break in

@@ -52,10 +52,10 @@ void AddExportActions(QPrintPreviewDialog& preview, TMintaRiport& report, const 
     QToolBar* bar = preview.findChild<QToolBar*>();
     if (!bar) return;
     bar->addSeparator();
-    QAction* pdf = bar->addAction(QStringLiteral("PDF mentése…"));
+    QAction* pdf = bar->addAction(QStringLiteral("Exportálás PDF-fájlba…"));
     QObject::connect(pdf, &QAction::triggered, &preview, [&] {
-        const QString path = QFileDialog::getSaveFileName(&preview, QStringLiteral("Mentés PDF-fájlba"),
-                                                          QStringLiteral("kimutatas.pdf"), QStringLiteral("PDF (*.pdf)"));
+        const QString path = QFileDialog::getSaveFileName(&preview, QStringLiteral("Exportálás PDF-fájlba"),
+                                                          QStringLiteral("kimutatas.pdf"), QStringLiteral("PDF-fájl (*.pdf)"));
         if (path.isEmpty()) return;
         try {
             WriteReportPdf(pages, path, report.PdfTitle, report.PdfCreator);
@@ -63,9 +63,9 @@ void AddExportActions(QPrintPreviewDialog& preview, TMintaRiport& report, const 
             ShowError(error.Message(), &preview);
         }
     });
-    QAction* image = bar->addAction(QStringLiteral("Oldal mentése képként…"));
+    QAction* image = bar->addAction(QStringLiteral("Az oldal exportálása képként…"));
     QObject::connect(image, &QAction::triggered, &preview, [&] {
-        const QString path = QFileDialog::getSaveFileName(&preview, QStringLiteral("Oldal mentése képként"),
+        const QString path = QFileDialog::getSaveFileName(&preview, QStringLiteral("Az oldal exportálása képként"),
                                                           QStringLiteral("oldal.png"), QStringLiteral("Kép (*.png *.jpg *.bmp)"));
         if (path.isEmpty()) return;
         // The page the preview shows.

@@ -98,7 +98,7 @@ TEST_F(BackupTest, ABackupThatIsNotProvenLeavesTheOldFileAndNoNote) {
     } cases[] = {
         {missing, backupFile, "A mentés nem sikerült: " + backupFile},
         {Settings(), folder.filePath("nincs/konyv.fbk"), "Nincs ilyen mappa: " + folder.filePath("nincs")},
-        {Settings(), backupFile, "A mentés nem sikerült: " + backupFile + "\rA mentésből visszatöltött könyv hibás:\rHUF pénztár: "
+        {Settings(), backupFile, "A mentés nem sikerült: " + backupFile + "\rA mentésből visszatöltött adatbázis hibás:\rHUF pénztár: "
                                      "a(z) HUF000002 bizonylat összege"},
     };
     for (const auto& test : cases) {

@@ -45,10 +45,10 @@ TEST_F(BookCheckTest, TheDemoBookInUseIsClean) {
     const TDataBaseSettings& settings = program.Module().Settings();
     const TBookCheck check = CheckBook(QString(), settings.Database, Sysdba(), TBookUse::Shared);
     EXPECT_EQ(check.findings, QStringList());
-    EXPECT_TRUE(check.Summary().first().startsWith("A könyv rendben van (")) << check.Summary().first().toStdString();
+    EXPECT_TRUE(check.Summary().first().startsWith("Az adatbázis rendben van (")) << check.Summary().first().toStdString();
     EXPECT_GT(check.counts.vouchers, 10);
     // The program's own attachment keeps the engine from its full validation: the summary says so.
-    EXPECT_TRUE(check.Summary().value(1).startsWith("A könyv használatban volt,")) << check.Summary().join("\n").toStdString();
+    EXPECT_TRUE(check.Summary().value(1).startsWith("Az adatbázis használatban volt,")) << check.Summary().join("\n").toStdString();
 }
 
 // Each damage is found and named by its desk and its voucher or closing.
@@ -78,7 +78,7 @@ TEST_F(BookCheckTest, EachKindOfDamageIsNamed) {
         {{"UPDATE TBPENZTARFEJ SET PZID = NULL, AKOD = 4 WHERE MSORSZ = 'HUF000002'"},
          "HUF pénztár: a nyitott HUF000002 bizonylat a legutóbbi zárás előtti sorszámú."},
         {{"UPDATE TBPARTNEREK SET VERZIO = 7 WHERE VERZIO = 1 AND PID = (SELECT MIN(PID) FROM TBPARTNEREK)"},
-         "partner változatai nem 1-től egyesével követik egymást"},
+         "partner verziói nem 1-től egyesével követik egymást"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.damage.join("; ").toStdString());
@@ -122,7 +122,7 @@ TEST(BookCheckCommand, TheSampleBookPassesAndAChangedLineIsNamed) {
     };
     QString output;
     EXPECT_EQ(run({"--check-book", book}, output), 0);
-    EXPECT_TRUE(output.startsWith("A könyv rendben van (")) << output.toStdString();
+    EXPECT_TRUE(output.startsWith("Az adatbázis rendben van (")) << output.toStdString();
     EXPECT_EQ(output.count('\n'), 1) << output.toStdString();
     BareBackup(book, folder.filePath("minta.fbk"));
     EXPECT_EQ(run({"--check-book", folder.filePath("minta.fbk")}, output), 0) << output.toStdString();

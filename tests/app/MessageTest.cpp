@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <stdexcept>
 
 TEST(Messages, CaptionsTextsAndAnswersGoThroughTheResponder) {
     TMessageRecorder recorder;
@@ -28,6 +29,15 @@ TEST(Messages, CaptionsTextsAndAnswersGoThroughTheResponder) {
     EXPECT_EQ(recorder.Messages()[2].caption, QString::fromUtf8("Információ"));
 }
 
+// What failed comes first, in Hungarian; the exception's own text only after it.
+TEST(Messages, AnUnexpectedErrorIsSaidInHungarianFirst) {
+    TMessageRecorder recorder;
+    RunGuarded([] { throw std::out_of_range("vector::_M_range_check"); });
+    ASSERT_EQ(recorder.Messages().size(), 1);
+    EXPECT_EQ(recorder.Last().kind, TMessageKind::Error);
+    EXPECT_EQ(recorder.Last().text, QString::fromUtf8("Váratlan hiba történt, a művelet nem fejeződött be.\nvector::_M_range_check"));
+}
+
 TEST(Messages, QuestionKindsButtonsAndPreselection) {
     struct Case {
         int kind;
@@ -36,10 +46,10 @@ TEST(Messages, QuestionKindsButtonsAndPreselection) {
     } cases[] = {
         {0, {"Igen", "Nem"}, "Igen"},
         {1, {"Igen", "Nem"}, "Nem"},
-        {2, {"Igen", "Nem", QString::fromUtf8("Mégse")}, "Igen"},
-        {3, {"Igen", "Nem", QString::fromUtf8("Mégse")}, "Nem"},
-        {4, {"Igen", "Nem", QString::fromUtf8("Mégse")}, QString::fromUtf8("Mégse")},
-        {9, {"Igen", "Nem", QString::fromUtf8("Mégse")}, "Igen"},
+        {2, {"Igen", "Nem", QString::fromUtf8("Mégsem")}, "Igen"},
+        {3, {"Igen", "Nem", QString::fromUtf8("Mégsem")}, "Nem"},
+        {4, {"Igen", "Nem", QString::fromUtf8("Mégsem")}, QString::fromUtf8("Mégsem")},
+        {9, {"Igen", "Nem", QString::fromUtf8("Mégsem")}, "Igen"},
     };
     for (const Case& c : cases) {
         std::unique_ptr<QMessageBox> box(BuildMessageBox({TMessageKind::Question, "Megerősítés", "?", c.kind, nullptr}));

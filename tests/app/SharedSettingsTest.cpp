@@ -99,7 +99,7 @@ TEST_F(SharedSettingsTest, AnotherWorkstationsRecordIsNeitherHiddenNorOverwritte
     window.eCIM1->setText("Fő utca 1.");
     window.Save();
     EXPECT_EQ(program.Messages().Last().kind, TMessageKind::Error);
-    EXPECT_TRUE(program.Messages().Last().text.contains(QString::fromUtf8("másik munkahely módosította"))) << program.Messages().Last().text.toStdString();
+    EXPECT_TRUE(program.Messages().Last().text.contains(QString::fromUtf8("másik munkaállomás módosította"))) << program.Messages().Last().text.toStdString();
     EXPECT_EQ(StoredRecords(), 3);
     EXPECT_EQ(NewestRecordLines(), QStringList({QString::fromUtf8("eNEV1=Harmadik Kft")}));
     window.Prepare(); // read afresh, the save goes

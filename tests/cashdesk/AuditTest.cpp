@@ -294,6 +294,9 @@ TEST_F(AuditTest, TheOwnerAddsListsAndRemovesALoginWithoutAPasswordOnTheCommandL
     m_people << name; // dropped at the end even if the removal below fails
     EXPECT_EQ(AttachWithRole(SettingsOf(TFbLogin{name, password, "PELBANOR_PENZTAROS"})), name);
     EXPECT_TRUE(run({"--list-users"}).second.split('\n').contains(name));
+    const auto [again, againSaid] = run({"--add-user", name});
+    EXPECT_EQ(again, 1);
+    EXPECT_TRUE(againSaid.startsWith(QString::fromUtf8("A felhasználó nem vehető fel.\n"))) << againSaid.toStdString();
     EXPECT_EQ(run({"--add-user", "x; DROP TABLE TBPENZTARFEJ"}).first, 1);
     EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='TBPENZTARFEJ'"), 1);
     ASSERT_EQ(run({"--remove-user", name}).first, 0);

@@ -199,7 +199,7 @@ TEST_F(BrowserTest, ATypedAmountIsKeptWhenTheMouseMovesToAnotherLine) {
     QTest::keyClicks(dialog.eBRUTTO, "12,5x");
     clickLine(0);
     EXPECT_EQ(dialog.Voucher.TT.CurrentRow(), 1);
-    EXPECT_TRUE(LastMessage().startsWith(QString::fromUtf8("Összeg (>0): Az összeg nem szám"))) << LastMessage().toStdString();
+    EXPECT_TRUE(LastMessage().startsWith(QString::fromUtf8("Az összeg nem szám"))) << LastMessage().toStdString();
     EXPECT_DOUBLE_EQ(dialog.Voucher.TT.RowValue(1, dialog.Voucher.TT.FindField("BRUTTO")).toDouble(), 200);
 }
 
@@ -398,7 +398,7 @@ TEST_F(BrowserTest, ABadAmountIsToldOnceAndSaysWhatIsWrong) {
     SetMessageResponder(nullptr);
     ASSERT_EQ(errors.size(), 2); // once per press
     EXPECT_EQ(errors[0], errors[1]);
-    EXPECT_EQ(errors[0], QString::fromUtf8("Összeg (>0): Az összeg nem szám: „12,345” – ezres tagolás csak szóközzel, "
+    EXPECT_EQ(errors[0], QString::fromUtf8("Az összeg nem szám: „12,345” – ezres tagolás csak szóközzel, "
                                            "legfeljebb két tizedesjegy"));
     EXPECT_EQ(dialog.Voucher.TT.RowCount(), 0); // the line stays open for correcting
 }

@@ -103,6 +103,7 @@ TEST_F(FbClientTest, UnencodableTextIsRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(count.Value(0).toLongLong(), 0);
 }
 
+// A failure without a sentence of its own still starts in Hungarian; the engine's words follow.
 TEST_F(FbClientTest, DatabaseErrorsCarryTheClientsMessage) {
     TFbTransaction transaction(Connection(), TTransactionKind::ReadCommitted);
     TFbStatement bad(Connection(), "SELECT NOPE FROM TBJOGCIM");
@@ -110,7 +111,8 @@ TEST_F(FbClientTest, DatabaseErrorsCarryTheClientsMessage) {
         bad.Open(transaction);
         FAIL() << "no error";
     } catch (const EDbError& error) {
-        EXPECT_TRUE(error.Message().contains("NOPE")) << error.Message().toStdString();
+        EXPECT_TRUE(error.EngineText().contains("NOPE")) << error.EngineText().toStdString();
+        EXPECT_EQ(error.Message(), QString::fromUtf8("Az adatbázis-motor hibát jelzett:\r") + error.EngineText());
     }
 }
 

@@ -246,7 +246,7 @@ TEST_F(PartnerExchangeTest, ExportEditOneCellImportChangesExactlyThatPartner) {
     WriteFile(folder.filePath("p.csv"), EncodeWin1250(csv));
     Import(*window, folder.filePath("p.csv"));
     EXPECT_EQ(LastMessage(), QStringLiteral("Az adatátvétel kész.\nÚj: 0\nMódosított: 1\nVáltozatlan: 2\n"
-                                            "A CSV forma által nem hordozható, ezért változatlanul hagyott értékek: 3"));
+                                            "A CSV-formátumban nem ábrázolható, ezért változatlanul hagyott értékek: 3"));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM TBPARTNEREK WHERE VERZIO=2"), 1);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM TBPARTNEREK WHERE VERZIO=2 AND PID='" + szabo + "' AND CIM1='Fő utca 9.'"), 1);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM TBSYSVALTOZASNAPLO"), 1);
