@@ -31,6 +31,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -93,23 +94,32 @@ QString MakeRealisticBook(const QTemporaryDir& folder) {
 
 QString VoucherNumber(const QString& desk, int number) { return QString("%1/%2").arg(desk).arg(number, 6, 10, QLatin1Char('0')); }
 
-// The child's work: the `--cash-report` job's report, timed; the seconds go to the standard output.
+double ProcessorSeconds() {
+    timespec time{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
+    return double(time.tv_sec) + double(time.tv_nsec) / 1e9;
+}
+
+// The child's work: the `--cash-report` job's report, timed; its seconds and processor seconds go to
+// the standard output.
 int CashReportChild(const QString& book, const QString& desk, const QString& pdf) {
     TdmMain dataModule;
     dataModule.ConnectTo(BenchSettingsOf(book));
     const auto start = std::chrono::steady_clock::now();
+    const double processorStart = ProcessorSeconds();
     TRepPenztarJelentes::WritePeriodPdf(desk, QString(), pdf);
-    std::printf("%.6f\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    std::printf("%.6f %.6f\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+                ProcessorSeconds() - processorStart);
     return 0;
 }
 
+// The report's own time and processor time (less touched by other work on the machine), as the
+// child measured them, and the child's peak memory.
 struct TChildRun {
-    double seconds = 0;    // the report's own time, as the child measured it
-    double cpuSeconds = 0; // the whole child's processor time, less touched by other work on the machine
+    double seconds = 0;
+    double cpuSeconds = 0;
     double peakMegabytes = 0;
 };
-
-double Seconds(const timeval& time) { return double(time.tv_sec) + double(time.tv_usec) / 1e6; }
 
 TChildRun RunCashReportChild(const QString& book, const char* desk, const QString& pdf) {
     int pipeEnds[2];
@@ -132,7 +142,9 @@ TChildRun RunCashReportChild(const QString& book, const char* desk, const QStrin
     rusage usage{};
     if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         throw EError(QString("the report of %1 failed: %2").arg(desk, QString::fromLocal8Bit(said)));
-    return TChildRun{said.trimmed().toDouble(), Seconds(usage.ru_utime) + Seconds(usage.ru_stime), usage.ru_maxrss / 1024.0};
+    const QList<QByteArray> times = said.trimmed().split(' ');
+    if (times.size() != 2) throw EError(QString("the report of %1 said: %2").arg(desk, QString::fromLocal8Bit(said)));
+    return TChildRun{times[0].toDouble(), times[1].toDouble(), usage.ru_maxrss / 1024.0};
 }
 
 // Baseline and measured runs in turns, the baseline first in one round and second in the next, so
@@ -242,7 +254,7 @@ void CashReportSizes(benchmark::State& state) {
 // The reports first: their children need the book to themselves.
 BENCHMARK(CashReportSizes)->Unit(benchmark::kSecond)->Iterations(4);
 BENCHMARK(VoucherPdf)->Unit(benchmark::kMillisecond)->Iterations(40);
-BENCHMARK(NewestVoucher)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(NewestVoucher)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 int main(int argc, char** argv) {
     TBenchProgram<QApplication> program(argc, argv);
@@ -257,7 +269,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     if (g_reportRounds > 0)
         std::printf("cash report, %d / %d vouchers: %.2f s / %.1f s; time per voucher %d / %d: %.2f "
-                    "(processor time of the whole process %.2f s / %.1f s: %.2f); peak memory %.0f MB / %.0f MB: %.2f\n",
+                    "(processor time %.2f s / %.1f s: %.2f); peak memory %.0f MB / %.0f MB: %.2f\n",
                     kSmallPeriod, kLargePeriod, g_small.seconds / g_reportRounds, g_large.seconds / g_reportRounds,
                     kLargePeriod, kSmallPeriod, (g_large.seconds / kLargePeriod) / (g_small.seconds / kSmallPeriod),
                     g_small.cpuSeconds / g_reportRounds, g_large.cpuSeconds / g_reportRounds,

@@ -8,10 +8,10 @@
 
 #include <QFile>
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
-#include <QHash>
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSaveFile>
