@@ -250,12 +250,7 @@ int CashReportJob(const QStringList& arguments) {
             Say(QStringLiteral("A(z) %1 pénztárnak nincs %2. sorszámú zárása.").arg(cashDesk).arg(closingNumber));
             return false;
         }
-        TMemTable vouchers;
-        LoadPeriodVouchers(vouchers, cashDesk, closingId);
-        TRepPenztarJelentes report;
-        report.LoadCashHeader(closingId, cashDesk);
-        report.LoadVouchers(vouchers);
-        WriteReportPdf(report.Prepare(), pdf, report.PdfTitle, report.PdfCreator);
+        TRepPenztarJelentes::WritePeriodPdf(cashDesk, closingId, pdf);
         Say(QStringLiteral("A pénztárjelentés PDF-be írva: %1").arg(pdf));
         return true;
     });

@@ -131,6 +131,11 @@ TPeriodDates ClosedPeriodDates(const QString& closingId) {
     return TPeriodDates{HasRows(&previous) ? previous.Value(QStringLiteral("KELT")).toDateTime() : end, end};
 }
 
+QString PeriodVouchersSql(const QString& code, const QString& closingId) {
+    return QStringLiteral("SELECT * FROM TBPENZTARFEJ WHERE DEV=") + Quote(code) + QStringLiteral(" AND ") +
+           PeriodFilter(closingId) + QStringLiteral(" ORDER BY SORSZ");
+}
+
 void LoadPeriodVouchers(TMemTable& vouchers, const QString& code, const QString& closingId) {
     AddVoucherHeaderFields(vouchers);
     long double runningTotal = PeriodOpeningBalance(code, closingId);
@@ -142,9 +147,7 @@ void LoadPeriodVouchers(TMemTable& vouchers, const QString& code, const QString&
         runningTotal += row.Value(amount).toDouble();
         row.SetValue(balance, double(runningTotal));
     };
-    Helper().LoadIntoTable(QStringLiteral("SELECT * FROM TBPENZTARFEJ WHERE DEV=") + Quote(code) + QStringLiteral(" AND ") +
-                               PeriodFilter(closingId) + QStringLiteral(" ORDER BY SORSZ"),
-                           vouchers);
+    Helper().LoadIntoTable(PeriodVouchersSql(code, closingId), vouchers);
 }
 
 bool BookRecordsReversals() { return dmMain->DatabaseModule().HasTable(QStringLiteral("TBPENZTARSTORNO")); }

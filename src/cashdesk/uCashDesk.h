@@ -51,6 +51,8 @@ struct TPeriodDates {
     QDateTime end;
 };
 TPeriodDates ClosedPeriodDates(const QString& closingId);
+// The vouchers of a period in their order, as every list and report of the period reads them.
+QString PeriodVouchersSql(const QString& code, const QString& closingId);
 // Loads the period's vouchers in number order; each row's GONGYOL is the running balance after it.
 void LoadPeriodVouchers(TMemTable& vouchers, const QString& code, const QString& closingId);
 

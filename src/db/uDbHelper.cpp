@@ -85,6 +85,14 @@ std::unique_ptr<TDbQuery> TDbHelper::OpenQuery(const QString& sql) {
     }
 }
 
+std::unique_ptr<TDbQuery> TDbHelper::OpenSnapshotQuery(const QString& sql) {
+    auto transaction = std::make_unique<TFbTransaction>(m_source.Connection(), TTransactionKind::Snapshot);
+    auto statement = std::make_unique<TFbStatement>(m_source.Connection(), sql);
+    transaction->Start();
+    statement->Open(*transaction);
+    return std::make_unique<TDbQuery>(std::move(transaction), std::move(statement));
+}
+
 void TDbHelper::CloseQuery(std::unique_ptr<TDbQuery>& query) {
     if (!query) return;
     const std::unique_ptr<TDbQuery> closing = std::move(query);

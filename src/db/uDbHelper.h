@@ -25,6 +25,9 @@ public:
     // The query opened in a transaction of its own, before its first row.
     std::unique_ptr<TDbQuery> OpenQuery(const QString& sql);
     void CloseQuery(std::unique_ptr<TDbQuery>& query);
+    // The query opened in a snapshot of its own, so reading its rows again sees the same rows; a
+    // failure is passed on (EDbError).
+    std::unique_ptr<TDbQuery> OpenSnapshotQuery(const QString& sql);
     void LoadIntoTable(const QString& sql, TMemTable& table);
     // Reads the rest of an open query into a table (memory table load), positioned on its first row.
     void FillTable(TDbQuery& query, TMemTable& table);

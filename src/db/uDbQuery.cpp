@@ -12,6 +12,11 @@ void TDbQuery::Finish() {
     m_transaction->Commit();
 }
 
+void TDbQuery::Reopen() {
+    m_statement->Close();
+    m_statement->Open(*m_transaction);
+}
+
 TFieldKind FieldKindOf(TColumnKind kind) {
     switch (kind) {
     case TColumnKind::Integer:

@@ -19,6 +19,8 @@ public:
     const QVariant& Value(int column) const { return m_statement->Value(column); }
     // Commits the query's transaction if it still runs.
     void Finish();
+    // Runs the query again in the same transaction, before its first row.
+    void Reopen();
 
     bool showedBusy = false;
 

@@ -8,10 +8,12 @@
 
 #include <QFile>
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextLayout>
 
@@ -30,10 +32,12 @@ double ToDots(double mm, double dotsPerInch) { return mm / kMmPerInch * dotsPerI
 // The row a band is printed for: the master set's row, the page and the running line number.
 struct TPrintContext {
     const TReportDataSets* dataSets = nullptr;
+    const std::map<QString, double>* fedSums = nullptr; // "SET.FIELD" of a fed set to its sum
     QString masterSet;
     int masterRow = -1;
     int page = 0;
     int line = 0;
+    QString totalPages = kTotalPages;
 };
 
 const QImage& MeasuringDevice() {
@@ -66,6 +70,36 @@ double TextHeight(const QString& text, const TReportFont& font, double width) {
     return height / kMeasureDpi * kMmPerInch;
 }
 
+struct TTextKey {
+    QString text;
+    double points;
+    bool bold;
+    bool italic;
+    double width;
+    bool operator==(const TTextKey&) const = default;
+};
+
+size_t qHash(const TTextKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.text, key.points, key.bold, key.italic, key.width);
+}
+
+// A long report measures the same names and captions over and over: each text is measured once per
+// font and width. Emptied when full, so memory stays bounded whatever the report's length.
+class TTextHeights {
+public:
+    double Height(const QString& text, const TReportFont& font, double width) {
+        const TTextKey key{text, font.points, font.bold, font.italic, width};
+        const auto found = m_heights.constFind(key);
+        if (found != m_heights.cend()) return *found;
+        if (m_heights.size() >= kMaxRemembered) m_heights.clear();
+        return *m_heights.insert(key, TextHeight(text, font, width));
+    }
+
+private:
+    static constexpr qsizetype kMaxRemembered = 20000;
+    QHash<TTextKey, double> m_heights;
+};
+
 QString FormatValue(const TMemTable& table, int field, const QVariant& value, TReportFormat format) {
     if (!value.isValid()) return QString();
     switch (format) {
@@ -93,13 +127,19 @@ bool FindField(const TPrintContext& context, const QString& reference, const TMe
     return field >= 0;
 }
 
+double SumOfRows(const TMemTable& table, int field) {
+    double sum = 0;
+    // The printed amounts are whole cents, so is their printed sum.
+    for (int row = 0; row < table.RowCount(); ++row) sum += RoundToCents(table.RowValue(row, field).toDouble());
+    return sum;
+}
+
 QString SumOf(const TPrintContext& context, const QString& reference, TReportFormat format) {
     const TMemTable* table = nullptr;
     int field = -1;
     if (!FindField(context, reference, table, field)) return QString();
-    double sum = 0;
-    // The printed amounts are whole cents, so is their printed sum.
-    for (int row = 0; row < table->RowCount(); ++row) sum += RoundToCents(table->RowValue(row, field).toDouble());
+    const auto fed = context.fedSums->find(reference);
+    const double sum = fed != context.fedSums->end() ? fed->second : SumOfRows(*table, field);
     return format == TReportFormat::Money ? FormatMoney(sum) : QString::number(sum, 'g', 15);
 }
 
@@ -115,7 +155,7 @@ QString FieldText(const TPrintContext& context, const QString& reference, TRepor
 
 QString TokenText(const TPrintContext& context, const QString& token, TReportFormat format) {
     if (token == QLatin1String("PAGE#")) return QString::number(context.page);
-    if (token == QLatin1String("TOTALPAGES#")) return kTotalPages; // known once every page is laid out
+    if (token == QLatin1String("TOTALPAGES#")) return context.totalPages;
     if (token == QLatin1String("LINE#")) return QString::number(context.line);
     if (token == QLatin1String("DATE")) return Today().toString(QStringLiteral("yyyy.MM.dd."));
     if (token.startsWith(QLatin1String("SUM(")) && token.endsWith(QLatin1Char(')')))
@@ -139,25 +179,70 @@ QString Evaluate(const TPrintContext& context, const QString& text, TReportForma
     return result;
 }
 
+void ForEachText(const TReportDefinition& definition, const std::function<void(const QString&)>& visit) {
+    for (const TReportBand& band : definition.bands) {
+        for (const TReportText& text : band.texts) visit(text.text);
+        for (const TReportRichText& rich : band.richTexts)
+            for (const TReportParagraph& paragraph : rich.paragraphs) visit(paragraph.text);
+    }
+}
+
+bool AsksForTotalPages(const TReportDefinition& definition) {
+    bool asks = false;
+    ForEachText(definition, [&asks](const QString& text) { asks = asks || text.contains(kTotalPages); });
+    return asks;
+}
+
+// The sums the texts ask for over fed sets, each taken over all batches before the layout starts,
+// so no feed goes back to its start while its master band prints.
+std::map<QString, double> FedSums(const TReportDefinition& definition, const TReportDataSets& dataSets,
+                                  const TReportFeeds& feeds) {
+    static const QRegularExpression sumToken(QStringLiteral("\\[SUM\\(([^.\\]]+)\\.([^)\\]]+)\\)\\]"));
+    std::map<QString, double> sums;
+    ForEachText(definition, [&](const QString& text) {
+        for (const QRegularExpressionMatch& match : sumToken.globalMatch(text)) {
+            const QString set = match.captured(1);
+            const auto feed = feeds.find(set);
+            const auto table = dataSets.find(set);
+            if (feed == feeds.end() || table == dataSets.end() || !table->second) continue;
+            const int field = table->second->FindField(match.captured(2));
+            const QString reference = set + QLatin1Char('.') + match.captured(2);
+            if (field < 0 || sums.count(reference)) continue;
+            double sum = 0;
+            feed->second.restart();
+            while (feed->second.next()) sum += SumOfRows(*table->second, field);
+            sums[reference] = sum;
+        }
+    });
+    return sums;
+}
+
+// What the passes over one report share.
+struct TLayoutMemo {
+    std::map<QString, double> fedSums;
+    TTextHeights heights;
+};
+
 class TLayout {
 public:
-    TLayout(const TReportDefinition& definition, const TReportDataSets& dataSets) : m_definition(definition) {
+    TLayout(const TReportDefinition& definition, const TReportDataSets& dataSets, const TReportFeeds& feeds,
+            TLayoutMemo& memo)
+        : m_definition(definition), m_feeds(feeds), m_heights(memo.heights) {
         m_context.dataSets = &dataSets;
+        m_context.fedSums = &memo.fedSums;
     }
 
-    TPreparedReport Run() {
-        m_report.pageWidth = m_definition.pageWidth;
-        m_report.pageHeight = m_definition.pageHeight;
+    // Lays out every page and hands each to the sink; without a sink only counts them.
+    int Run(const TPageSink* sink, const QString& totalPages) {
+        m_sink = sink;
+        m_context.totalPages = totalPages;
         StartPage();
         for (const TReportBand& band : m_definition.bands) {
             if (band.kind == TBandKind::Master) PrintMaster(band);
             if (band.kind == TBandKind::Summary) PrintBand(band);
         }
         FinishPage();
-        for (TPreparedPage& page : m_report.pages)
-            for (TPlacedItem& item : page.items)
-                item.text.replace(kTotalPages, QString::number(m_report.PageCount()));
-        return std::move(m_report);
+        return m_context.page;
     }
 
 private:
@@ -173,8 +258,8 @@ private:
     }
 
     void StartPage() {
-        m_report.pages.emplace_back();
-        m_context.page = m_report.PageCount();
+        m_page.items.clear();
+        ++m_context.page;
         m_top = m_definition.marginTop;
         if (const TReportBand* header = Find(TBandKind::PageHeader)) {
             Place(*header, header->height);
@@ -188,19 +273,31 @@ private:
             m_top = FooterTop();
             Place(*footer, footer->height);
         }
+        if (m_sink) (*m_sink)(m_page);
     }
 
     void PrintMaster(const TReportBand& band) {
         const TMemTable* table = DataSet(m_context, band.dataSet);
         if (!table) return;
         m_context.masterSet = band.dataSet;
-        for (int row = 0; row < table->RowCount(); ++row) {
-            m_context.masterRow = row;
-            m_context.line = row + 1;
-            PrintBand(band);
+        m_context.line = 0;
+        const auto feed = m_feeds.find(band.dataSet);
+        if (feed == m_feeds.end()) {
+            PrintRows(band, *table);
+        } else {
+            feed->second.restart();
+            while (feed->second.next()) PrintRows(band, *table);
         }
         m_context.masterSet.clear();
         m_context.masterRow = -1;
+    }
+
+    void PrintRows(const TReportBand& band, const TMemTable& table) {
+        for (int row = 0; row < table.RowCount(); ++row) {
+            m_context.masterRow = row;
+            ++m_context.line;
+            PrintBand(band);
+        }
     }
 
     // A band goes to a new page when it does not fit below what the page already holds; one taller
@@ -221,7 +318,7 @@ private:
         for (const TReportText& text : band.texts) {
             if (!text.grows) continue;
             const QString shown = Evaluate(m_context, text.text, text.format);
-            height = std::max(height, text.box.top() + TextHeight(shown, text.font, text.box.width()));
+            height = std::max(height, text.box.top() + m_heights.Height(shown, text.font, text.box.width()));
         }
         return height;
     }
@@ -231,10 +328,12 @@ private:
         if (box.top() >= bandHeight && kind != TPlacedKind::Line && kind != TPlacedKind::DottedLine) return;
         if (box.bottom() > bandHeight && kind == TPlacedKind::Text) box.setBottom(bandHeight);
         box.translate(m_definition.marginLeft, m_top);
-        m_report.pages.back().items.push_back(TPlacedItem{kind, box, text, font, align});
+        m_page.items.push_back(TPlacedItem{kind, box, text, font, align});
     }
 
+    // Counting pages places nothing.
     void Place(const TReportBand& band, double height) {
+        if (!m_sink) return;
         for (const TReportFrame& frame : band.frames) {
             QRectF box = frame.box;
             if (frame.spansBand || box.bottom() > height) box.setBottom(height);
@@ -249,7 +348,7 @@ private:
         for (const TReportText& text : band.texts) {
             const QString shown = Evaluate(m_context, text.text, text.format);
             QRectF box = text.box;
-            if (text.grows) box.setHeight(std::max(box.height(), TextHeight(shown, text.font, box.width())));
+            if (text.grows) box.setHeight(std::max(box.height(), m_heights.Height(shown, text.font, box.width())));
             Add(TPlacedKind::Text, box, height, shown, text.font, text.align);
         }
         for (const TReportRichText& rich : band.richTexts) PlaceParagraphs(rich, height);
@@ -259,7 +358,7 @@ private:
         double top = rich.box.top();
         for (const TReportParagraph& paragraph : rich.paragraphs) {
             const QString shown = Evaluate(m_context, paragraph.text);
-            const double height = TextHeight(shown.isEmpty() ? QStringLiteral(" ") : shown, paragraph.font, rich.box.width());
+            const double height = m_heights.Height(shown.isEmpty() ? QStringLiteral(" ") : shown, paragraph.font, rich.box.width());
             if (top + height > rich.box.bottom() + 0.01) break; // the box holds what fits
             Add(TPlacedKind::Text, QRectF(rich.box.left(), top, rich.box.width(), height), bandHeight, shown,
                 paragraph.font);
@@ -268,8 +367,11 @@ private:
     }
 
     const TReportDefinition& m_definition;
+    const TReportFeeds& m_feeds;
+    TTextHeights& m_heights;
+    const TPageSink* m_sink = nullptr;
     TPrintContext m_context;
-    TPreparedReport m_report;
+    TPreparedPage m_page;
     double m_top = 0;
     double m_bodyTop = 0;
 };
@@ -340,7 +442,25 @@ int TPreparedReport::Occurrences(const QString& text) const {
 }
 
 TPreparedReport PrepareReport(const TReportDefinition& definition, const TReportDataSets& dataSets) {
-    return TLayout(definition, dataSets).Run();
+    TPreparedReport report;
+    report.pageWidth = definition.pageWidth;
+    report.pageHeight = definition.pageHeight;
+    const TPageSink keep = [&report](const TPreparedPage& page) { report.pages.push_back(page); };
+    TLayoutMemo memo;
+    // The page count is known once every page is laid out.
+    const QString total = QString::number(TLayout(definition, dataSets, {}, memo).Run(&keep, kTotalPages));
+    for (TPreparedPage& page : report.pages)
+        for (TPlacedItem& item : page.items) item.text.replace(kTotalPages, total);
+    return report;
+}
+
+int PrepareReportPages(const TReportDefinition& definition, const TReportDataSets& dataSets, const TPageSink& sink,
+                       const TReportFeeds& feeds) {
+    TLayoutMemo memo{FedSums(definition, dataSets, feeds), {}};
+    const QString total = AsksForTotalPages(definition)
+                              ? QString::number(TLayout(definition, dataSets, feeds, memo).Run(nullptr, QString()))
+                              : QString();
+    return TLayout(definition, dataSets, feeds, memo).Run(&sink, total);
 }
 
 void PaintPage(const TPreparedPage& page, QPainter& painter, double dotsPerInch) {
@@ -383,23 +503,39 @@ void PaintReport(const TPreparedReport& report, QPagedPaintDevice& device, QPain
     }
 }
 
+TReportPdfFile::TReportPdfFile(const QString& path, const QString& title, const QString& creator)
+    : m_path(path), m_file(std::make_unique<QSaveFile>(path)) {
+    OpenForSaving(*m_file);
+    m_writer = std::make_unique<QPdfWriter>(m_file.get());
+    m_writer->setPageSize(QPageSize(QPageSize::A4));
+    m_writer->setPageMargins(QMarginsF(0, 0, 0, 0));
+    m_writer->setResolution(int(kMeasureDpi));
+    m_writer->setTitle(title);
+    m_writer->setCreator(creator);
+    m_painter = std::make_unique<QPainter>();
+    if (!m_painter->begin(m_writer.get())) throw EError(QStringLiteral("A PDF-fájl nem írható: %1").arg(path));
+}
+
+// The painter ends before its writer, the writer before its file; an uncommitted file is discarded.
+TReportPdfFile::~TReportPdfFile() = default;
+
+void TReportPdfFile::AddPage(const TPreparedPage& page) {
+    if (m_started && !m_writer->newPage()) throw EError(QStringLiteral("A PDF-fájl nem írható: %1").arg(m_path));
+    m_started = true;
+    PaintPage(page, *m_painter, m_writer->logicalDpiX());
+}
+
+void TReportPdfFile::Commit() {
+    if (!m_painter->end()) throw EError(QStringLiteral("A PDF-fájl nem írható: %1").arg(m_path));
+    m_painter.reset();
+    m_writer.reset();
+    CommitSaved(*m_file);
+}
+
 void WriteReportPdf(const TPreparedReport& report, const QString& path, const QString& title, const QString& creator) {
-    // Written into a temporary file beside the target, which takes its place only when complete.
-    QSaveFile file(path);
-    OpenForSaving(file);
-    {
-        QPdfWriter writer(&file);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        writer.setResolution(int(kMeasureDpi));
-        writer.setTitle(title);
-        writer.setCreator(creator);
-        QPainter painter;
-        if (!painter.begin(&writer)) throw EError(QStringLiteral("A PDF-fájl nem írható: %1").arg(path));
-        PaintReport(report, writer, painter);
-        if (!painter.end()) throw EError(QStringLiteral("A PDF-fájl nem írható: %1").arg(path));
-    }
-    CommitSaved(file);
+    TReportPdfFile file(path, title, creator);
+    for (const TPreparedPage& page : report.pages) file.AddPage(page);
+    file.Commit();
 }
 
 QImage RenderReportPage(const TPreparedReport& report, int page, double dotsPerInch) {

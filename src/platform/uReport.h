@@ -14,13 +14,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 class QFont;
 class QImage;
 class QPagedPaintDevice;
 class QPainter;
+class QPdfWriter;
+class QSaveFile;
 class TMemTable;
 
 // The layouts name "Arial"; it resolves to a metric-compatible free font so text wraps the same on
@@ -112,6 +116,15 @@ struct TReportDefinition {
 
 using TReportDataSets = std::map<QString, const TMemTable*>;
 
+// A master set too long to hold at once comes into its table a batch at a time: `restart` goes back
+// before the first batch, `next` loads the following one and leaves the table on its last row, or
+// answers false when no rows are left (the table then keeps the last batch).
+struct TReportFeed {
+    std::function<void()> restart;
+    std::function<bool()> next;
+};
+using TReportFeeds = std::map<QString, TReportFeed>;
+
 enum class TPlacedKind { Text, Line, DottedLine, Frame };
 
 struct TPlacedItem {
@@ -141,11 +154,41 @@ struct TPreparedReport {
 // Lays the definition out over the data sets. A band taller than a page's free height is cut to it.
 TPreparedReport PrepareReport(const TReportDefinition& definition, const TReportDataSets& dataSets);
 
+// Receives each page as soon as it is laid out.
+using TPageSink = std::function<void(const TPreparedPage& page)>;
+
+// Lays the definition out page by page, each page handed to the sink and then dropped, so a report
+// of any length holds one page at a time. When a text asks for [TOTALPAGES#], a first pass counts
+// the pages without placing anything. Returns the page count.
+int PrepareReportPages(const TReportDefinition& definition, const TReportDataSets& dataSets, const TPageSink& sink,
+                       const TReportFeeds& feeds = {});
+
 // Paints one prepared page on a painter whose device has the given resolution (dots per inch).
 void PaintPage(const TPreparedPage& page, QPainter& painter, double dotsPerInch);
 // Paints every page on a paged device (a printer or a PDF writer), a new page between them.
 void PaintReport(const TPreparedReport& report, QPagedPaintDevice& device, QPainter& painter);
 // Writes the pages as a PDF file with the document's title and creator; throws EError on failure.
 void WriteReportPdf(const TPreparedReport& report, const QString& path, const QString& title, const QString& creator);
+// A PDF file written page by page into a temporary file beside the target, which takes the target's
+// place only in Commit: a file given up on (an exception on the way) leaves the target as it was.
+// Throws EError naming the file when it cannot be written.
+class TReportPdfFile {
+public:
+    TReportPdfFile(const QString& path, const QString& title, const QString& creator);
+    ~TReportPdfFile();
+    TReportPdfFile(const TReportPdfFile&) = delete;
+    TReportPdfFile& operator=(const TReportPdfFile&) = delete;
+
+    void AddPage(const TPreparedPage& page);
+    void Commit();
+
+private:
+    QString m_path;
+    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<QPdfWriter> m_writer;
+    std::unique_ptr<QPainter> m_painter;
+    bool m_started = false;
+};
+
 // One page as a picture at the given resolution.
 QImage RenderReportPage(const TPreparedReport& report, int page, double dotsPerInch);

@@ -6,6 +6,7 @@
 #include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
 #include "db/uToolDb.h"
+#include "platform/uReport.h"
 #include "toolkit/uToolDate.h"
 #include "toolkit/uToolString.h"
 
@@ -28,6 +29,56 @@ QString OpenPeriodText(const QString& cashDesk) {
     return QStringLiteral("nyitott időszak ") + FormatShortDate(latest.Value(QStringLiteral("KELT")).toDateTime()) +
            QStringLiteral("-");
 }
+
+// The period's vouchers come into the report's list a batch at a time, each with its running
+// balance. One snapshot serves every pass over them, so each pass sees the same rows.
+class TVoucherBatches {
+public:
+    TVoucherBatches(TRepPenztarJelentes& report, const QString& cashDesk, const QString& closingId)
+        : m_report(report),
+          m_query(dmMain->DatabaseModule().GetDbHelper().OpenSnapshotQuery(PeriodVouchersSql(cashDesk, closingId))) {}
+
+    TReportFeed Feed() {
+        return TReportFeed{[this] { Restart(); }, [this] { return Next(); }};
+    }
+
+private:
+    static constexpr int kBatchRows = 1000;
+
+    void Restart() {
+        if (m_read) m_query->Reopen(); // a fresh query is read as it is
+        m_read = false;
+        m_ended = false;
+        m_report.FF.Close();
+        m_report.FF.Open();
+        m_balance = m_report.OpeningBalance();
+    }
+
+    // The engine refuses a fetch past the last row: the end is remembered.
+    bool Fetch() {
+        m_ended = m_ended || !m_query->Next();
+        return !m_ended;
+    }
+
+    bool Next() {
+        m_read = true;
+        if (!Fetch()) return false;
+        TMemTable& list = m_report.FF;
+        list.Close();
+        list.Open();
+        TTableFiller filler(*m_query, list);
+        filler.AddCurrentRow();
+        for (int row = 1; row < kBatchRows && Fetch(); ++row) filler.AddCurrentRow();
+        m_balance = m_report.AddRunningBalances(m_balance);
+        return true;
+    }
+
+    TRepPenztarJelentes& m_report;
+    std::unique_ptr<TDbQuery> m_query;
+    bool m_read = false;
+    bool m_ended = false;
+    double m_balance = 0;
+};
 
 } // namespace
 
@@ -142,7 +193,14 @@ void TRepPenztarJelentes::LoadVouchers(const TMemTable& vouchers) {
     FF.Close();
     FF.Open();
     CopyTableRows(vouchers, FF);
-    double balance = MM.Active() && !MM.IsEmpty() ? MM.Value(QStringLiteral("NYITOEGYENLEG")).toDouble() : 0;
+    AddRunningBalances(OpeningBalance());
+}
+
+double TRepPenztarJelentes::OpeningBalance() const {
+    return MM.Active() && !MM.IsEmpty() ? MM.Value(QStringLiteral("NYITOEGYENLEG")).toDouble() : 0;
+}
+
+double TRepPenztarJelentes::AddRunningBalances(double balance) {
     const int amount = FF.FindField(QStringLiteral("RBRUTTO"));
     const int running = FF.FindField(QStringLiteral("GONGYOL"));
     for (FF.First(); !FF.Eof(); FF.Next()) {
@@ -152,6 +210,7 @@ void TRepPenztarJelentes::LoadVouchers(const TMemTable& vouchers) {
         FF.Post();
     }
     FF.Last();
+    return balance;
 }
 
 TReportDataSets TRepPenztarJelentes::DataSets() {
@@ -167,6 +226,17 @@ void TRepPenztarJelentes::PrintCashReport(const TMemTable& vouchers, const QStri
     report.LoadVouchers(vouchers);
     report.LoadDenominationCount(closingId);
     report.PrintReport(QString(), 0, QStringLiteral("Screen"));
+}
+
+void TRepPenztarJelentes::WritePeriodPdf(const QString& cashDesk, const QString& closingId, const QString& path) {
+    TRepPenztarJelentes report;
+    report.LoadCashHeader(closingId, cashDesk);
+    report.LoadDenominationCount(closingId);
+    TVoucherBatches vouchers(report, cashDesk, closingId);
+    TReportPdfFile file(path, report.PdfTitle, report.PdfCreator);
+    PrepareReportPages(report.Riport, report.DataSets(), [&file](const TPreparedPage& page) { file.AddPage(page); },
+                       {{QStringLiteral("PenztarBiz"), vouchers.Feed()}});
+    file.Commit();
 }
 
 void ShowPeriodCashReport(const QString& cashDesk, const QString& closingId) {

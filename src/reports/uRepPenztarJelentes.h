@@ -11,10 +11,18 @@ public:
 
     // Shows the report of the listed vouchers of a period (closing key, empty for the open one).
     static void PrintCashReport(const TMemTable& vouchers, const QString& closingId, const QString& cashDesk);
+    // Writes the report of a period straight from the book into a PDF file, the vouchers read a
+    // batch at a time and the pages painted one at a time, so a period of any length takes the
+    // memory of a few pages. Throws EError; the target is then left as it was.
+    static void WritePeriodPdf(const QString& cashDesk, const QString& closingId, const QString& path);
     void LoadCashHeader(const QString& closingId, const QString& cashDesk);
     // Takes the vouchers in their order; the running balances are counted again from the opening
     // balance in whole cents, so the report adds up whatever the list held.
     void LoadVouchers(const TMemTable& vouchers);
+    // Gives the listed vouchers their running balances from the balance before the first; returns
+    // the balance after the last, on which the list is left.
+    double AddRunningBalances(double balance);
+    double OpeningBalance() const;
     // The denomination count stored with the period's closing, printed after the summary: a title
     // row, the counted rows and their total; nothing when none was stored.
     void LoadDenominationCount(const QString& closingId);

@@ -25,8 +25,52 @@ protected:
         return output.passes.back().pages;
     }
     static bool Has(const TPreparedReport& report, const QString& text) { return report.Occurrences(text) > 0; }
+    // Open receipts and payments of the desk written straight into the book, numbered on from 1.
+    void ManyVouchers(const QString& desk, int count) {
+        program.Module().Connection().ExecuteImmediate(
+            QString("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %2) DO BEGIN "
+                    "INSERT INTO TBPENZTARFEJ (PFID,DEV,SORSZ,MSORSZ,IRANY,KELT,PID,PNEVE1,BRUTTO,RBRUTTO,AKOD) VALUES ("
+                    "'G' || LPAD(:I, 13, '0'), '%1', :I, '%1/' || :I, MOD(:I, 2), TIMESTAMP '2009-05-10 10:00:00', "
+                    "'P*************', 'Ügyfél ' || MOD(:I, 37) || IIF(MOD(:I, 50) = 0, ' Kereskedelmi és Szolgáltató "
+                    "Korlátolt Felelősségű Társaság', ''), :I + 0.25, IIF(MOD(:I, 2) = 0, :I + 0.25, -:I - 0.25), 4); "
+                    "I = I + 1; END END")
+                .arg(desk)
+                .arg(count));
+    }
+    // The text of each page of a PDF file, as pdftotext reads it.
+    static QStringList PdfPages(const QString& path) {
+        QProcess text;
+        text.start("pdftotext", {"-layout", path, "-"});
+        if (!text.waitForFinished() || text.exitCode() != 0) throw std::runtime_error("pdftotext failed on " + path.toStdString());
+        QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split('\f');
+        if (!pages.isEmpty() && pages.back().trimmed().isEmpty()) pages.removeLast();
+        return pages;
+    }
     TRecordingOutput output;
 };
+
+// Written straight from the book a batch of vouchers and a page at a time, the report reads as the
+// one shown in the preview: every page, the running balances across batches, the page count on each.
+TEST_F(CashReportTest, TheReportWrittenFromTheBookReadsAsTheShownOne) {
+    PinDay(QDate(2009, 3, 31));
+    ASSERT_TRUE(Open("HUF", 500));
+    PinDay(QDate(2009, 5, 10));
+    ManyVouchers("HUF", 2100);
+    QTemporaryDir folder;
+    WriteReportPdf(Shown(QString()), folder.filePath("shown.pdf"), "Pénztárjelentés", "Pelbanor");
+    TRepPenztarJelentes::WritePeriodPdf("HUF", QString(), folder.filePath("streamed.pdf"));
+    const QStringList shown = PdfPages(folder.filePath("shown.pdf"));
+    const QStringList streamed = PdfPages(folder.filePath("streamed.pdf"));
+    ASSERT_GT(shown.size(), 40);
+    ASSERT_EQ(streamed.size(), shown.size());
+    for (qsizetype page = 0; page < streamed.size(); ++page) {
+        EXPECT_EQ(streamed[page], shown[page]) << "page " << page + 1;
+        EXPECT_TRUE(streamed[page].contains(QString("Oldal: %1 / %2").arg(page + 1).arg(shown.size()))) << page + 1;
+    }
+    // 500 opening, then +2, -1 ... over 2,100 vouchers: 1,050 pairs of +1.
+    EXPECT_TRUE(streamed.back().simplified().contains(QString::fromUtf8("Egyenleg: 1 550,00"))) << streamed.back().toStdString();
+}
+
 
 TEST_F(CashReportTest, TheOpenPeriodStartsFromTheLatestClosing) {
     PinDay(QDate(2009, 3, 31));
