@@ -72,7 +72,7 @@ TFrmPreview::TFrmPreview(const TPreparedReport& pages, const TExportInfo& info, 
     Lap = new TPreviewPage();
     LapTerulet->setWidget(Lap);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({200, 800});
+    splitter->setSizes({260, 800});
     BuildToolbar();
     connect(Vazlat, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* entry) { GoToOutline(entry); });
     connect(Vazlat, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* entry) { GoToOutline(entry); });
@@ -235,6 +235,9 @@ void TFrmPreview::ShowPage(int page) {
         const QSignalBlocker quiet(eOldal);
         eOldal->setValue(page + 1);
     }
+    // The outline follows the page unless it already stands on an entry of it.
+    const QTreeWidgetItem* current = Vazlat->currentItem();
+    if (!current || current->data(0, kPageRole).toInt() != page) Vazlat->setCurrentItem(Vazlat->topLevelItem(page));
     for (QAction* action : m_backward) action->setEnabled(page > 0);
     for (QAction* action : m_forward) action->setEnabled(page + 1 < m_pages.PageCount());
     if (turned) LapTerulet->verticalScrollBar()->setValue(0);
