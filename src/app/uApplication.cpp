@@ -1,5 +1,6 @@
 #include "app/uApplication.h"
 
+#include "app/uMessageBoxes.h"
 #include "app/uToolMessage.h"
 
 #include <QHash>
@@ -37,6 +38,7 @@ TPelbanorApplication::TPelbanorApplication(int& argc, char** argv) : QApplicatio
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(translator);
     installTranslator(new TMissingQtTexts(this));
+    InstallMessageBoxes();
 }
 
 bool TPelbanorApplication::notify(QObject* receiver, QEvent* event) {

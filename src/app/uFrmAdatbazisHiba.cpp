@@ -1,6 +1,7 @@
 #include "app/uFrmAdatbazisHiba.h"
 
 #include "app/uToolIni.h"
+#include "app/uMessageBoxes.h"
 #include "app/uToolMessage.h"
 #include "app/uToolWorking.h"
 #include "db/uDbSchema.h"

@@ -5,6 +5,7 @@
 #include "app/uFrmBejelentkezes.h"
 #include "app/uFrmSettings.h"
 #include "app/uFrmSplash.h"
+#include "app/uMessageBoxes.h"
 #include "app/uToolMessage.h"
 #include "app/uToolPath.h"
 #include "app/uToolSignals.h"

@@ -2,15 +2,12 @@
 
 #include "toolkit/uToolErrors.h"
 
-#include <QMainWindow>
-#include <QMessageBox>
-#include <QPointer>
-#include <QPushButton>
-#include <QStatusBar>
+#include <cstdio>
 
 namespace {
 TMessageResponder g_responder;
-QPointer<QWidget> g_mainWindow;
+TMessageResponder g_boxes;
+std::function<void(const QString&)> g_statusMessage;
 
 QString LineBreaks(QString text) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -18,75 +15,25 @@ QString LineBreaks(QString text) {
     return text;
 }
 
-QMessageBox::StandardButton Preselected(int kind) {
-    switch (kind) {
-    case kAnswerNoPreselected:
-    case kAnswerYesNoCancelNoPreselected:
-        return QMessageBox::No;
-    case kAnswerCancelPreselected:
-        return QMessageBox::Cancel;
-    default:
-        return QMessageBox::Yes;
-    }
-}
-
-void AddHungarianButton(QMessageBox* box, QMessageBox::StandardButton which, const QString& text) {
-    box->addButton(which)->setText(text);
-}
-
-int AnswerOf(int clicked) {
-    switch (clicked) {
-    case QMessageBox::Yes:
-        return AnswerYes;
-    case QMessageBox::No:
-        return AnswerNo;
-    case QMessageBox::Ok:
-        return AnswerOk;
-    default:
-        return AnswerCancel;
-    }
-}
-
-int ShowRealBox(const TMessageRequest& request) {
-    QMessageBox* box = BuildMessageBox(request);
-    const int clicked = box->exec();
-    delete box;
-    return AnswerOf(clicked);
+// Without a window nobody can answer: the text goes to stderr and a question is declined.
+int Windowless(const TMessageRequest& request) {
+    std::fprintf(stderr, "%s: %s\n", qUtf8Printable(request.caption), qUtf8Printable(request.text));
+    if (request.kind != TMessageKind::Question) return AnswerOk;
+    return request.questionKind >= kAnswerYesNoCancel ? AnswerCancel : AnswerNo;
 }
 
 int Ask(TMessageKind kind, const QString& caption, const QString& text, int questionKind, QWidget* owner) {
-    const TMessageRequest request{kind, caption, LineBreaks(text), questionKind, owner ? owner : g_mainWindow.data()};
-    return g_responder ? g_responder(request) : ShowRealBox(request);
+    const TMessageRequest request{kind, caption, LineBreaks(text), questionKind, owner};
+    if (g_responder) return g_responder(request);
+    return g_boxes ? g_boxes(request) : Windowless(request);
 }
 } // namespace
 
 void SetMessageResponder(TMessageResponder responder) { g_responder = std::move(responder); }
 
-void SetMessageMainWindow(QWidget* window) { g_mainWindow = window; }
+void SetMessageBoxes(TMessageResponder boxes) { g_boxes = std::move(boxes); }
 
-QWidget* MessageMainWindow() { return g_mainWindow.data(); }
-
-QMessageBox* BuildMessageBox(const TMessageRequest& request) {
-    auto* box = new QMessageBox(request.owner);
-    box->setWindowTitle(request.caption);
-    box->setText(request.text);
-    box->setWindowModality(Qt::ApplicationModal);
-    box->setWindowFlag(Qt::WindowStaysOnTopHint);
-    if (request.kind != TMessageKind::Question) {
-        box->setIcon(request.kind == TMessageKind::Error ? QMessageBox::Critical : QMessageBox::Information);
-        AddHungarianButton(box, QMessageBox::Ok, QStringLiteral("OK"));
-        return box;
-    }
-    box->setIcon(QMessageBox::Question);
-    AddHungarianButton(box, QMessageBox::Yes, QStringLiteral("Igen"));
-    AddHungarianButton(box, QMessageBox::No, QStringLiteral("Nem"));
-    if (request.questionKind >= kAnswerYesNoCancel) {
-        AddHungarianButton(box, QMessageBox::Cancel, QStringLiteral("Mégse"));
-        box->setEscapeButton(QMessageBox::Cancel);
-    }
-    box->setDefaultButton(Preselected(request.questionKind));
-    return box;
-}
+void SetStatusMessageReceiver(std::function<void(const QString&)> receiver) { g_statusMessage = std::move(receiver); }
 
 int Confirm(const QString& text, int kind, QWidget* owner) {
     return Ask(TMessageKind::Question, QStringLiteral("Megerősítés"), text, kind, owner);
@@ -101,7 +48,7 @@ void ShowInfo(const QString& text, QWidget* owner) {
 }
 
 void ShowStatusMessage(const QString& text) {
-    if (auto* window = qobject_cast<QMainWindow*>(MessageMainWindow())) window->statusBar()->showMessage(text);
+    if (g_statusMessage) g_statusMessage(text);
 }
 
 void RunGuarded(const std::function<void()>& action) {

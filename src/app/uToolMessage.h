@@ -1,11 +1,11 @@
 #pragma once
-// The three message boxes through which the program speaks to the user. All of them go through one
-// replaceable responder, so tests can read the caption and text and choose the answer.
+// The three messages through which the program speaks to the user. Each goes to a responder: the one a
+// test or a command-line job set, else the message boxes the windows installed, else stderr (a
+// question then gets its most cautious answer), so the rules below the windows need no window.
 #include <QString>
 
 #include <functional>
 
-class QMessageBox;
 class QWidget;
 
 enum TAnswer { AnswerYes = 6, AnswerNo = 7, AnswerCancel = 2, AnswerOk = 1 };
@@ -31,20 +31,18 @@ struct TMessageRequest {
 
 using TMessageResponder = std::function<int(const TMessageRequest&)>;
 
-// An empty responder restores the real message boxes.
+// An empty responder hands the messages back to the message boxes.
 void SetMessageResponder(TMessageResponder responder);
-// The program's main window: it owns a box when the caller names none, and the modal windows.
-void SetMessageMainWindow(QWidget* window);
-QWidget* MessageMainWindow();
+// How the program shows a message when no responder takes it (the windows' message boxes).
+void SetMessageBoxes(TMessageResponder boxes);
+// Where the status messages go (the main window's status bar).
+void SetStatusMessageReceiver(std::function<void(const QString&)> receiver);
 
 int Confirm(const QString& text, int kind = 0, QWidget* owner = nullptr);
 void ShowError(const QString& text, QWidget* owner = nullptr);
 void ShowInfo(const QString& text, QWidget* owner = nullptr);
 // In the main window's status bar until the next one; nothing without a main window.
 void ShowStatusMessage(const QString& text);
-
-// The real box for a request, not yet shown: Hungarian buttons, preselection, Esc = Cancel where it exists.
-QMessageBox* BuildMessageBox(const TMessageRequest& request);
 
 // The default error handler around every user action: an EError shows its message in the error box,
 // a silent abort shows nothing, any other exception shows what it says.

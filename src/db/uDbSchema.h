@@ -4,9 +4,6 @@
 
 #include <QStringList>
 
-// Statements of a script, split at ";" or at the terminator a SET TERM line names.
-QStringList SplitSqlScript(const QString& script);
-
 // Creates the database (a local file, or server:path) and fills in the schema, the seed rows and
 // the city list. Refuses an existing file; a half-made database is dropped again.
 void CreateDatabase(const QString& connectionString, const TFbLogin& login);

@@ -1,8 +1,7 @@
 #include "db/uDbUpgrade.h"
 
-#include "db/uDbSchema.h"
+#include "db/uSqlScript.h"
 
-#include <QFile>
 #include <QHash>
 #include <QRegularExpression>
 
@@ -15,12 +14,6 @@ struct TUpgradeStep {
     QString name{};
     QString column{};     // ALTER TABLE … ADD column
 };
-
-QString ReadUpgradeScript() {
-    QFile file(QStringLiteral(":/schema/upgrade.sql"));
-    if (!file.open(QIODevice::ReadOnly)) throw EError(QStringLiteral("Hiányzik az adatbázis leírása: upgrade.sql"));
-    return QString::fromUtf8(file.readAll());
-}
 
 TUpgradeStep StepOf(const QString& sql) {
     static const QRegularExpression object(
@@ -45,7 +38,7 @@ TUpgradeStep StepOf(const QString& sql) {
 
 QList<TUpgradeStep> UpgradeSteps() {
     QList<TUpgradeStep> steps;
-    for (const QString& statement : SplitSqlScript(ReadUpgradeScript())) steps << StepOf(statement);
+    for (const QString& statement : SplitSqlScript(ReadSchemaScript(QStringLiteral("upgrade.sql")))) steps << StepOf(statement);
     return steps;
 }
 

@@ -2,7 +2,7 @@
 // The system's XML exchange document of a record set: Root, DATA, TABLE, RECORDS, then one RECORD
 // per record with one element per field and the closing field count ID. Windows-1250, CRLF lines,
 // two blanks of indentation per level.
-#include "db/uExchangeFile.h"
+#include "db/uExchangeData.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,5 +1,6 @@
 #include "framework/uFileDialogs.h"
 
+#include "app/uMessageBoxes.h"
 #include "app/uToolMessage.h"
 
 #include <QFileDialog>

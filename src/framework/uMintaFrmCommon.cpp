@@ -1,5 +1,6 @@
 #include "framework/uMintaFrmCommon.h"
 
+#include "app/uMessageBoxes.h"
 #include "app/uToolMessage.h"
 #include "platform/uDataGrid.h"
 #include "platform/uHelpViewer.h"

@@ -1,3 +1,4 @@
+#include "app/uMessageBoxes.h"
 #include "app/uToolMessage.h"
 #include "support/TMessageRecorder.h"
 
@@ -68,4 +69,16 @@ TEST(Messages, RealBoxEnterTakesThePreselectedButtonAndEscapeIsCancel) {
     EXPECT_EQ(AnswerRealBox(0, Qt::Key_Return), AnswerYes);
     EXPECT_EQ(AnswerRealBox(1, Qt::Key_Return), AnswerNo);
     EXPECT_EQ(AnswerRealBox(2, Qt::Key_Escape), AnswerCancel);
+}
+
+// A program part without windows (a command-line job, a worker) must not be answered "yes" by default.
+TEST(Messages, WithoutMessageBoxesAQuestionIsDeclined) {
+    SetMessageBoxes(nullptr);
+    const struct {
+        int kind;
+        int answer;
+    } cases[] = {{kAnswerYesPreselected, AnswerNo}, {kAnswerNoPreselected, AnswerNo}, {kAnswerYesNoCancel, AnswerCancel}};
+    for (const auto& c : cases) EXPECT_EQ(Confirm("Folytatja?", c.kind), c.answer) << c.kind;
+    ShowError("Rossz");
+    InstallMessageBoxes();
 }

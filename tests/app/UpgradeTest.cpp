@@ -1,7 +1,7 @@
 // A book made before the rules were in the database is brought to the current schema: every row
 // kept, the protection added, and a second run changes nothing.
 #include "app/uAdminJobs.h"
-#include "db/uDbSchema.h"
+#include "db/uSqlScript.h"
 #include "db/uDbUpgrade.h"
 #include "support/TBookRows.h"
 #include "support/TTestDatabase.h"

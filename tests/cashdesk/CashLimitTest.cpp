@@ -1,4 +1,5 @@
 #include "CashDeskTestSupport.h"
+#include "app/uMessageBoxes.h"
 #include "app/uToolIni.h"
 #include "cashdesk/uCashDesk.h"
 #include "cashdesk/uCashLimit.h"

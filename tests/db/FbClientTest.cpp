@@ -1,6 +1,7 @@
 #include "db/uDbSchema.h"
 #include "db/uFbClient.h"
 #include "db/uSqlParams.h"
+#include "db/uSqlScript.h"
 #include "support/TTestDatabase.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,7 @@
 // Every test program runs with real Qt widgets offscreen, a pinned Hungarian locale and a scratch
 // per-user configuration folder.
+#include "app/uMessageBoxes.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,6 +14,7 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", userConfig.path().toLocal8Bit());
     QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
     QApplication app(argc, argv);
+    InstallMessageBoxes();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
