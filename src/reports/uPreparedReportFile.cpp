@@ -17,7 +17,7 @@ const QString kRoot = QStringLiteral("pelbanor-report");
 const QString kVersion = QStringLiteral("1");
 constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
 constexpr int kMaxPages = 10000;
-constexpr int kMaxItems = 500000; // over all pages
+constexpr int kMaxItems = 500000; // items and outline entries over all pages
 constexpr int kMaxTextLength = 100000;
 constexpr double kMaxMillimetres = 10000;
 constexpr int kAllowedAlignment = Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask;
@@ -115,12 +115,12 @@ private:
 
     void ReadPage(TPreparedPage& page) {
         while (NextChild()) {
+            if (++m_items > kMaxItems) Fail(QStringLiteral("túl sok elem (legfeljebb %1)").arg(kMaxItems));
             if (m_xml.name() == QLatin1String("outline")) {
                 const double top = Value(QStringLiteral("top"), -kMaxMillimetres);
                 page.outline.push_back(TOutlineEntry{ElementText(), top});
                 continue;
             }
-            if (++m_items > kMaxItems) Fail(QStringLiteral("túl sok elem (legfeljebb %1)").arg(kMaxItems));
             page.items.push_back(ReadItem());
         }
     }
