@@ -20,7 +20,6 @@
 #include "masterdata/uDeviza.h"
 #include "platform/uDataGrid.h"
 #include "reports/uFrmNyomtato.h"
-#include "reports/uFrmPreview.h"
 #include "reports/uRepPenztarBizonylat.h"
 #include "reports/uRepPenztarJelentes.h"
 #include "statements/uFrmPenztarKimutatas.h"
@@ -189,7 +188,6 @@ void TFrmPenztarBizonylatok::BuildPrintMenu() {
     MiCashReport = item(QStringLiteral("Időszaki pénztárjelentés(akt.időszak)"), [this] {
         if (!m_cashDesk.isEmpty()) TRepPenztarJelentes::PrintCashReport(FF, m_period, m_cashDesk);
     });
-    item(QStringLiteral("Mentett nyomtatási kép megnyitása…"), [] { TFrmPreview::OpenSaved(); });
     const auto forDesk = [this](void (*show)(const QString&)) {
         return [this, show] {
             if (!m_cashDesk.isEmpty()) show(m_cashDesk);

@@ -5,6 +5,7 @@
 #include "reports/uPreparedReportFile.h"
 #include "reports/uRepPenztarJelentes.h"
 #include "support/TAnsweredFileDialog.h"
+#include "support/TAnsweredModal.h"
 #include "support/TMessageRecorder.h"
 #include "support/TRecordingOutput.h"
 
@@ -260,6 +261,39 @@ TEST_F(PreviewTest, ASavedPrintoutLoadsBackEqualAndLooksTheSame) {
     EXPECT_EQ(reloaded.Vazlat->topLevelItemCount(), 2);
     for (int page = 0; page < 2; ++page)
         EXPECT_EQ(RenderReportPage(reloaded.Pages(), page, 60), RenderReportPage(pages, page, 60)) << page;
+}
+
+TEST_F(PreviewTest, ASavedPrintoutOpensInItsOwnPreviewFromTheMenu) {
+    const QString saved = File("mentett.pbn");
+    SavePreparedReport(pages, info, saved);
+    QString title;
+    bool equal = false;
+    {
+        const TAnsweredModal closePreview([&](QWidget* shown) {
+            if (auto* preview = qobject_cast<TFrmPreview*>(shown)) {
+                title = preview->windowTitle();
+                equal = preview->Pages() == pages;
+                preview->reject();
+            }
+        });
+        TAnsweredFileDialog answer(TFileDialog::OpenPrintout, saved);
+        TFrmPreview::OpenSaved();
+    }
+    EXPECT_EQ(title, QString::fromUtf8("Nyomtatási kép – mentett.pbn"));
+    EXPECT_TRUE(equal);
+
+    // A broken one opens nothing and says why.
+    const QString broken = File("hibas.pbn");
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<pelbanor-report version=\"1\">");
+    file.close();
+    TMessageRecorder messages;
+    TAnsweredFileDialog answer(TFileDialog::OpenPrintout, broken);
+    RunGuarded(&TFrmPreview::OpenSaved);
+    ASSERT_EQ(messages.Messages().size(), 1);
+    EXPECT_EQ(messages.Last().kind, TMessageKind::Error);
+    EXPECT_TRUE(messages.Last().text.contains(broken)) << messages.Last().text.toStdString();
 }
 
 TEST_F(PreviewTest, OddTextsAndEveryKindOfItemGoThroughTheFileUnchanged) {
