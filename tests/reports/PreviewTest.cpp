@@ -46,6 +46,12 @@ int PdfPages(const QString& path) {
     return info.mid(at + 6).section('\n', 0, 0).trimmed().toInt();
 }
 
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+        throw std::runtime_error("cannot write " + path.toStdString());
+}
+
 // Pixels of the search marks (orange or yellow over white; the report's own ink is black).
 int MarkedPixels(const QImage& image, const QRect& area) {
     int count = 0;
@@ -284,10 +290,7 @@ TEST_F(PreviewTest, ASavedPrintoutOpensInItsOwnPreviewFromTheMenu) {
 
     // A broken one opens nothing and says why.
     const QString broken = File("hibas.pbn");
-    QFile file(broken);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("<pelbanor-report version=\"1\">");
-    file.close();
+    WriteFile(broken, "<pelbanor-report version=\"1\">");
     TMessageRecorder messages;
     TAnsweredFileDialog answer(TFileDialog::OpenPrintout, broken);
     RunGuarded(&TFrmPreview::OpenSaved);
@@ -375,10 +378,7 @@ TEST_F(PreviewTest, BrokenAndHostileFilesAreRefusedWithAMessageAndTheShownPagesS
     TMessageRecorder messages;
     for (const TCase& test : cases) {
         const QString path = File(QString("rossz-%1.pbn").arg(&test - cases.data()));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(test.bytes);
-        file.close();
+        WriteFile(path, test.bytes);
         messages.Clear();
         EXPECT_FALSE(window->LoadFrom(path)) << test.name;
         ASSERT_EQ(messages.Messages().size(), 1) << test.name;
@@ -424,10 +424,7 @@ TEST_F(PreviewTest, PrintingTakesThePageRangeAndTheCopies) {
 TEST_F(PreviewTest, ExportWritesThroughTheSharedEntryPdfWithoutAskingOthersAfterAQuestion) {
     const QString number = VoucherOnPageTwo();
     const QString pdf = File("kimutatas.pdf");
-    QFile old(pdf);
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("régi");
-    old.close();
+    WriteFile(pdf, "régi");
     TMessageRecorder messages;
     {
         TAnsweredFileDialog answer(TFileDialog::ReportExport, pdf);
@@ -438,10 +435,7 @@ TEST_F(PreviewTest, ExportWritesThroughTheSharedEntryPdfWithoutAskingOthersAfter
     EXPECT_TRUE(PdfText(pdf).contains(number));
 
     const QString picture = File("oldal.png");
-    QFile existing(picture);
-    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
-    existing.write("régi");
-    existing.close();
+    WriteFile(picture, "régi");
     messages.AnswerNext(AnswerNo);
     {
         TAnsweredFileDialog answer(TFileDialog::ReportExport, picture);
