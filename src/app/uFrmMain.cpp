@@ -24,6 +24,7 @@
 #include "masterdata/uPartnerek.h"
 #include "platform/uDataGrid.h"
 #include "platform/uHelpViewer.h"
+#include "reports/uFrmPreview.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -198,6 +199,10 @@ void TFrmMain::BuildMenu() {
     connect(database->addAction(QStringLiteral("Mentés…")), &QAction::triggered, this, [] { RunGuarded(BackupFromMenu); });
     connect(database->addAction(QStringLiteral("Visszatöltés…")), &QAction::triggered, this, [] { RunGuarded(RestoreFromMenu); });
     connect(database->addAction(QStringLiteral("Adatbázis ellenőrzése…")), &QAction::triggered, this, [] { RunGuarded(CheckBookFromMenu); });
+    QMenu* printouts = menuBar()->addMenu(QStringLiteral("Nyomtatás"));
+    printouts->setObjectName(QStringLiteral("mnuNyomtatas"));
+    connect(printouts->addAction(QStringLiteral("Mentett nyomtatási kép megnyitása…")), &QAction::triggered, this,
+            [] { RunGuarded(&TFrmPreview::OpenSaved); });
 }
 
 void TFrmMain::AddMasterDataEntry(const QString& caption, std::function<void()> action) {

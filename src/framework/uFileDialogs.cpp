@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTreeView>
 
 #include <array>
@@ -40,6 +41,7 @@ struct TDialogLook {
     const char* filter;
     const char* suffix; // added when the user names a file without one
     bool save;
+    bool askBeforeReplacing = true;
 };
 
 const TDialogLook& LookOf(TFileDialog dialog) {
@@ -53,11 +55,15 @@ const TDialogLook& LookOf(TFileDialog dialog) {
         {"A visszatöltött adatbázis új fájlja", "Firebird-adatbázis (*.gdb *.fdb)", "gdb", true},
         {"Adatbázis megnyitása", "Firebird-adatbázis (*.gdb *.fdb);;Minden fájl (*)", "", false},
         {"Az új, üres adatbázis fájlja", "Firebird-adatbázis (*.gdb *.fdb)", "gdb", true},
+        // Whether an existing file is replaced depends on the format chosen: the caller asks.
+        {"Exportálás", "", "", true, false},
+        {"Nyomtatási kép mentése", "Pelbanor nyomtatási kép (*.pbn)", "pbn", true},
+        {"Nyomtatási kép megnyitása", "Pelbanor nyomtatási kép (*.pbn);;Minden fájl (*)", "", false},
     };
     return looks[int(dialog)];
 }
 
-constexpr size_t kDialogs = 9;
+constexpr size_t kDialogs = 12;
 constexpr QSize kDialogSize(820, 480);
 
 std::array<std::function<QString()>, kDialogs>& Choosers() {
@@ -65,12 +71,20 @@ std::array<std::function<QString()>, kDialogs>& Choosers() {
     return choosers;
 }
 
-QString AskUser(TFileDialog dialog, const QString& offered) {
+// "PDF-fájl (*.pdf)" gives "pdf".
+QString FirstSuffix(const QString& filter) {
+    const qsizetype star = filter.indexOf(QStringLiteral("*."));
+    if (star < 0) return QString();
+    const qsizetype end = filter.indexOf(QRegularExpression(QStringLiteral("[ )]")), star);
+    return filter.mid(star + 2, end < 0 ? -1 : end - star - 2);
+}
+
+QString AskUser(TFileDialog dialog, const QString& offered, const QStringList& filters) {
     const TDialogLook& look = LookOf(dialog);
-    QFileDialog box(MessageMainWindow(), QString::fromUtf8(look.title), offered, QString::fromUtf8(look.filter));
+    const QString filter = filters.isEmpty() ? QString::fromUtf8(look.filter) : filters.join(QStringLiteral(";;"));
+    QFileDialog box(MessageMainWindow(), QString::fromUtf8(look.title), offered, filter);
     box.setAcceptMode(look.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     box.setFileMode(look.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    box.setDefaultSuffix(QString::fromLatin1(look.suffix));
     // A native dialog would speak the desktop's language; Qt's own one speaks the program's.
     box.setOption(QFileDialog::DontUseNativeDialog);
     box.setProxyModel(new TProgramLocaleFiles(&box));
@@ -79,14 +93,19 @@ QString AskUser(TFileDialog dialog, const QString& offered) {
     if (auto* details = box.findChild<QTreeView*>(QStringLiteral("treeView")))
         for (int column : {kSizeColumn, kTypeColumn, kModifiedColumn})
             details->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    box.setOption(QFileDialog::DontConfirmOverwrite, !look.askBeforeReplacing);
+    box.setDefaultSuffix(filters.isEmpty() ? QString::fromLatin1(look.suffix) : FirstSuffix(filters.first()));
+    if (!filters.isEmpty())
+        QObject::connect(&box, &QFileDialog::filterSelected, &box,
+                         [&box](const QString& chosen) { box.setDefaultSuffix(FirstSuffix(chosen)); });
     return box.exec() == QDialog::Accepted && !box.selectedFiles().isEmpty() ? box.selectedFiles().first() : QString();
 }
 
 } // namespace
 
-bool ChooseFile(TFileDialog dialog, QString& fileName) {
+bool ChooseFile(TFileDialog dialog, QString& fileName, const QStringList& filters) {
     const std::function<QString()>& chooser = Choosers()[size_t(dialog)];
-    const QString chosen = chooser ? chooser() : AskUser(dialog, fileName);
+    const QString chosen = chooser ? chooser() : AskUser(dialog, fileName, filters);
     if (chosen.isEmpty()) return false;
     fileName = chosen;
     return true;

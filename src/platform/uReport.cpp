@@ -309,6 +309,8 @@ private:
             StartPage();
         }
         height = std::min(height, FooterTop() - m_bodyTop);
+        if (!band.outline.isEmpty())
+            m_report.pages.back().outline.push_back(TOutlineEntry{Evaluate(m_context, band.outline), m_top});
         Place(band, height);
         m_top += height;
     }
@@ -418,7 +420,7 @@ void AddColumnHeads(TReportBand& band, double top, double height, const std::vec
 }
 
 TReportBand& TReportDefinition::AddBand(TBandKind kind, double height, const QString& dataSet) {
-    bands.push_back(TReportBand{kind, height, dataSet, {}, {}, {}, {}});
+    bands.push_back(TReportBand{kind, height, dataSet, {}, {}, {}, {}, {}});
     return bands.back();
 }
 
@@ -439,6 +441,18 @@ int TPreparedReport::Occurrences(const QString& text) const {
     int count = 0;
     for (int page = 0; page < PageCount(); ++page) count += int(Texts(page).count(text));
     return count;
+}
+
+std::vector<TReportHit> FindInReport(const TPreparedReport& report, const QString& text) {
+    std::vector<TReportHit> hits;
+    if (text.isEmpty()) return hits;
+    for (int page = 0; page < report.PageCount(); ++page) {
+        const std::vector<TPlacedItem>& items = report.pages[size_t(page)].items;
+        for (int item = 0; item < int(items.size()); ++item)
+            if (items[size_t(item)].kind == TPlacedKind::Text && items[size_t(item)].text.contains(text, Qt::CaseInsensitive))
+                hits.push_back(TReportHit{page, item});
+    }
+    return hits;
 }
 
 TPreparedReport PrepareReport(const TReportDefinition& definition, const TReportDataSets& dataSets) {

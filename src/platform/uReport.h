@@ -33,6 +33,7 @@ struct TReportFont {
     double points = 10;
     bool bold = false;
     bool italic = false;
+    bool operator==(const TReportFont&) const = default;
 };
 QFont ReportQFont(const TReportFont& font);
 
@@ -80,6 +81,8 @@ struct TReportBand {
     TBandKind kind = TBandKind::Master;
     double height = 0;
     QString dataSet; // a master band repeats for every row of this set
+    // When set, every printing of the band adds this text (fields allowed) to its page's outline.
+    QString outline;
     std::vector<TReportText> texts;
     std::vector<TReportRichText> richTexts;
     std::vector<TReportLine> lines;
@@ -133,10 +136,20 @@ struct TPlacedItem {
     QString text;
     TReportFont font;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
+    bool operator==(const TPlacedItem&) const = default;
+};
+
+// A group or band of a page that the preview's outline lists.
+struct TOutlineEntry {
+    QString text;
+    double top = 0; // millimetres from the page's top
+    bool operator==(const TOutlineEntry&) const = default;
 };
 
 struct TPreparedPage {
     std::vector<TPlacedItem> items;
+    std::vector<TOutlineEntry> outline;
+    bool operator==(const TPreparedPage&) const = default;
 };
 
 struct TPreparedReport {
@@ -149,7 +162,17 @@ struct TPreparedReport {
     QStringList Texts(int page) const;
     // How many times the text is placed over all pages.
     int Occurrences(const QString& text) const;
+    bool operator==(const TPreparedReport&) const = default;
 };
+
+// A text item that holds what was searched for.
+struct TReportHit {
+    int page = 0;
+    int item = 0;
+    bool operator==(const TReportHit&) const = default;
+};
+// The text items holding the text (letter case ignored), in page order and in the order placed.
+std::vector<TReportHit> FindInReport(const TPreparedReport& report, const QString& text);
 
 // Lays the definition out over the data sets. A band taller than a page's free height is cut to it.
 TPreparedReport PrepareReport(const TReportDefinition& definition, const TReportDataSets& dataSets);

@@ -112,6 +112,15 @@ QString TMintaRiport::Title() const {
                                                  : QString();
 }
 
+TExportInfo TMintaRiport::ExportInfo() const {
+    TExportInfo info;
+    info.title = PdfTitle;
+    info.author = PdfAuthor;
+    info.producer = PdfProducer;
+    info.creator = PdfCreator;
+    return info;
+}
+
 void SetWindowlessPrinting(bool windowless) { g_windowlessPrinting = windowless; }
 
 TReportDataSets TMintaRiport::DataSets() { return {{QStringLiteral("Paramterek"), &Params}}; }

@@ -8,6 +8,7 @@
 
 #include <QObject>
 
+#include "reports/uReportExport.h"
 #include "reports/uReportOutput.h"
 
 // Copies are kept within these bounds wherever they come from.
@@ -47,6 +48,8 @@ public:
     TPreparedReport Prepare();
     virtual TReportDataSets DataSets();
     QString Title() const;
+    // The document properties an export writes: the PDF's title, author, producer and creator.
+    TExportInfo ExportInfo() const;
 
     TReportDefinition Riport;
     QString PrinterName = QStringLiteral("Default");

@@ -125,6 +125,7 @@ void TRepPenztarJelentes::BuildPageHeader() {
 
 void TRepPenztarJelentes::BuildVoucherBand() {
     TReportBand& band = Riport.AddBand(TBandKind::Master, 5, QStringLiteral("PenztarBiz"));
+    band.outline = QStringLiteral("[PenztarBiz.MSORSZ] [PenztarBiz.PNEVE1]");
     band.AddText(QRectF(1, 0, 7, 5), QStringLiteral("[LINE#]"), kLineFont);
     band.AddText(QRectF(9, 0, 22, 5), QStringLiteral("[PenztarBiz.MSORSZ]"), kLineFont);
     band.AddText(QRectF(32, 0, 17, 5), QStringLiteral("[PenztarBiz.KELT]"), kLineFont).format = TReportFormat::Date;
@@ -136,6 +137,7 @@ void TRepPenztarJelentes::BuildVoucherBand() {
 
 void TRepPenztarJelentes::BuildSummary() {
     TReportBand& band = Riport.AddBand(TBandKind::Summary, 14);
+    band.outline = QStringLiteral("Összesen");
     band.AddLine(QPointF(1, 0), QPointF(195, 0));
     band.AddText(QRectF(1, 1, 30, 5), QStringLiteral("[DATE]"), kLineFont);
     band.AddText(QRectF(99, 1, 30, 5), QStringLiteral("Összesen:"), kLineFont);

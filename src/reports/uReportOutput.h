@@ -1,11 +1,12 @@
 #pragma once
-// Where prepared pages go: Qt's print preview, with saving as PDF or as a picture, and the system's
-// print queues, where a printer is found by its name and never silently replaced by another.
+// Where prepared pages go: the program's own preview window, and the system's print queues, where a
+// printer is found by its name and never silently replaced by another.
 #include "platform/uReport.h"
 #include "toolkit/uToolErrors.h"
 
 #include <functional>
 
+class QPrinter;
 class TMintaRiport;
 
 // No printer is installed, or none is the default: the user may look at the printout instead.
@@ -26,6 +27,9 @@ public:
 // Tests put an output of their own in place; nullptr restores the program's own.
 void SetReportOutput(TReportOutput* output);
 TReportOutput& ReportOutput();
+
+// The pages are painted from the paper's corner on A4, in the report's own margins.
+void PreparePrinter(QPrinter& printer, const QString& title);
 
 // An empty name and "Default" mean the system's default printer.
 bool IsDefaultPrinterName(const QString& name);

@@ -70,7 +70,7 @@ TEST(MainWindow, HeaderSummaryAndStatusBar) {
     EXPECT_EQ(window.statusBar()->findChild<QLabel*>("UserPanel")->text(), QString::fromUtf8("nincs felhasználó"));
     QStringList menus;
     for (QAction* menu : window.menuBar()->actions()) menus << menu->text();
-    EXPECT_EQ(menus, QStringList({QString::fromUtf8("Törzsadatok"), QString::fromUtf8("Adatbázis")}));
+    EXPECT_EQ(menus, QStringList({QString::fromUtf8("Törzsadatok"), QString::fromUtf8("Adatbázis"), QString::fromUtf8("Nyomtatás")}));
 
     // Balances first, ordered by code; then what the browser adds.
     QStringList rows;

@@ -1,6 +1,7 @@
 #include "app/uSettings.h"
 #include "app/uToolIni.h"
 #include "cashdesk/CashDeskTestSupport.h"
+#include "reports/uFrmPreview.h"
 #include "reports/uRepPenztarBizonylat.h"
 #include "support/TAnsweredModal.h"
 #include "support/TRecordingOutput.h"
@@ -8,7 +9,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPrintPreviewDialog>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -188,7 +188,7 @@ TEST_F(VoucherPrintoutTest, WithNoPrinterAtAllThePreviewIsOffered) {
     const auto restore = qScopeGuard([] { SetInstalledPrintersSource(nullptr); });
     QString previewed;
     const TAnsweredModal closePreview([&previewed](QWidget* window) {
-        if (auto* preview = qobject_cast<QPrintPreviewDialog*>(window)) {
+        if (auto* preview = qobject_cast<TFrmPreview*>(window)) {
             previewed = preview->windowTitle();
             preview->reject();
         }
