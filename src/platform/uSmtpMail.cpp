@@ -190,14 +190,16 @@ TSmtpServer ParseSmtpServer(const QString& text) {
     const qsizetype hostEnd = colon < 0 ? trimmed.size() : bracketed ? colon + 1 : colon;
     server.host = trimmed.left(hostEnd);
     if (server.host.isEmpty()) throw EError(QStringLiteral("Kérem, adja meg az SMTP-kiszolgálót!"));
+    // The text is not repeated: a login typed into it by mistake would be shown.
     if (!IsValidHostName(server.host))
-        throw EError(QStringLiteral("Érvénytelen SMTP-kiszolgálónév: %1").arg(trimmed));
+        throw EError(QStringLiteral("Érvénytelen SMTP-kiszolgáló: a kiszolgáló neve vagy IP-címe állhat itt, "
+                                    "utána kettősponttal a port."));
     if (colon >= 0) {
         const QString port = trimmed.mid(hostEnd + 1);
         bool number = false;
         server.port = port.toInt(&number);
         if (!number || server.port < 1 || server.port > 65535)
-            throw EError(QStringLiteral("Érvénytelen port: %1 (1 és 65535 közötti szám kell)").arg(port));
+            throw EError(QStringLiteral("Érvénytelen SMTP-port: 1 és 65535 közötti szám kell."));
     }
     return server;
 }

@@ -211,6 +211,8 @@ TEST(SmtpServerText, HostAndPortAreReadOrRefused) {
         {"", nullptr, 0},
         {"mail.example.hu\r\nX:1", nullptr, 0},
         {"[::1", nullptr, 0},
+        {"anna:titok@mail.example.hu", nullptr, 0},
+        {"mail.example.hu:titok", nullptr, 0},
     };
     for (const TCase& c : cases) {
         try {
@@ -220,6 +222,7 @@ TEST(SmtpServerText, HostAndPortAreReadOrRefused) {
             EXPECT_EQ(server.port, c.port) << c.text;
         } catch (const EError& error) {
             EXPECT_FALSE(c.host) << c.text << ": " << error.Message().toStdString();
+            EXPECT_FALSE(error.Message().contains("titok")) << "a login typed here by mistake is shown";
         }
     }
 }
