@@ -105,9 +105,7 @@ void CheckMessage(const TMailMessage& message) {
         RefuseLineBreak(QStringLiteral("Melléklet"), attachment.fileName);
         total += attachment.data.size();
     }
-    if (total > kMaxMailAttachmentBytes)
-        throw EError(QStringLiteral("A melléklet túl nagy (legfeljebb %1 MB küldhető).")
-                         .arg(kMaxMailAttachmentBytes / (1024 * 1024)));
+    RefuseOversizedAttachments(total);
 }
 
 bool IsValidHostName(const QString& host) {
@@ -136,8 +134,7 @@ QString FailureText(CURLcode code, const TSmtpServer& server, const char* detail
     switch (code) {
     case CURLE_USE_SSL_FAILED:
         return QStringLiteral("A(z) %1 kiszolgáló nem kínál titkosított kapcsolatot (STARTTLS), ezért a "
-                              "program nem küldi el "
-                              "rajta a belépési adatokat. Az e-mail nem ment el.")
+                              "program nem küldi el rajta a belépési adatokat. Az e-mail nem ment el.")
             .arg(where);
     case CURLE_COULDNT_RESOLVE_HOST:
         return QStringLiteral("Az SMTP-kiszolgáló nem található: %1").arg(server.host);
@@ -174,6 +171,12 @@ bool IsValidMailAddress(const QString& address) {
     const QString domain = address.mid(at + 1);
     return local.match(address.left(at)).hasMatch() && !domain.startsWith(QLatin1Char('[')) &&
            IsValidHostName(domain);
+}
+
+void RefuseOversizedAttachments(qsizetype totalBytes) {
+    if (totalBytes > kMaxMailAttachmentBytes)
+        throw EError(QStringLiteral("A melléklet túl nagy (legfeljebb %1 MB küldhető).")
+                         .arg(kMaxMailAttachmentBytes / (1024 * 1024)));
 }
 
 QString DefaultSenderAddress() {

@@ -34,6 +34,8 @@ struct TSmtpServer {
 
 // Attachments are refused above this size in total.
 constexpr qsizetype kMaxMailAttachmentBytes = 25 * 1024 * 1024;
+// Throws EError saying the limit when attachments of that many bytes in all are too large.
+void RefuseOversizedAttachments(qsizetype totalBytes);
 
 // "HOST" or "HOST:PORT" ("[::1]:25" for an IPv6 address); the port 25 when none is given. Throws
 // EError with a Hungarian sentence when the text is no server name or the port is out of range.

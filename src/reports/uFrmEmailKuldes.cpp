@@ -26,7 +26,7 @@ QLineEdit* MakeLine(const QString& name, QWidget* parent) {
 
 // The wait cursor while the server is being talked to; the window cannot be used meanwhile.
 class TWaitCursor {
-  public:
+public:
     TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
 };

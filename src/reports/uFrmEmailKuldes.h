@@ -15,7 +15,7 @@ class TMintaRiport;
 
 class TFrmEmailKuldes : public TMintaFrmDialog {
     Q_OBJECT
-  public:
+public:
     TFrmEmailKuldes(QWidget* parent, TMintaRiport& report, const TPreparedReport& pages);
 
     // Sends the printout and closes the window; a refused field or a failed sending is said and the
@@ -35,10 +35,10 @@ class TFrmEmailKuldes : public TMintaFrmDialog {
     QLineEdit* eFelhasznalo;
     QLineEdit* eJelszo;
 
-  protected:
+protected:
     bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
 
-  private:
+private:
     void BuildFields();
     TMailMessage Message() const;
     TSmtpServer Server() const;

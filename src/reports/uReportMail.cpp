@@ -26,9 +26,7 @@ TExportInfo ExportInfoOf(const TMintaRiport& report) {
 QByteArray ReadAttachment(const QString& path, qsizetype& total) {
     QFile file(path);
     total += file.size();
-    if (total > kMaxMailAttachmentBytes)
-        throw EError(QStringLiteral("A melléklet túl nagy (legfeljebb %1 MB küldhető).")
-                         .arg(kMaxMailAttachmentBytes / (1024 * 1024)));
+    RefuseOversizedAttachments(total); // before a file too large is read into memory
     if (!file.open(QIODevice::ReadOnly))
         throw EError(QStringLiteral("A melléklet nem olvasható: %1").arg(path));
     return file.readAll();

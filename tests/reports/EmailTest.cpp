@@ -28,7 +28,7 @@ QString PdfText(const QString& path) {
 }
 
 class EmailTest : public CashDeskTest {
-  protected:
+protected:
     void SetUp() override {
         CashDeskTest::SetUp();
         ASSERT_TRUE(Open("HUF", 100000));

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 
 class TMailServer {
-  public:
+public:
     enum class TKind {
         Plain,       // no login, no encryption
         LoginNoTls,  // offers a login without STARTTLS: a client must not send it a password
@@ -31,7 +31,7 @@ class TMailServer {
     // of the file it was written to). Fails the test when Python cannot read it.
     QJsonObject Decode(const QString& messageFile) const;
 
-  private:
+private:
     QTemporaryDir m_folder;
     QProcess m_process;
     QString m_error;
