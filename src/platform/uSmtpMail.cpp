@@ -235,7 +235,7 @@ QByteArray ComposeMail(const TMailMessage& message) {
 
 void SendMail(const TMailMessage& message, const TSmtpServer& server) {
     const QByteArray mail = ComposeMail(message);
-    const TSmtpServer checked = ParseSmtpServer(QStringLiteral("%1:%2").arg(server.host).arg(server.port));
+    ParseSmtpServer(QStringLiteral("%1:%2").arg(server.host).arg(server.port)); // refuses what is no server
     RefuseLineBreak(QStringLiteral("Felhasználó"), server.user);
     RefuseLineBreak(QStringLiteral("Jelszó"), server.password);
     const bool login = !server.user.isEmpty() || !server.password.isEmpty();
@@ -247,7 +247,7 @@ void SendMail(const TMailMessage& message, const TSmtpServer& server) {
     if (!curl) throw EError(QStringLiteral("Az e-mail küldése nem indítható."));
     std::unique_ptr<curl_slist, TCurlFree> recipients(
         curl_slist_append(nullptr, ('<' + message.recipient.toLatin1() + '>').constData()));
-    const QByteArray url = QStringLiteral("smtp://%1:%2").arg(checked.host).arg(checked.port).toLatin1();
+    const QByteArray url = QStringLiteral("smtp://%1:%2").arg(server.host).arg(server.port).toLatin1();
     const QByteArray from = '<' + message.senderAddress.toLatin1() + '>';
     const QByteArray user = server.user.toUtf8();
     const QByteArray password = server.password.toUtf8();
@@ -258,7 +258,10 @@ void SendMail(const TMailMessage& message, const TSmtpServer& server) {
     curl_easy_setopt(handle, CURLOPT_URL, url.constData());
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "smtp");
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT, long(server.timeoutSeconds));
+    // The time-out is for each answer, not for the whole sending: a large attachment may take longer.
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, long(server.timeoutSeconds));
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, long(server.timeoutSeconds));
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, details);
     // Encrypted whenever the server can; with a login only encrypted, or not at all.
     curl_easy_setopt(handle, CURLOPT_USE_SSL, login ? long(CURLUSESSL_ALL) : long(CURLUSESSL_TRY));
@@ -272,5 +275,5 @@ void SendMail(const TMailMessage& message, const TSmtpServer& server) {
     curl_easy_setopt(handle, CURLOPT_READDATA, &upload);
     curl_easy_setopt(handle, CURLOPT_UPLOAD, 1L);
     const CURLcode result = curl_easy_perform(handle);
-    if (result != CURLE_OK) throw EError(FailureText(result, checked, details));
+    if (result != CURLE_OK) throw EError(FailureText(result, server, details));
 }

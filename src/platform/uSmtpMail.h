@@ -29,7 +29,7 @@ struct TSmtpServer {
     int port = 25;
     QString user; // no login when empty
     QString password;
-    int timeoutSeconds = 60;
+    int timeoutSeconds = 60; // for connecting and for each answer of the server
 };
 
 // Attachments are refused above this size in total.

@@ -14,9 +14,15 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSpinBox>
 
 #include <memory>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -146,6 +152,27 @@ TEST_F(EmailTest, NothingGoesOutWhereTheConnectionCannotBeEncrypted) {
         EXPECT_TRUE(server.Received().isEmpty());
         EXPECT_TRUE(server.Commands().isEmpty()) << server.Commands().join(", ").toStdString();
     }
+}
+
+// A server that takes the connection and never answers is given up after the time-out.
+TEST_F(EmailTest, AServerThatNeverAnswersIsGivenUp) {
+    // The system takes the connection into the listening queue; nobody ever answers on it.
+    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(silent, 0);
+    const auto close = qScopeGuard([silent] { ::close(silent); });
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), length), 0);
+    ASSERT_EQ(::listen(silent, 1), 0);
+    ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    TSmtpServer smtp;
+    smtp.host = "127.0.0.1";
+    smtp.port = ntohs(address.sin_port);
+    smtp.timeoutSeconds = 2;
+    const QString said = SendingFailure(GoodMessage(), smtp);
+    EXPECT_TRUE(said.contains(QString::fromUtf8("2 másodpercen belül nem válaszolt"))) << said.toStdString();
 }
 
 TEST_F(EmailTest, ALineBreakInAHeaderFieldOrABadAddressIsRefusedBeforeTheServerHearsAnything) {
