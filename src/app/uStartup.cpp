@@ -21,6 +21,7 @@
 #include "reports/uMintaRiport.h"
 #include "reports/uRepPenztarBizonylat.h"
 #include "reports/uRepPenztarJelentes.h"
+#include "reports/uReportMail.h"
 
 #include <QDate>
 #include <QDir>
@@ -46,6 +47,9 @@ const QString kTo = QStringLiteral("--to");
 const QString kExportPartners = QStringLiteral("--export-partners");
 const QString kImportPartners = QStringLiteral("--import-partners");
 const QString kCheckBook = QStringLiteral("--check-book");
+const QString kEmail = QStringLiteral("--email");
+const QString kSmtp = QStringLiteral("--smtp");
+const QString kFrom = QStringLiteral("--from");
 
 void Say(const QString& text) { std::fprintf(stderr, "%s\n", text.toUtf8().constData()); }
 
@@ -106,6 +110,11 @@ QString Usage() {
                           "                                    a bizonylat nyomtatása (üres név: alapértelmezett)\n"
                           "  pelbanor --cash-report PÉNZTÁR [--period open|N] --pdf FÁJL\n"
                           "                                    a pénztárjelentés PDF-be írása (N: a zárás sorszáma)\n"
+                          "  pelbanor --print-voucher SZÁM | --cash-report PÉNZTÁR [--period open|N]\n"
+                          "           --email CÍM --smtp KISZOLGÁLÓ[:PORT] [--from CÍM]\n"
+                          "                                    elküldés e-mailben, PDF-mellékletként (port: 25;\n"
+                          "                                    feladó: pelbanor@ és a gép neve; belépés:\n"
+                          "                                    PELBANOR_SMTP_USER, PELBANOR_SMTP_PASSWORD)\n"
                           "  pelbanor --export-partners FÁJL   a partnerek exportálása (.csv vagy .xml)\n"
                           "  pelbanor --import-partners FÁJL   partnerek átvétele (.csv vagy .xml)\n"
                           "  pelbanor --upgrade-database [ADATBÁZIS]\n"
@@ -201,13 +210,38 @@ int RunPrintJob(const std::function<bool()>& job) {
     return errors == 0 ? 0 : 1;
 }
 
+// Exactly one of the outputs is asked for; the e-mail with its address and server.
+bool OneOutputAsked(const QStringList& arguments, bool printerAllowed) {
+    const bool mail = arguments.contains(kEmail);
+    const int outputs = int(arguments.contains(kPdf)) + int(printerAllowed && arguments.contains(kPrinter)) + int(mail);
+    if (outputs != 1) return false;
+    if (!mail) return !arguments.contains(kSmtp) && !arguments.contains(kFrom);
+    return !OptionValue(arguments, kEmail).isEmpty() && !OptionValue(arguments, kSmtp).isEmpty() &&
+           (!arguments.contains(kFrom) || !OptionValue(arguments, kFrom).isEmpty());
+}
+
+// The printout as a PDF attachment. The login comes from the environment, never from the command
+// line, where other users could read the password.
+void MailPrintout(TMintaRiport& report, const QStringList& arguments) {
+    TSmtpServer server = ParseSmtpServer(OptionValue(arguments, kSmtp));
+    server.user = qEnvironmentVariable("PELBANOR_SMTP_USER");
+    server.password = qEnvironmentVariable("PELBANOR_SMTP_PASSWORD");
+    TMailMessage message = ReportMessage(report, OptionValue(arguments, kEmail));
+    message.senderAddress = arguments.contains(kFrom) ? OptionValue(arguments, kFrom) : DefaultSenderAddress();
+    ComposeMail(message); // the addresses are checked before the printout is written
+    message.attachments = ReportAttachments(report, report.Prepare(), QStringLiteral("pdf"));
+    SendMail(message, server);
+    Say(QStringLiteral("Az e-mail elküldve: %1").arg(message.recipient));
+}
+
 int PrintVoucherJob(const QStringList& arguments) {
     const QString number = OptionValue(arguments, kPrintVoucher);
     const QString pdf = OptionValue(arguments, kPdf);
     const QString printer = arguments.contains(kPrinter) ? OptionValue(arguments, kPrinter) : QString();
     bool copiesRead = true;
     const int copies = arguments.contains(kCopies) ? OptionValue(arguments, kCopies).toInt(&copiesRead) : 1;
-    if (number.isEmpty() || pdf.isEmpty() == !arguments.contains(kPrinter) || !copiesRead || copies < 1 || copies > kMaxCopies) {
+    if (number.isEmpty() || !OneOutputAsked(arguments, true) || (arguments.contains(kPdf) && pdf.isEmpty()) || !copiesRead ||
+        copies < 1 || copies > kMaxCopies) {
         Say(Usage());
         return 2;
     }
@@ -217,13 +251,17 @@ int PrintVoucherJob(const QStringList& arguments) {
             Say(QStringLiteral("Nincs ilyen számú bizonylat: %1").arg(number));
             return false;
         }
-        if (pdf.isEmpty()) {
+        if (arguments.contains(kPrinter)) {
             if (!TRepPenztarBizonylat::PrintVoucher(voucherId, copies, printer, false)) return false;
             Say(QStringLiteral("A bizonylat nyomtatva: %1 példány").arg(copies));
             return true;
         }
         TRepPenztarBizonylat report;
         report.LoadVoucher(voucherId);
+        if (arguments.contains(kEmail)) {
+            MailPrintout(report, arguments);
+            return true;
+        }
         WriteReportPdf(report.Prepare(), pdf, report.PdfTitle, report.PdfCreator);
         Say(QStringLiteral("A bizonylat PDF-be írva: %1").arg(pdf));
         return true;
@@ -236,7 +274,8 @@ int CashReportJob(const QStringList& arguments) {
     const QString period = arguments.contains(kPeriod) ? OptionValue(arguments, kPeriod) : QStringLiteral("open");
     bool numbered = false;
     const int closingNumber = period.toInt(&numbered);
-    if (cashDesk.isEmpty() || pdf.isEmpty() || (period != QLatin1String("open") && (!numbered || closingNumber < 1))) {
+    if (cashDesk.isEmpty() || !OneOutputAsked(arguments, false) || (arguments.contains(kPdf) && pdf.isEmpty()) ||
+        (period != QLatin1String("open") && (!numbered || closingNumber < 1))) {
         Say(Usage());
         return 2;
     }
@@ -249,6 +288,15 @@ int CashReportJob(const QStringList& arguments) {
         if (numbered && closingId.isEmpty()) {
             Say(QStringLiteral("A(z) %1 pénztárnak nincs %2. sorszámú zárása.").arg(cashDesk).arg(closingNumber));
             return false;
+        }
+        if (arguments.contains(kEmail)) {
+            TMemTable vouchers;
+            LoadPeriodVouchers(vouchers, cashDesk, closingId);
+            TRepPenztarJelentes report;
+            report.LoadCashHeader(closingId, cashDesk);
+            report.LoadVouchers(vouchers);
+            MailPrintout(report, arguments);
+            return true;
         }
         TRepPenztarJelentes::WritePeriodPdf(cashDesk, closingId, pdf);
         Say(QStringLiteral("A pénztárjelentés PDF-be írva: %1").arg(pdf));
@@ -299,7 +347,7 @@ int PartnerFileJob(const QStringList& arguments) {
 bool HasUnknownOption(const QStringList& arguments) {
     static const QStringList known{kCreateDatabase, kImportCities, QStringLiteral("--demo"), kPrintVoucher, kPdf, kPrinter,
                                    kCopies, kCashReport, kPeriod, kBackup, kRestore, kTo, kExportPartners, kImportPartners,
-                                   kCheckBook};
+                                   kCheckBook, kEmail, kSmtp, kFrom};
     static const QStringList admin = AdminJobOptions();
     for (const QString& argument : arguments.mid(1))
         if (argument.startsWith(QStringLiteral("--")) && !known.contains(argument) && !admin.contains(argument)) return true;

@@ -76,6 +76,7 @@ void TMintaRiport::InitParams() {
 
 void TMintaRiport::SetCompanyInfo(const TCegInfo& info) {
     if (!Params.InEditState()) Params.IsEmpty() ? Params.Append() : Params.Edit();
+    EmailSenderName = info.Nev1;
     Params.SetValue(QStringLiteral("CEGNEVE1"), info.Nev1);
     Params.SetValue(QStringLiteral("CEGNEVE2"), info.Nev2);
     Params.SetValue(QStringLiteral("CEGADOSZAMA"), info.Adoszam);
@@ -89,6 +90,10 @@ void TMintaRiport::SetCompanyInfo(const TCegInfo& info) {
     PdfTitle = objectName();
     PdfProducer = info.Nev1;
     PdfCreator = QStringLiteral("Pelbanor házipénztár") + FormatMoney(0.01);
+    EmailSenderCompany = info.Nev1;
+    EmailBodyLines = {QStringLiteral("Cég neve:") + info.Nev1,     QStringLiteral("Címe:") + info.Cim1,
+                      QStringLiteral("Adószám:") + info.Adoszam,   QStringLiteral("Bankszámlaszám:") + info.Bankszamlaszam,
+                      QStringLiteral("Telefon:") + info.Elerhetoseg1, QStringLiteral("Egyéb:") + info.Elerhetoseg2};
 }
 
 void TMintaRiport::ApplyPrinterSetting(const QString& reportName) {

@@ -7,6 +7,7 @@
 #include "platform/uReport.h"
 
 #include <QObject>
+#include <QStringList>
 
 #include "reports/uReportExport.h"
 #include "reports/uReportOutput.h"
@@ -59,6 +60,11 @@ public:
     QString PdfTitle;
     QString PdfProducer;
     QString PdfCreator;
+    // What the e-mail of the printout starts with: the sender's name and company, and the lines of
+    // the message (the company's data).
+    QString EmailSenderName;
+    QString EmailSenderCompany;
+    QStringList EmailBodyLines;
 
 protected:
     // The page footer every report inherits: a line and "Oldal: n / m".

@@ -1,13 +1,17 @@
 // The program as a user starts it: a copy in a folder of its own, with its database beside it.
 #include "support/TCupsServer.h"
+#include "support/TMailServer.h"
 
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -117,6 +121,40 @@ TEST_F(PrintoutFromTheCommandLine, WritesTheCashReportOfAPeriod) {
     EXPECT_NE(RunToEnd({"--cash-report", "HUF", "--period", "99", "--pdf", pdf}, said), 0);
     EXPECT_TRUE(said.contains(QString::fromUtf8("nincs 99. sorszámú zárása"))) << said.toStdString();
     EXPECT_EQ(RunToEnd({"--cash-report", "HUF", "--period", "tegnap", "--pdf", pdf}, said), 2);
+}
+
+// "Sent" is said only once the server took the message; a login is never sent where it would go out in
+// clear, and the run then fails with the reason.
+TEST_F(PrintoutFromTheCommandLine, SendsAVoucherByEmail) {
+    TMailServer server;
+    ASSERT_TRUE(server.Error().isEmpty()) << server.Error().toStdString();
+    const QStringList mail{"--print-voucher", "HUF000002", "--email", "konyvelo@example.hu", "--smtp",
+                           QString("127.0.0.1:%1").arg(server.Port())};
+    QString said;
+    ASSERT_EQ(RunToEnd(mail, said), 0) << said.toStdString();
+    EXPECT_TRUE(said.contains(QString::fromUtf8("Az e-mail elküldve: konyvelo@example.hu"))) << said.toStdString();
+    ASSERT_EQ(server.Received().size(), 1);
+    EXPECT_TRUE(server.Commands().contains("MAIL pelbanor@" + QSysInfo::machineHostName())) << server.Commands().join(", ").toStdString();
+    const QJsonArray attachments = server.Decode(server.Received().first())["attachments"].toArray();
+    ASSERT_EQ(attachments.size(), 1);
+    EXPECT_TRUE(PdfText(attachments[0]["path"].toString()).contains(QString::fromUtf8("PÉNZTÁRBIZONYLAT")));
+    EXPECT_EQ(RunToEnd({"--print-voucher", "HUF000002", "--email", "konyvelo@example.hu"}, said), 2);
+
+    TMailServer plain(TMailServer::TKind::LoginNoTls);
+    ASSERT_TRUE(plain.Error().isEmpty()) << plain.Error().toStdString();
+    qputenv("PELBANOR_SMTP_USER", "anna");
+    qputenv("PELBANOR_SMTP_PASSWORD", "titok");
+    const auto unset = qScopeGuard([] {
+        qunsetenv("PELBANOR_SMTP_USER");
+        qunsetenv("PELBANOR_SMTP_PASSWORD");
+    });
+    EXPECT_EQ(RunToEnd({"--cash-report", "HUF", "--email", "konyvelo@example.hu", "--smtp", QString("127.0.0.1:%1").arg(plain.Port()),
+                        "--from", "anna@example.hu"},
+                       said),
+              1);
+    EXPECT_TRUE(said.contains("STARTTLS")) << said.toStdString();
+    EXPECT_FALSE(said.contains("titok"));
+    EXPECT_TRUE(plain.Commands().isEmpty()) << plain.Commands().join(", ").toStdString();
 }
 
 // A real print queue writes each copy it is sent; an unknown queue is an error, never another printer.

@@ -16,7 +16,7 @@ fail() { echo "$*" >&2; exit 1; }
 cpack --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; fail "cpack failed"; }
 deb="$(ls "$work"/out/pelbanor_*.deb)"
 depends="$(dpkg-deb -f "$deb" Depends)"
-for needed in libfbclient2 firebird3.0-server-core firebird3.0-utils libqt6widgets6 qt6-qpa-plugins qt6-translations-l10n fonts-liberation2; do
+for needed in libfbclient2 firebird3.0-server-core firebird3.0-utils libqt6widgets6 qt6-qpa-plugins qt6-translations-l10n fonts-liberation2 libcurl4 ca-certificates; do
     [[ "$depends" == *"$needed"* ]] || fail "the package does not depend on $needed: $depends"
 done
 
