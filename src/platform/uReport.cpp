@@ -259,6 +259,7 @@ private:
 
     void StartPage() {
         m_page.items.clear();
+        m_page.outline.clear();
         ++m_context.page;
         m_top = m_definition.marginTop;
         if (const TReportBand* header = Find(TBandKind::PageHeader)) {
@@ -310,7 +311,7 @@ private:
         }
         height = std::min(height, FooterTop() - m_bodyTop);
         if (!band.outline.isEmpty())
-            m_report.pages.back().outline.push_back(TOutlineEntry{Evaluate(m_context, band.outline), m_top});
+            m_page.outline.push_back(TOutlineEntry{Evaluate(m_context, band.outline), m_top});
         Place(band, height);
         m_top += height;
     }

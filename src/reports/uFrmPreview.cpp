@@ -85,8 +85,9 @@ TFrmPreview::TFrmPreview(const TPreparedReport& pages, const TExportInfo& info, 
 TFrmPreview::~TFrmPreview() = default;
 
 void TFrmPreview::Execute(const TPreparedReport& pages, const TExportInfo& info, const QString& printerName,
-                          const QString& caption) {
+                          const QString& caption, const TMailer& mailer) {
     TFrmPreview window(pages, info, DialogOwner());
+    window.SetMailer(mailer);
     window.setWindowTitle(QStringLiteral("Nyomtatási kép – %1").arg(caption));
     window.m_printer.setDocName(caption);
     const QPrinterInfo chosen = QPrinterInfo::printerInfo(printerName);
@@ -113,6 +114,11 @@ QAction* TFrmPreview::AddAction(const QString& name, const QString& caption, con
     return entry;
 }
 
+void TFrmPreview::SetMailer(const TMailer& mailer) {
+    m_mailer = mailer;
+    m_mailAction->setVisible(bool(mailer));
+}
+
 void TFrmPreview::BuildToolbar() {
     AddAction(QStringLiteral("actNyomtatas"), QStringLiteral("Nyomtatás…"), QStringLiteral("Nyomtatás a választott nyomtatóra (Ctrl+P)"),
               [this] { Print(); });
@@ -125,6 +131,10 @@ void TFrmPreview::BuildToolbar() {
               [this] { SaveAs(); });
     AddAction(QStringLiteral("actExportalas"), QStringLiteral("Exportálás…"),
               QStringLiteral("Exportálás PDF-be vagy más formátumba (Ctrl+E)"), [this] { Export(); });
+    m_mailAction = AddAction(QStringLiteral("actEmail"), QStringLiteral("E-mail küldése…"),
+                             QStringLiteral("A nyomtatási kép elküldése e-mailben, mellékletként"),
+                             [this] { m_mailer(this, m_pages); });
+    m_mailAction->setVisible(false);
     Eszkoztar->addSeparator();
     BuildNavigation();
     Eszkoztar->addSeparator();
@@ -408,6 +418,7 @@ bool TFrmPreview::LoadFrom(const QString& path) {
         const TSavedReport saved = LoadPreparedReport(path);
         ShowReport(saved);
         setWindowTitle(QStringLiteral("Nyomtatási kép – %1").arg(QFileInfo(path).fileName()));
+        SetMailer({}); // the message's company data belonged to the printout shown before
         return true;
     } catch (const EError& error) {
         ShowError(error.Message(), this);

@@ -7,6 +7,8 @@
 
 #include <QPrinter>
 
+#include <functional>
+
 class QAction;
 class QComboBox;
 class QLabel;
@@ -27,9 +29,13 @@ public:
     TFrmPreview(const TPreparedReport& pages, const TExportInfo& info, QWidget* parent = nullptr);
     ~TFrmPreview() override;
 
+    // Sends the pages by e-mail from the window it is given.
+    using TMailer = std::function<void(QWidget* window, const TPreparedReport& pages)>;
+
     // Shows the pages modally under the caption; the printer named is offered first when it is known.
+    // A printout made now can also be mailed (a saved one lacks the company's data for the message).
     static void Execute(const TPreparedReport& pages, const TExportInfo& info, const QString& printerName,
-                        const QString& caption);
+                        const QString& caption, const TMailer& mailer = {});
     // Asks for a saved printout and shows it.
     static void OpenSaved();
 
@@ -67,6 +73,8 @@ public:
     // False when the file was refused; the reason has been shown and the shown pages stay.
     bool LoadFrom(const QString& path);
     void Export();
+    // Offers the e-mail in the toolbar; an empty mailer hides it.
+    void SetMailer(const TMailer& mailer);
     // The format by the file's extension; only a PDF replaces an existing file without asking.
     void ExportTo(const QString& path);
 
@@ -111,4 +119,6 @@ private:
     int m_hit = -1;
     std::vector<QAction*> m_backward; // first and previous page
     std::vector<QAction*> m_forward;  // next and last page
+    TMailer m_mailer;
+    QAction* m_mailAction = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "reports/uReportOutput.h"
 
+#include "reports/uFrmEmailKuldes.h"
 #include "reports/uFrmPreview.h"
 #include "reports/uMintaRiport.h"
 
@@ -33,7 +34,8 @@ void PaintOn(QPrinter& printer, const TPreparedReport& pages) {
 class TSystemOutput : public TReportOutput {
 public:
     void Preview(TMintaRiport& report, const TPreparedReport& pages) override {
-        TFrmPreview::Execute(pages, report.ExportInfo(), report.PrinterName, report.Title());
+        TFrmPreview::Execute(pages, report.ExportInfo(), report.PrinterName, report.Title(),
+                             [&report](QWidget* window, const TPreparedReport& shown) { SendReportByEmail(window, report, shown); });
     }
 
     void Print(TMintaRiport& report, const TPreparedReport& pages, const QString& printerName) override {
