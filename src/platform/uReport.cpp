@@ -6,13 +6,13 @@
 #include "toolkit/uToolFile.h"
 #include "toolkit/uToolString.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFont>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -383,23 +383,29 @@ void PaintReport(const TPreparedReport& report, QPagedPaintDevice& device, QPain
     }
 }
 
-void WriteReportPdf(const TPreparedReport& report, const QString& path, const QString& title, const QString& creator) {
-    // Written into a temporary file beside the target, which takes its place only when complete.
-    QSaveFile file(path);
-    OpenForSaving(file);
+QByteArray ReportPdf(const TPreparedReport& report, const QString& title, const QString& creator) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&buffer);
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         writer.setResolution(int(kMeasureDpi));
         writer.setTitle(title);
         writer.setCreator(creator);
+        const EError failure(QStringLiteral("A PDF nem készíthető el."));
         QPainter painter;
-        if (!painter.begin(&writer)) throw EError(QStringLiteral("A PDF-fájl nem írható: %1").arg(path));
+        if (!painter.begin(&writer)) throw failure;
         PaintReport(report, writer, painter);
-        if (!painter.end()) throw EError(QStringLiteral("A PDF-fájl nem írható: %1").arg(path));
+        if (!painter.end()) throw failure;
     }
-    CommitSaved(file);
+    return buffer.data();
+}
+
+void WriteReportPdf(const TPreparedReport& report, const QString& path, const QString& title, const QString& creator) {
+    // Made whole in memory first: the target is replaced only by a complete file.
+    const QByteArray pdf = ReportPdf(report, title, creator);
+    SaveFile(path, pdf);
 }
 
 QImage RenderReportPage(const TPreparedReport& report, int page, double dotsPerInch) {
