@@ -21,6 +21,7 @@
 #include "reports/uMintaRiport.h"
 #include "reports/uRepPenztarBizonylat.h"
 #include "reports/uRepPenztarJelentes.h"
+#include "reports/uReportExport.h"
 
 #include <QDate>
 #include <QDir>
@@ -29,6 +30,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -37,6 +39,7 @@ const QString kImportCities = QStringLiteral("--import-cities");
 const QString kPrintVoucher = QStringLiteral("--print-voucher");
 const QString kPdf = QStringLiteral("--pdf");
 const QString kPrinter = QStringLiteral("--printer");
+const QString kExport = QStringLiteral("--export");
 const QString kCopies = QStringLiteral("--copies");
 const QString kCashReport = QStringLiteral("--cash-report");
 const QString kPeriod = QStringLiteral("--period");
@@ -100,12 +103,14 @@ QString Usage() {
                           "                                    a mentés visszatöltése új adatbázisba\n"
                           "  pelbanor --check-book [FÁJL]      a könyv (vagy egy .fbk mentés) ellenőrzése;\n"
                           "                                    kilépési kód: 0 hibátlan, 1 hibás\n"
-                          "  pelbanor --print-voucher SZÁM --pdf FÁJL\n"
-                          "                                    a bizonylat (pl. HUF000012) PDF-be írása\n"
+                          "  pelbanor --print-voucher SZÁM --pdf FÁJL | --export FÁJL\n"
+                          "                                    a bizonylat (pl. HUF000012) PDF-be vagy a fájl\n"
+                          "                                    kiterjesztése szerinti formában írása (.pdf .html\n"
+                          "                                    .xlsx .xml .rtf .txt .prn .png .jpg .bmp .tif .gif)\n"
                           "  pelbanor --print-voucher SZÁM --printer NÉV [--copies N]\n"
                           "                                    a bizonylat nyomtatása (üres név: alapértelmezett)\n"
-                          "  pelbanor --cash-report PÉNZTÁR [--period open|N] --pdf FÁJL\n"
-                          "                                    a pénztárjelentés PDF-be írása (N: a zárás sorszáma)\n"
+                          "  pelbanor --cash-report PÉNZTÁR [--period open|N] --pdf FÁJL | --export FÁJL\n"
+                          "                                    a pénztárjelentés fájlba írása (N: a zárás sorszáma)\n"
                           "  pelbanor --export-partners FÁJL   a partnerek kiírása (.csv vagy .xml)\n"
                           "  pelbanor --import-partners FÁJL   partnerek átvétele (.csv vagy .xml)\n"
                           "  pelbanor --upgrade-database [ADATBÁZIS]\n"
@@ -201,45 +206,79 @@ int RunPrintJob(const std::function<bool()>& job) {
     return errors == 0 ? 0 : 1;
 }
 
+// The file a print job writes: --pdf FILE, or --export FILE in the format of its extension.
+struct TFileTarget {
+    QString path;
+    std::optional<TExportFormat> format;
+};
+
+TFileTarget FileTarget(const QStringList& arguments) {
+    if (arguments.contains(kPdf)) return {OptionValue(arguments, kPdf), TExportFormat::Pdf};
+    const QString path = OptionValue(arguments, kExport);
+    return {path, ExportFormatForPath(path)};
+}
+
+// Exactly one of --pdf, --export and (where it is allowed) --printer, and a file that has a format.
+// Says what is wrong: false then (exit code 2).
+bool CheckOutputOptions(const QStringList& arguments, const TFileTarget& target, bool printerAllowed) {
+    const int outputs = int(arguments.contains(kPdf)) + int(arguments.contains(kExport)) + int(printerAllowed && arguments.contains(kPrinter));
+    if (outputs != 1 || (!arguments.contains(kPrinter) && (target.path.isEmpty() || target.path.startsWith(QStringLiteral("--"))))) {
+        Say(Usage());
+        return false;
+    }
+    if (!target.path.isEmpty() && !target.format) {
+        Say(QStringLiteral("Ismeretlen fájltípus: %1\nA fájl kiterjesztése ezek egyike legyen: .pdf .html .xlsx .xml .rtf .txt "
+                           ".prn .png .jpg .bmp .tif .gif").arg(target.path));
+        return false;
+    }
+    return true;
+}
+
+void WriteReportFile(TMintaRiport& report, const TFileTarget& target) {
+    ExportReport(report.Prepare(), target.path, *target.format, ReportExportInfo(report));
+}
+
 int PrintVoucherJob(const QStringList& arguments) {
     const QString number = OptionValue(arguments, kPrintVoucher);
-    const QString pdf = OptionValue(arguments, kPdf);
+    const TFileTarget target = FileTarget(arguments);
     const QString printer = arguments.contains(kPrinter) ? OptionValue(arguments, kPrinter) : QString();
     bool copiesRead = true;
     const int copies = arguments.contains(kCopies) ? OptionValue(arguments, kCopies).toInt(&copiesRead) : 1;
-    if (number.isEmpty() || pdf.isEmpty() == !arguments.contains(kPrinter) || !copiesRead || copies < 1 || copies > kMaxCopies) {
+    if (number.isEmpty() || !copiesRead || copies < 1 || copies > kMaxCopies) {
         Say(Usage());
         return 2;
     }
+    if (!CheckOutputOptions(arguments, target, true)) return 2;
     return RunPrintJob([&] {
         const QString voucherId = VoucherIdByNumber(number);
         if (voucherId.isEmpty()) {
             Say(QStringLiteral("Nincs ilyen számú bizonylat: %1").arg(number));
             return false;
         }
-        if (pdf.isEmpty()) {
+        if (target.path.isEmpty()) {
             if (!TRepPenztarBizonylat::PrintVoucher(voucherId, copies, printer, false)) return false;
             Say(QStringLiteral("A bizonylat nyomtatva: %1 példány").arg(copies));
             return true;
         }
         TRepPenztarBizonylat report;
         report.LoadVoucher(voucherId);
-        WriteReportPdf(report.Prepare(), pdf, report.PdfTitle, report.PdfCreator);
-        Say(QStringLiteral("A bizonylat PDF-be írva: %1").arg(pdf));
+        WriteReportFile(report, target);
+        Say(QStringLiteral("A bizonylat fájlba írva: %1").arg(target.path));
         return true;
     });
 }
 
 int CashReportJob(const QStringList& arguments) {
     const QString cashDesk = OptionValue(arguments, kCashReport).toUpper();
-    const QString pdf = OptionValue(arguments, kPdf);
+    const TFileTarget target = FileTarget(arguments);
     const QString period = arguments.contains(kPeriod) ? OptionValue(arguments, kPeriod) : QStringLiteral("open");
     bool numbered = false;
     const int closingNumber = period.toInt(&numbered);
-    if (cashDesk.isEmpty() || pdf.isEmpty() || (period != QLatin1String("open") && (!numbered || closingNumber < 1))) {
+    if (cashDesk.isEmpty() || (period != QLatin1String("open") && (!numbered || closingNumber < 1))) {
         Say(Usage());
         return 2;
     }
+    if (!CheckOutputOptions(arguments, target, false)) return 2;
     return RunPrintJob([&] {
         if (!CurrencyCodes().contains(cashDesk)) {
             Say(QStringLiteral("Nincs ilyen pénztár: %1").arg(cashDesk));
@@ -255,8 +294,8 @@ int CashReportJob(const QStringList& arguments) {
         TRepPenztarJelentes report;
         report.LoadCashHeader(closingId, cashDesk);
         report.LoadVouchers(vouchers);
-        WriteReportPdf(report.Prepare(), pdf, report.PdfTitle, report.PdfCreator);
-        Say(QStringLiteral("A pénztárjelentés PDF-be írva: %1").arg(pdf));
+        WriteReportFile(report, target);
+        Say(QStringLiteral("A pénztárjelentés fájlba írva: %1").arg(target.path));
         return true;
     });
 }
@@ -303,7 +342,7 @@ int PartnerFileJob(const QStringList& arguments) {
 // Options of our own begin with "--"; single-dash ones belong to Qt (-platform, -style …).
 bool HasUnknownOption(const QStringList& arguments) {
     static const QStringList known{kCreateDatabase, kImportCities, QStringLiteral("--demo"), kPrintVoucher, kPdf, kPrinter,
-                                   kCopies, kCashReport, kPeriod, kBackup, kRestore, kTo, kExportPartners, kImportPartners,
+                                   kExport, kCopies, kCashReport, kPeriod, kBackup, kRestore, kTo, kExportPartners, kImportPartners,
                                    kCheckBook};
     static const QStringList admin = AdminJobOptions();
     for (const QString& argument : arguments.mid(1))
