@@ -6,7 +6,7 @@ namespace {
 
 constexpr double kMmPerPoint = 25.4 / 72;
 // Texts whose first lines stand closer than this belong to one printed line.
-constexpr double kSameLineMm = 1.5;
+constexpr double kSameLineMm = 2;
 
 // Where the text's first line of letters stands, whatever its vertical alignment in the box.
 double LetterTop(const TPlacedItem& text) {
