@@ -1,4 +1,5 @@
 #include "app/uSettings.h"
+#include "app/uToolIni.h"
 #include "cashdesk/CashDeskTestSupport.h"
 #include "reports/uRepPenztarBizonylat.h"
 #include "reports/uRepPenztarJelentes.h"
@@ -276,6 +277,17 @@ TEST_F(ReportExportTest, PrinterTextUsesTheCodePageAndRefusesWhatItCannotHold) {
     TExportInfo unknown;
     unknown.dotMatrixCodePage = "CP9999";
     EXPECT_THROW(ExportReport(pages, path, TExportFormat::DotMatrix, unknown), EError);
+
+    IniWriteString("PRINTERS", "DOTMATRIX_CODEPAGE", "CP437"); // no "Á" in it
+    TRepPenztarBizonylat report;
+    ASSERT_TRUE(report.LoadVoucher(voucherId));
+    try {
+        ExportReport(report.Prepare(), path, TExportFormat::DotMatrix, ReportExportInfo(report));
+        ADD_FAILURE() << "an Á was printed in CP437";
+    } catch (const EError& error) {
+        EXPECT_TRUE(error.Message().contains(QString::fromUtf8("„Á”")) && error.Message().contains("CP437")) << error.Message().toStdString();
+    }
+    EXPECT_EQ(FileBytes(path), bytes);
 }
 
 // A target that cannot be written completely is reported by name; a device is never replaced, and
