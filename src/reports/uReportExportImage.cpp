@@ -13,6 +13,8 @@
 #include <gif_lib.h>
 #include <tiffio.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -112,16 +114,27 @@ bool WriteTiffPage(TIFF* tiff, const QImage& grey, int page, int pageCount) {
     return TIFFWriteDirectory(tiff) == 1;
 }
 
+// The library's complaint goes into the failure's message, not to the terminal.
+int KeepTiffError(TIFF*, void* lastError, const char*, const char* format, va_list arguments) {
+    char message[512];
+    std::vsnprintf(message, sizeof message, format, arguments);
+    *static_cast<QString*>(lastError) = QString::fromLocal8Bit(message);
+    return 1;
+}
+
 // Every page in one file, one directory per page.
 void WriteTiff(const TPreparedReport& report, const QString& temporaryPath, const QString& path) {
-    TIFF* tiff = TIFFOpen(QFile::encodeName(temporaryPath).constData(), "w");
-    if (!tiff) throw WriteFailure(path, QStringLiteral("A TIFF-fájl nem hozható létre."));
+    QString lastError;
+    const std::unique_ptr<TIFFOpenOptions, void (*)(TIFFOpenOptions*)> options(TIFFOpenOptionsAlloc(), TIFFOpenOptionsFree);
+    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), KeepTiffError, &lastError);
+    TIFF* tiff = TIFFOpenExt(QFile::encodeName(temporaryPath).constData(), "w", options.get());
+    if (!tiff) throw WriteFailure(path, lastError);
     bool written = true;
     for (int page = 0; written && page < report.PageCount(); ++page)
         written = WriteTiffPage(tiff, GreyPage(report, page), page, report.PageCount());
     written = written && TIFFFlush(tiff) == 1;
     TIFFClose(tiff);
-    if (!written) throw WriteFailure(path, QStringLiteral("A TIFF-fájl írása nem sikerült."));
+    if (!written) throw WriteFailure(path, lastError);
 }
 
 } // namespace
