@@ -3,6 +3,7 @@
 #include "toolkit/uToolErrors.h"
 
 #include <QHash>
+#include <QMutex>
 #include <QStringList>
 #include <QStringDecoder>
 
@@ -35,9 +36,11 @@ const TCodePage& CodePage() {
     return table;
 }
 
-// Every code page asked for is built once; there are only a few.
+// Every code page asked for is built once; there are only a few. An export may run on any thread.
 const TCodePage& NamedCodePage(const QString& name) {
     static QHash<QString, std::shared_ptr<const TCodePage>> tables;
+    static QMutex guard;
+    const QMutexLocker locked(&guard);
     const QString key = name.trimmed().toLower();
     auto found = tables.constFind(key);
     if (found == tables.cend()) found = tables.insert(key, std::make_shared<const TCodePage>(key));
