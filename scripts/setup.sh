@@ -8,14 +8,14 @@ packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev qt6-translations-l10n qt6-charts-dev
     firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
-    libxlsxwriter-dev libcurl4-openssl-dev
+    libxlsxwriter-dev libcurl4-openssl-dev libgif-dev libtiff-dev
     libgtest-dev libgmock-dev libbenchmark-dev libqt6sql6-ibase
     xvfb xauth fonts-liberation2
 )
 # The tests also start a real Firebird server on loopback, read exported workbooks and printouts
-# back, print to a real print queue, send e-mail to a real SMTP server on loopback and build the
-# Debian package (dpkg-shlibdeps).
-if [[ "${1:-}" == "--tests" ]]; then packages+=(firebird3.0-server unzip poppler-utils cups printer-driver-cups-pdf python3-aiosmtpd dpkg-dev); fi
+# back (RTF through unrtf), print to a real print queue, send e-mail to a real SMTP server on loopback
+# and build the Debian package (dpkg-shlibdeps).
+if [[ "${1:-}" == "--tests" ]]; then packages+=(firebird3.0-server unzip poppler-utils unrtf cups printer-driver-cups-pdf python3-aiosmtpd dpkg-dev); fi
 
 missing=()
 for package in "${packages[@]}"; do

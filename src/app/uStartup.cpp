@@ -21,6 +21,7 @@
 #include "reports/uMintaRiport.h"
 #include "reports/uRepPenztarBizonylat.h"
 #include "reports/uRepPenztarJelentes.h"
+#include "reports/uReportExport.h"
 #include "reports/uReportMail.h"
 
 #include <QDate>
@@ -30,6 +31,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -38,6 +40,7 @@ const QString kImportCities = QStringLiteral("--import-cities");
 const QString kPrintVoucher = QStringLiteral("--print-voucher");
 const QString kPdf = QStringLiteral("--pdf");
 const QString kPrinter = QStringLiteral("--printer");
+const QString kExport = QStringLiteral("--export");
 const QString kCopies = QStringLiteral("--copies");
 const QString kCashReport = QStringLiteral("--cash-report");
 const QString kPeriod = QStringLiteral("--period");
@@ -104,12 +107,14 @@ QString Usage() {
                           "                                    a mentés visszatöltése új adatbázisba\n"
                           "  pelbanor --check-book [FÁJL]      az adatbázis (vagy egy .fbk mentés) ellenőrzése;\n"
                           "                                    kilépési kód: 0 hibátlan, 1 hibás\n"
-                          "  pelbanor --print-voucher SZÁM --pdf FÁJL\n"
-                          "                                    a bizonylat (pl. HUF000012) PDF-be írása\n"
+                          "  pelbanor --print-voucher SZÁM --pdf FÁJL | --export FÁJL\n"
+                          "                                    a bizonylat (pl. HUF000012) PDF-be vagy a fájl\n"
+                          "                                    kiterjesztése szerinti formában írása (.pdf .html\n"
+                          "                                    .xlsx .xml .rtf .txt .prn .png .jpg .bmp .tif .gif)\n"
                           "  pelbanor --print-voucher SZÁM --printer NÉV [--copies N]\n"
                           "                                    a bizonylat nyomtatása (üres név: alapértelmezett)\n"
-                          "  pelbanor --cash-report PÉNZTÁR [--period open|N] --pdf FÁJL\n"
-                          "                                    a pénztárjelentés PDF-be írása (N: a zárás sorszáma)\n"
+                          "  pelbanor --cash-report PÉNZTÁR [--period open|N] --pdf FÁJL | --export FÁJL\n"
+                          "                                    a pénztárjelentés fájlba írása (N: a zárás sorszáma)\n"
                           "  pelbanor --print-voucher SZÁM | --cash-report PÉNZTÁR [--period open|N]\n"
                           "           --email CÍM --smtp KISZOLGÁLÓ[:PORT] [--from CÍM]\n"
                           "                                    elküldés e-mailben, PDF-mellékletként (port: 25;\n"
@@ -210,14 +215,46 @@ int RunPrintJob(const std::function<bool()>& job) {
     return errors == 0 ? 0 : 1;
 }
 
-// Exactly one of the outputs is asked for; the e-mail with its address and server.
-bool OneOutputAsked(const QStringList& arguments, bool printerAllowed) {
-    const bool mail = arguments.contains(kEmail);
-    const int outputs = int(arguments.contains(kPdf)) + int(printerAllowed && arguments.contains(kPrinter)) + int(mail);
-    if (outputs != 1) return false;
-    if (!mail) return !arguments.contains(kSmtp) && !arguments.contains(kFrom);
+// The file a print job writes: --pdf FILE, or --export FILE in the format of its extension.
+struct TFileTarget {
+    QString path;
+    std::optional<TExportFormat> format;
+};
+
+TFileTarget FileTarget(const QStringList& arguments) {
+    if (arguments.contains(kPdf)) return {OptionValue(arguments, kPdf), TExportFormat::Pdf};
+    const QString path = OptionValue(arguments, kExport);
+    return {path, ExportFormatForPath(path)};
+}
+
+// The e-mail with its address and server; --smtp and --from only with it.
+bool MailOptionsComplete(const QStringList& arguments) {
+    if (!arguments.contains(kEmail)) return !arguments.contains(kSmtp) && !arguments.contains(kFrom);
     return !OptionValue(arguments, kEmail).isEmpty() && !OptionValue(arguments, kSmtp).isEmpty() &&
            (!arguments.contains(kFrom) || !OptionValue(arguments, kFrom).isEmpty());
+}
+
+// Exactly one of --pdf, --export, --email and (where it is allowed) --printer, and a file that has a
+// format. Says what is wrong: false then (exit code 2).
+bool CheckOutputOptions(const QStringList& arguments, const TFileTarget& target, bool printerAllowed) {
+    const bool toFile = arguments.contains(kPdf) || arguments.contains(kExport);
+    const int outputs = int(arguments.contains(kPdf)) + int(arguments.contains(kExport)) +
+                        int(printerAllowed && arguments.contains(kPrinter)) + int(arguments.contains(kEmail));
+    if (outputs != 1 || !MailOptionsComplete(arguments) ||
+        (toFile && (target.path.isEmpty() || target.path.startsWith(QStringLiteral("--"))))) {
+        Say(Usage());
+        return false;
+    }
+    if (!target.path.isEmpty() && !target.format) {
+        Say(QStringLiteral("Ismeretlen fájltípus: %1\nA fájl kiterjesztése ezek egyike legyen: .pdf .html .xlsx .xml .rtf .txt "
+                           ".prn .png .jpg .bmp .tif .gif").arg(target.path));
+        return false;
+    }
+    return true;
+}
+
+void WriteReportFile(TMintaRiport& report, const TFileTarget& target) {
+    ExportReport(report.Prepare(), target.path, *target.format, ReportExportInfo(report));
 }
 
 // The printout as a PDF attachment. The login comes from the environment, never from the command
@@ -236,15 +273,15 @@ void MailPrintout(TMintaRiport& report, const QStringList& arguments) {
 
 int PrintVoucherJob(const QStringList& arguments) {
     const QString number = OptionValue(arguments, kPrintVoucher);
-    const QString pdf = OptionValue(arguments, kPdf);
+    const TFileTarget target = FileTarget(arguments);
     const QString printer = arguments.contains(kPrinter) ? OptionValue(arguments, kPrinter) : QString();
     bool copiesRead = true;
     const int copies = arguments.contains(kCopies) ? OptionValue(arguments, kCopies).toInt(&copiesRead) : 1;
-    if (number.isEmpty() || !OneOutputAsked(arguments, true) || (arguments.contains(kPdf) && pdf.isEmpty()) || !copiesRead ||
-        copies < 1 || copies > kMaxCopies) {
+    if (number.isEmpty() || !copiesRead || copies < 1 || copies > kMaxCopies) {
         Say(Usage());
         return 2;
     }
+    if (!CheckOutputOptions(arguments, target, true)) return 2;
     return RunPrintJob([&] {
         const QString voucherId = VoucherIdByNumber(number);
         if (voucherId.isEmpty()) {
@@ -262,23 +299,23 @@ int PrintVoucherJob(const QStringList& arguments) {
             MailPrintout(report, arguments);
             return true;
         }
-        WriteReportPdf(report.Prepare(), pdf, report.PdfTitle, report.PdfCreator);
-        Say(QStringLiteral("A bizonylat PDF-be írva: %1").arg(pdf));
+        WriteReportFile(report, target);
+        Say(QStringLiteral("A bizonylat fájlba írva: %1").arg(target.path));
         return true;
     });
 }
 
 int CashReportJob(const QStringList& arguments) {
     const QString cashDesk = OptionValue(arguments, kCashReport).toUpper();
-    const QString pdf = OptionValue(arguments, kPdf);
+    const TFileTarget target = FileTarget(arguments);
     const QString period = arguments.contains(kPeriod) ? OptionValue(arguments, kPeriod) : QStringLiteral("open");
     bool numbered = false;
     const int closingNumber = period.toInt(&numbered);
-    if (cashDesk.isEmpty() || !OneOutputAsked(arguments, false) || (arguments.contains(kPdf) && pdf.isEmpty()) ||
-        (period != QLatin1String("open") && (!numbered || closingNumber < 1))) {
+    if (cashDesk.isEmpty() || (period != QLatin1String("open") && (!numbered || closingNumber < 1))) {
         Say(Usage());
         return 2;
     }
+    if (!CheckOutputOptions(arguments, target, false)) return 2;
     return RunPrintJob([&] {
         if (!CurrencyCodes().contains(cashDesk)) {
             Say(QStringLiteral("Nincs ilyen pénztár: %1").arg(cashDesk));
@@ -289,17 +326,19 @@ int CashReportJob(const QStringList& arguments) {
             Say(QStringLiteral("A(z) %1 pénztárnak nincs %2. sorszámú zárása.").arg(cashDesk).arg(closingNumber));
             return false;
         }
-        if (arguments.contains(kEmail)) {
+        if (arguments.contains(kEmail) || target.format != TExportFormat::Pdf) {
             TMemTable vouchers;
             LoadPeriodVouchers(vouchers, cashDesk, closingId);
             TRepPenztarJelentes report;
             report.LoadCashHeader(closingId, cashDesk);
             report.LoadVouchers(vouchers);
-            MailPrintout(report, arguments);
-            return true;
+            if (arguments.contains(kEmail)) MailPrintout(report, arguments);
+            else WriteReportFile(report, target);
+        } else {
+            // A PDF is laid out and written page by page, however long the period.
+            TRepPenztarJelentes::WritePeriodPdf(cashDesk, closingId, target.path);
         }
-        TRepPenztarJelentes::WritePeriodPdf(cashDesk, closingId, pdf);
-        Say(QStringLiteral("A pénztárjelentés PDF-be írva: %1").arg(pdf));
+        if (!arguments.contains(kEmail)) Say(QStringLiteral("A pénztárjelentés fájlba írva: %1").arg(target.path));
         return true;
     });
 }
@@ -346,7 +385,7 @@ int PartnerFileJob(const QStringList& arguments) {
 // Options of our own begin with "--"; single-dash ones belong to Qt (-platform, -style …).
 bool HasUnknownOption(const QStringList& arguments) {
     static const QStringList known{kCreateDatabase, kImportCities, QStringLiteral("--demo"), kPrintVoucher, kPdf, kPrinter,
-                                   kCopies, kCashReport, kPeriod, kBackup, kRestore, kTo, kExportPartners, kImportPartners,
+                                   kExport, kCopies, kCashReport, kPeriod, kBackup, kRestore, kTo, kExportPartners, kImportPartners,
                                    kCheckBook, kEmail, kSmtp, kFrom};
     static const QStringList admin = AdminJobOptions();
     for (const QString& argument : arguments.mid(1))

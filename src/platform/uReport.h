@@ -9,6 +9,7 @@
 // within the master band), [DATE] (today) and [SUM(SET.FIELD)] (the sum over the rows of SET).
 // Master bands and summary bands print in the order they are defined; a master band over an
 // empty set prints nothing.
+#include <QByteArray>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -190,6 +191,8 @@ int PrepareReportPages(const TReportDefinition& definition, const TReportDataSet
 void PaintPage(const TPreparedPage& page, QPainter& painter, double dotsPerInch);
 // Paints every page on a paged device (a printer or a PDF writer), a new page between them.
 void PaintReport(const TPreparedReport& report, QPagedPaintDevice& device, QPainter& painter);
+// The pages as the bytes of a PDF document with its title and creator; throws EError on failure.
+QByteArray ReportPdf(const TPreparedReport& report, const QString& title, const QString& creator);
 // Writes the pages as a PDF file with the document's title and creator; throws EError on failure.
 void WriteReportPdf(const TPreparedReport& report, const QString& path, const QString& title, const QString& creator);
 // A PDF file written page by page into a temporary file beside the target, which takes the target's

@@ -1,12 +1,19 @@
 #include "reports/uReportExport.h"
 
+#include "app/uToolIni.h"
+#include "reports/uMintaRiport.h"
+#include "reports/uReportExportHtml.h"
+#include "reports/uReportExportImage.h"
+#include "reports/uReportExportPdf.h"
+#include "reports/uReportExportRtf.h"
+#include "reports/uReportExportSheet.h"
+#include "reports/uReportExportText.h"
+#include "reports/uReportExportXml.h"
 #include "toolkit/uToolErrors.h"
 
 #include <QFileInfo>
-#include <QImage>
 
 #include <array>
-#include <utility>
 
 namespace {
 
@@ -26,6 +33,31 @@ constexpr std::array kExtensions{
     TFormatName{"gif", TExportFormat::Gif},
 };
 
+void Write(const TPreparedReport& report, const QString& path, TExportFormat format, const TExportInfo& info) {
+    switch (format) {
+    case TExportFormat::Pdf:
+        return ExportPdf(report, path, info);
+    case TExportFormat::Html:
+        return ExportHtml(report, path, info.title);
+    case TExportFormat::Xlsx:
+        return ExportSheet(report, path, info.title, info.author);
+    case TExportFormat::Xml:
+        return ExportXml(report, path, info.title);
+    case TExportFormat::Rtf:
+        return ExportRtf(report, path, info.title);
+    case TExportFormat::Text:
+        return ExportText(report, path);
+    case TExportFormat::DotMatrix:
+        return ExportDotMatrix(report, path, info.dotMatrixCodePage);
+    case TExportFormat::Png:
+    case TExportFormat::Jpeg:
+    case TExportFormat::Bmp:
+    case TExportFormat::Tiff:
+    case TExportFormat::Gif:
+        return ExportImages(report, path, format);
+    }
+}
+
 } // namespace
 
 std::optional<TExportFormat> ExportFormatForPath(const QString& path) {
@@ -36,15 +68,33 @@ std::optional<TExportFormat> ExportFormatForPath(const QString& path) {
 }
 
 QStringList ExportFileFilters() {
-    return {QStringLiteral("PDF-fájl (*.pdf)"), QStringLiteral("Kép (*.png *.jpg *.bmp)")};
+    return {QStringLiteral("PDF-fájl (*.pdf)"),
+            QStringLiteral("HTML-fájl (*.html *.htm)"),
+            QStringLiteral("Excel-munkafüzet (*.xlsx)"),
+            QStringLiteral("XML-fájl (*.xml)"),
+            QStringLiteral("RTF-dokumentum (*.rtf)"),
+            QStringLiteral("Szövegfájl (*.txt)"),
+            QStringLiteral("Mátrixnyomtató-szöveg (*.prn)"),
+            QStringLiteral("PNG-kép (*.png)"),
+            QStringLiteral("JPEG-kép (*.jpg *.jpeg)"),
+            QStringLiteral("BMP-kép (*.bmp)"),
+            QStringLiteral("TIFF-kép (*.tif *.tiff)"),
+            QStringLiteral("GIF-kép (*.gif)")};
+}
+
+TExportInfo ReportExportInfo(const TMintaRiport& report) {
+    TExportInfo info{report.PdfTitle, report.PdfAuthor, report.PdfProducer, report.PdfCreator};
+    const QString codePage = IniReadString(QStringLiteral("PRINTERS"), QStringLiteral("DOTMATRIX_CODEPAGE"), QString()).trimmed();
+    if (!codePage.isEmpty()) info.dotMatrixCodePage = codePage;
+    return info;
 }
 
 void ExportReport(const TPreparedReport& report, const QString& path, TExportFormat format, const TExportInfo& info) {
-    switch (format) {
-    case TExportFormat::Pdf:
-        WriteReportPdf(report, path, info.title, info.creator);
-        return;
-    default:
-        throw EError(QStringLiteral("Ez a fájltípus még nem írható: %1").arg(path));
+    if (report.PageCount() == 0) throw EError(QStringLiteral("A fájl nem írható: %1\rA kimutatásnak nincs oldala.").arg(path));
+    try {
+        Write(report, path, format, info);
+    } catch (const EError& error) {
+        if (error.Message().contains(path)) throw;
+        throw EError(QStringLiteral("A fájl nem írható: %1\r%2").arg(path, error.Message()));
     }
 }

@@ -23,7 +23,9 @@ void OpenForSaving(QSaveFile& file) {
 }
 
 void CommitSaved(QSaveFile& file) {
-    if (!file.commit()) throw WriteFailure(file, file.errorString());
+    // QSaveFile's commit overlooks a failure of its own last flush (a full disk) and would put a
+    // cut-off file in the target's place: what is still buffered is flushed here first.
+    if (!file.flush() || !file.commit()) throw WriteFailure(file, file.errorString());
 }
 
 void SaveFileThrough(const QString& fileName, const std::function<void(const QString& temporaryPath)>& write) {

@@ -157,6 +157,26 @@ TEST_F(PrintoutFromTheCommandLine, SendsAVoucherByEmail) {
     EXPECT_TRUE(plain.Commands().isEmpty()) << plain.Commands().join(", ").toStdString();
 }
 
+// --export writes the format its file's extension names; an unknown extension, two outputs at once
+// and a target that cannot be written are refused, the last one with a non-zero exit and the reason.
+TEST_F(PrintoutFromTheCommandLine, ExportsByTheFilesExtension) {
+    QString said;
+    const QString text = folder.filePath("bizonylat.txt");
+    ASSERT_EQ(RunToEnd({"--print-voucher", "HUF000002", "--export", text}, said), 0) << said.toStdString();
+    QFile written(text);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(written.readAll()).contains(QString::fromUtf8("PÉNZTÁRBIZONYLAT")));
+    const QString html = folder.filePath("jelentes.html");
+    ASSERT_EQ(RunToEnd({"--cash-report", "HUF", "--export", html}, said), 0) << said.toStdString();
+    EXPECT_TRUE(QFileInfo(html).size() > 0);
+
+    EXPECT_EQ(RunToEnd({"--print-voucher", "HUF000002", "--export", folder.filePath("bizonylat.doc")}, said), 2);
+    EXPECT_TRUE(said.contains(QString::fromUtf8("Ismeretlen fájltípus"))) << said.toStdString();
+    EXPECT_EQ(RunToEnd({"--cash-report", "HUF", "--pdf", folder.filePath("a.pdf"), "--export", html}, said), 2);
+    EXPECT_NE(RunToEnd({"--print-voucher", "HUF000002", "--pdf", "/dev/full"}, said), 0);
+    EXPECT_TRUE(said.contains("/dev/full")) << said.toStdString();
+}
+
 // A real print queue writes each copy it is sent; an unknown queue is an error, never another printer.
 TEST_F(PrintoutFromTheCommandLine, PrintsOnARealQueueByName) {
     TCupsServer cups;

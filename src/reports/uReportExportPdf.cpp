@@ -1,0 +1,57 @@
+#include "reports/uReportExportPdf.h"
+
+#include "reports/uReportExport.h"
+#include "toolkit/uToolErrors.h"
+#include "toolkit/uToolFile.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+namespace {
+
+// A text string of the PDF: UTF-16 big-endian behind its byte order mark, in hexadecimal.
+QByteArray PdfText(const QString& text) {
+    QByteArray bytes("\xFE\xFF", 2);
+    for (const QChar unit : text) {
+        bytes += char(unit.unicode() >> 8);
+        bytes += char(unit.unicode() & 0xFF);
+    }
+    return '<' + bytes.toHex().toUpper() + '>';
+}
+
+// The first group of the pattern's last match in the trailer, which stands at the file's end.
+QByteArray InTrailer(const QByteArray& pdf, const QString& pattern) {
+    QString found;
+    for (const QRegularExpressionMatch& match : QRegularExpression(pattern).globalMatch(QString::fromLatin1(pdf.right(1024))))
+        found = match.captured(1);
+    return found.toLatin1();
+}
+
+QByteArray InfoDictionary(const TExportInfo& info) {
+    const QByteArray created = QDateTime::currentDateTimeUtc().toString(QStringLiteral("'D:'yyyyMMddHHmmss'Z'")).toLatin1();
+    return "<<\n/Title " + PdfText(info.title) + "\n/Author " + PdfText(info.author) + "\n/Producer " +
+           PdfText(info.producer) + "\n/Creator " + PdfText(info.creator) + "\n/CreationDate (" + created + ")\n>>";
+}
+
+} // namespace
+
+QByteArray WithDocumentInfo(const QByteArray& pdf, const TExportInfo& info) {
+    const QByteArray previousTable = InTrailer(pdf, QStringLiteral("startxref\\s+(\\d+)"));
+    const qint64 size = InTrailer(pdf, QStringLiteral("/Size\\s+(\\d+)")).toLongLong();
+    const QByteArray root = InTrailer(pdf, QStringLiteral("/Root\\s+(\\d+\\s+\\d+\\s+R)"));
+    if (previousTable.isEmpty() || size <= 0 || root.isEmpty()) throw EError(QStringLiteral("A PDF szerkezete hibás."));
+    QByteArray update = pdf.endsWith('\n') ? QByteArray() : QByteArray("\n");
+    const qint64 infoOffset = pdf.size() + update.size();
+    update += QByteArray::number(size) + " 0 obj\n" + InfoDictionary(info) + "\nendobj\n";
+    const qint64 tableOffset = pdf.size() + update.size();
+    update += "xref\n" + QByteArray::number(size) + " 1\n" + QByteArray::number(infoOffset).rightJustified(10, '0') +
+              " 00000 n \n";
+    update += "trailer\n<<\n/Size " + QByteArray::number(size + 1) + "\n/Root " + root + "\n/Info " +
+              QByteArray::number(size) + " 0 R\n/Prev " + previousTable + "\n>>\nstartxref\n" +
+              QByteArray::number(tableOffset) + "\n%%EOF\n";
+    return pdf + update;
+}
+
+void ExportPdf(const TPreparedReport& report, const QString& path, const TExportInfo& info) {
+    SaveFile(path, WithDocumentInfo(ReportPdf(report, info.title, info.creator), info));
+}

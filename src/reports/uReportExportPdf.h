@@ -1,0 +1,16 @@
+#pragma once
+// The PDF export: the pages with the document's title, author, producer and creator; no outline, no
+// background, no restrictions (printing, copying and annotating are allowed).
+#include "platform/uReport.h"
+
+#include <QByteArray>
+#include <QString>
+
+struct TExportInfo;
+
+// The document's information (title, author, producer, creator) set on a PDF that Qt wrote, by an
+// incremental update appended to it: the bytes written before stay as they are. Throws EError when
+// the PDF has no trailer to update.
+QByteArray WithDocumentInfo(const QByteArray& pdf, const TExportInfo& info);
+// Throws EError naming the file.
+void ExportPdf(const TPreparedReport& report, const QString& path, const TExportInfo& info);
