@@ -2,6 +2,7 @@
 
 #include "app/uMessageBoxes.h"
 #include "app/uToolMessage.h"
+#include "reports/uSystemOutput.h"
 
 #include <QHash>
 #include <QLibraryInfo>
@@ -45,6 +46,7 @@ TPelbanorApplication::TPelbanorApplication(int& argc, char** argv) : QApplicatio
     QLocale::setDefault(ProgramLocale(QLocale::system()));
     InstallQtHungarian(*this);
     InstallMessageBoxes();
+    InstallSystemOutput();
 }
 
 bool TPelbanorApplication::notify(QObject* receiver, QEvent* event) {

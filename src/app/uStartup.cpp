@@ -254,7 +254,7 @@ bool CheckOutputOptions(const QStringList& arguments, const TFileTarget& target,
 }
 
 void WriteReportFile(TMintaRiport& report, const TFileTarget& target) {
-    ExportReport(report.Prepare(), target.path, *target.format, ReportExportInfo(report));
+    ExportReport(report.Prepare(), target.path, *target.format, report.ExportInfo());
 }
 
 // The printout as a PDF attachment. The login comes from the environment, never from the command

@@ -118,11 +118,9 @@ QString TMintaRiport::Title() const {
 }
 
 TExportInfo TMintaRiport::ExportInfo() const {
-    TExportInfo info;
-    info.title = PdfTitle;
-    info.author = PdfAuthor;
-    info.producer = PdfProducer;
-    info.creator = PdfCreator;
+    TExportInfo info{PdfTitle, PdfAuthor, PdfProducer, PdfCreator};
+    const QString codePage = IniReadString(QStringLiteral("PRINTERS"), QStringLiteral("DOTMATRIX_CODEPAGE"), QString()).trimmed();
+    if (!codePage.isEmpty()) info.dotMatrixCodePage = codePage;
     return info;
 }
 

@@ -1,7 +1,5 @@
 #include "reports/uReportExport.h"
 
-#include "app/uToolIni.h"
-#include "reports/uMintaRiport.h"
 #include "reports/uReportExportHtml.h"
 #include "reports/uReportExportImage.h"
 #include "reports/uReportExportPdf.h"
@@ -80,13 +78,6 @@ QStringList ExportFileFilters() {
             QStringLiteral("BMP-kép (*.bmp)"),
             QStringLiteral("TIFF-kép (*.tif *.tiff)"),
             QStringLiteral("GIF-kép (*.gif)")};
-}
-
-TExportInfo ReportExportInfo(const TMintaRiport& report) {
-    TExportInfo info{report.PdfTitle, report.PdfAuthor, report.PdfProducer, report.PdfCreator};
-    const QString codePage = IniReadString(QStringLiteral("PRINTERS"), QStringLiteral("DOTMATRIX_CODEPAGE"), QString()).trimmed();
-    if (!codePage.isEmpty()) info.dotMatrixCodePage = codePage;
-    return info;
 }
 
 void ExportReport(const TPreparedReport& report, const QString& path, TExportFormat format, const TExportInfo& info) {

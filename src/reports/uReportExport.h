@@ -9,7 +9,6 @@
 
 #include <optional>
 
-class TMintaRiport;
 
 enum class TExportFormat { Pdf, Html, Xlsx, Xml, Rtf, Text, DotMatrix, Png, Jpeg, Bmp, Tiff, Gif };
 
@@ -26,9 +25,6 @@ struct TExportInfo {
 // The format that a file name's extension asks for (.pdf .html .xlsx .xml .rtf .txt .prn .png .jpg
 // .bmp .tif .gif, in any case); nothing for an unknown extension.
 std::optional<TExportFormat> ExportFormatForPath(const QString& path);
-// What the report's exports carry: its PDF title, author, producer and creator, and the dot-matrix
-// printer's code page from Settings.ini ([PRINTERS] DOTMATRIX_CODEPAGE, CP852 when not set).
-TExportInfo ReportExportInfo(const TMintaRiport& report);
 // The file-type filters of a save dialog, Hungarian, PDF first.
 QStringList ExportFileFilters();
 // Throws EError with a Hungarian sentence naming the file when the target cannot be written; an

@@ -14,15 +14,6 @@ namespace {
 const QString kMailSection = QStringLiteral("Email");
 const QString kAttachmentName = QStringLiteral("kimutatas");
 
-TExportInfo ExportInfoOf(const TMintaRiport& report) {
-    TExportInfo info;
-    info.title = report.PdfTitle;
-    info.author = report.PdfAuthor;
-    info.producer = report.PdfProducer;
-    info.creator = report.PdfCreator;
-    return info;
-}
-
 QByteArray ReadAttachment(const QString& path, qsizetype& total) {
     QFile file(path);
     total += file.size();
@@ -66,7 +57,7 @@ QList<TMailAttachment> ReportAttachments(const TMintaRiport& report, const TPrep
     QTemporaryDir folder;
     if (!folder.isValid())
         throw EError(QStringLiteral("A melléklet nem készíthető el: nincs hely az ideiglenes fájlnak."));
-    ExportReport(pages, folder.filePath(fileName), *format, ExportInfoOf(report));
+    ExportReport(pages, folder.filePath(fileName), *format, report.ExportInfo());
     QList<TMailAttachment> attachments;
     qsizetype total = 0;
     for (const QString& written : QDir(folder.path()).entryList(QDir::Files, QDir::Name))

@@ -26,6 +26,9 @@ public:
 
 // Tests put an output of their own in place; nullptr restores the program's own.
 void SetReportOutput(TReportOutput* output);
+// The program's own output, installed by the windows above the reports.
+void SetSystemOutput(TReportOutput* output);
+// Throws EError when neither is there.
 TReportOutput& ReportOutput();
 
 // The pages are painted from the paper's corner on A4, in the report's own margins.

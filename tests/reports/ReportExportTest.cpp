@@ -152,7 +152,7 @@ protected:
         voucherId = Voucher("HUF", 0, QList<double>(30, 1234.56));
         TRepPenztarBizonylat report;
         EXPECT_TRUE(report.LoadVoucher(voucherId));
-        if (info) *info = ReportExportInfo(report);
+        if (info) *info = report.ExportInfo();
         return report.Prepare();
     }
     TPreparedReport CashReport() {
@@ -282,7 +282,7 @@ TEST_F(ReportExportTest, PrinterTextUsesTheCodePageAndRefusesWhatItCannotHold) {
     TRepPenztarBizonylat report;
     ASSERT_TRUE(report.LoadVoucher(voucherId));
     try {
-        ExportReport(report.Prepare(), path, TExportFormat::DotMatrix, ReportExportInfo(report));
+        ExportReport(report.Prepare(), path, TExportFormat::DotMatrix, report.ExportInfo());
         ADD_FAILURE() << "an Á was printed in CP437";
     } catch (const EError& error) {
         EXPECT_TRUE(error.Message().contains(QString::fromUtf8("„Á”")) && error.Message().contains("CP437")) << error.Message().toStdString();

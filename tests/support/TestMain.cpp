@@ -1,6 +1,7 @@
 // Every test program runs with real Qt widgets offscreen, a pinned Hungarian locale and a scratch
 // per-user configuration folder.
 #include "app/uMessageBoxes.h"
+#include "reports/uSystemOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
     QApplication app(argc, argv);
     InstallMessageBoxes();
+    InstallSystemOutput();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
