@@ -14,6 +14,7 @@ struct TDbUiHooks {
     std::function<void()> hideBusy;
     std::function<int()> progressPosition;
     std::function<void(int)> setProgressPosition;
+    std::function<void(int maximum, int position)> setProgress;
     std::function<void()> processEvents;
     std::function<void()> endApplication;
     // The book could not be opened at start: tells the user why and offers what can be done. True when

@@ -34,6 +34,10 @@ TRegistry& Registry() {
 
 TMintaDm& Module() { return dmMain->DatabaseModule(); }
 
+qint64 RecordCountOf(const QString& selectSql) {
+    return Module().GetDbHelper().ScalarInteger(QStringLiteral("SELECT COUNT(*) FROM (") + selectSql + QLatin1Char(')'));
+}
+
 void SetIfPresent(TMemTable& table, const QString& field, const QVariant& value) {
     if (table.FindField(field) >= 0) table.SetValue(field, value);
 }
@@ -114,7 +118,9 @@ void TMintaAlapadatData::ReloadRecords(const QString& key) {
     const QString remembered = HasRecords() ? MM.Value(1).toString() : QString();
     m_useCount = 1;
     m_loading = true;
-    // The busy window stays for the whole load; the progress bar moves every 20 records meanwhile.
+    // The busy window stays for the whole load; the progress bar, its maximum the number of records,
+    // moves every 20 records meanwhile.
+    const TRowProgress progress{.step = 20, .maximum = int(RecordCountOf(SelectSql))};
     if (DbUiHooks().showBusy) DbUiHooks().showBusy();
     const auto done = qScopeGuard([this] {
         if (DbUiHooks().hideBusy) DbUiHooks().hideBusy();
@@ -124,7 +130,7 @@ void TMintaAlapadatData::ReloadRecords(const QString& key) {
         if (AfterScrollNotify) AfterScrollNotify(MM);
     });
     MM.Close();
-    Module().GetDbHelper().LoadIntoTable(SelectSql, MM);
+    Module().GetDbHelper().LoadIntoTable(SelectSql, MM, progress);
     EnsureOpen();
     if (MM.IsEmpty()) return;
     const QString wanted = !key.trimmed().isEmpty() ? key.trimmed() : remembered;
