@@ -80,6 +80,12 @@ void InsertRecord(TFbTransaction& transaction, const QString& text, qint64 readI
 
 } // namespace
 
+TSettingLine SplitSettingLine(const QString& line) {
+    const qsizetype equals = line.indexOf(QLatin1Char('='));
+    if (equals < 0) return TSettingLine{};
+    return TSettingLine{line.left(equals), line.mid(equals + 1), true};
+}
+
 QString EncodeSettingsText(const QString& text) {
     QString stored;
     stored.reserve(text.size());
@@ -134,8 +140,8 @@ QString TSettingsStore::LoadFailure() { return Kept().failure; }
 QString TSettingsStore::GetSetting(const QString& name) {
     if (!LoadSettingsRecord()) return QString();
     for (const QString& line : std::as_const(Kept().lines)) {
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (equals >= 0 && line.left(equals).compare(name, Qt::CaseInsensitive) == 0) return line.mid(equals + 1);
+        const TSettingLine setting = SplitSettingLine(line);
+        if (setting.named && setting.name.compare(name, Qt::CaseInsensitive) == 0) return setting.value;
     }
     return QString();
 }
