@@ -7,9 +7,6 @@
 #include "db/uDmPelbanor.h"
 #include "db/uToolDb.h"
 #include "db/uToolDbValtozaskezelo.h"
-#include "framework/uFrmGconfirm.h"
-#include "framework/uFrmValtozasLista.h"
-#include "framework/uFrmVerzioMegjelenito.h"
 #include "toolkit/uToolClock.h"
 #include "toolkit/uToolCodepage.h"
 #include "toolkit/uToolErrors.h"
@@ -301,7 +298,7 @@ void TMintaAlapadatData::ShowWriteError(const QString& message) const {
 
 bool TMintaAlapadatData::DeleteCurrent() {
     if (!HasRecords() || MM.InEditState() || DeleteSql.isEmpty() || !CanDelete()) return false;
-    if (!ConfirmByDigit(QStringLiteral("Biztos, hogy törölni kívánja az aktuális adatot?"))) return false;
+    if (!Confirm || !Confirm(QStringLiteral("Biztos, hogy törölni kívánja az aktuális adatot?"))) return false;
     const QString key = KeyValue();
     std::unique_ptr<TFbTransaction> transaction;
     try {
@@ -359,11 +356,6 @@ void TMintaAlapadatData::PasteCopy(const TMemTable& copy) {
     }
 }
 
-void TMintaAlapadatData::ShowChanges() {
-    if (m_changeLog)
-        TFrmValtozasLista::ShowChanges(m_changeLog->RecordKind(), KeyValue(), [this](const QString& field) { return FieldCaption(field); });
-}
-
 QString TMintaAlapadatData::LastChangeText() const { return m_changeLog ? m_changeLog->LastChange() : QString(); }
 
 // --- versioned ----------------------------------------------------------------------------------
@@ -408,9 +400,8 @@ void TMintaAlapadatDataVer::WriteDeletion(TFbTransaction& transaction, const QSt
     Module().ExecForRecordIn(&transaction, deleted.get(), UpdateSql);
 }
 
-void TMintaAlapadatDataVer::ShowVersions() {
-    if (!HasRecords() || VersionsSql.isEmpty()) return;
-    TFrmVerzioMegjelenito::ShowVersions(VersionsSql + QStringLiteral(" WHERE ") + KeyFieldName() + QLatin1Char('=') +
-                                            Quote(KeyValue()) + QStringLiteral(" ORDER BY VERZIO DESC"),
-                                        [this](const QString& field) { return FieldCaption(field); });
+QString TMintaAlapadatDataVer::VersionsQuery() const {
+    if (!HasRecords() || VersionsSql.isEmpty()) return QString();
+    return VersionsSql + QStringLiteral(" WHERE ") + KeyFieldName() + QLatin1Char('=') + Quote(KeyValue()) +
+           QStringLiteral(" ORDER BY VERZIO DESC");
 }
