@@ -1,10 +1,12 @@
 #include "app/uApplication.h"
 
 #include "app/uToolMessage.h"
+#include "db/uDbUiHooks.h"
 
 #include <QHash>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMetaObject>
 #include <QTranslator>
 
 namespace {
@@ -28,6 +30,15 @@ public:
 
 QLocale ProgramLocale(const QLocale& system) {
     return system.language() == QLocale::C ? QLocale(QLocale::Hungarian, QLocale::Hungary) : system;
+}
+
+void ConnectShellDbHooks() {
+    TDbUiHooks& hooks = DbUiHooks();
+    hooks.tellConnectionFailure = [](const QString& message) { ShowError(message); };
+    hooks.endApplication = [] {
+        if (QCoreApplication::instance())
+            QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+    };
 }
 
 TPelbanorApplication::TPelbanorApplication(int& argc, char** argv) : QApplication(argc, argv) {

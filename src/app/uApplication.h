@@ -7,6 +7,10 @@
 // rest of the interface is Hungarian.
 QLocale ProgramLocale(const QLocale& system);
 
+// The shell's answers to the database layer before any window is open: a book that cannot be
+// opened is said in a message box and ends the program.
+void ConnectShellDbHooks();
+
 class TPelbanorApplication : public QApplication {
 public:
     TPelbanorApplication(int& argc, char** argv);
