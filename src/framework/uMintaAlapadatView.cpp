@@ -393,7 +393,7 @@ void TMintaAlapadatView::ExportCsv() {
 
 void TMintaAlapadatView::ExportXml() {
     QString fileName;
-    if (HasExportableRows(Data().MM) && ChooseFile(TFileDialog::Xml, fileName)) WriteXmlDocument(fileName, Data().MM, QStringLiteral("form"), ComponentName());
+    if (HasExportableRows(Data().MM) && ChooseFile(TFileDialog::Xml, fileName)) WriteXmlDocument(fileName, Data().MM, QStringLiteral("form"), ComponentName(), dmMain->UserName());
 }
 
 void TMintaAlapadatView::reject() {
