@@ -13,12 +13,15 @@ int main(int argc, char* argv[]) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication app(argc, argv); // fonts and printers, no display
         QLocale::setDefault(ProgramLocale(QLocale::system())); // amounts as the windows show them
+        ConnectShellDbHooks();
         return RunCommandLine(arguments);
     }
     if (IsCommandLineJob(arguments)) {
         QCoreApplication app(argc, argv); // a job needs no display
+        ConnectShellDbHooks();
         return RunCommandLine(arguments);
     }
     TPelbanorApplication app(argc, argv);
+    ConnectShellDbHooks();
     return RunProgram();
 }

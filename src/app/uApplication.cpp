@@ -2,11 +2,13 @@
 
 #include "app/uMessageBoxes.h"
 #include "app/uToolMessage.h"
+#include "db/uDbUiHooks.h"
 #include "reports/uSystemOutput.h"
 
 #include <QHash>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMetaObject>
 #include <QTranslator>
 
 namespace {
@@ -40,6 +42,15 @@ bool InstallQtHungarian(QCoreApplication& application) {
     else delete translator;
     QCoreApplication::installTranslator(new TMissingQtTexts(&application));
     return found;
+}
+
+void ConnectShellDbHooks() {
+    TDbUiHooks& hooks = DbUiHooks();
+    hooks.tellConnectionFailure = [](const QString& message) { ShowError(message); };
+    hooks.endApplication = [] {
+        if (QCoreApplication::instance())
+            QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+    };
 }
 
 TPelbanorApplication::TPelbanorApplication(int& argc, char** argv) : QApplication(argc, argv) {

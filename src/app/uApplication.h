@@ -11,6 +11,10 @@ QLocale ProgramLocale(const QLocale& system);
 // false when Qt's translation is not installed.
 bool InstallQtHungarian(QCoreApplication& application);
 
+// The shell's answers to the database layer before any window is open: a book that cannot be
+// opened is said in a message box and ends the program.
+void ConnectShellDbHooks();
+
 class TPelbanorApplication : public QApplication {
 public:
     TPelbanorApplication(int& argc, char** argv);

@@ -83,6 +83,7 @@ TFrmMain::~TFrmMain() {
     DbUiHooks().showBusy = DbUiHooks().hideBusy = nullptr;
     DbUiHooks().progressPosition = nullptr;
     DbUiHooks().setProgressPosition = nullptr;
+    DbUiHooks().setProgress = nullptr;
     DbUiHooks().processEvents = nullptr;
     DbUiHooks().offerAnotherBook = nullptr;
     SetStatusTextReceiver(nullptr);
@@ -183,6 +184,7 @@ void TFrmMain::ConnectDatabaseHooks() {
     hooks.hideBusy = [] { HideBusy(); };
     hooks.progressPosition = [this] { return int(ProgressPosition()); };
     hooks.setProgressPosition = [this](int position) { SetProgressPosition(position); };
+    hooks.setProgress = [this](int maximum, int position) { SetProgress(maximum, position); };
     hooks.processEvents = [] { QApplication::processEvents(); };
     hooks.offerAnotherBook = &TFrmAdatbazisHiba::Execute;
     SetStatusTextReceiver([this](const QString& text) { ShowStatusText(text); });

@@ -130,10 +130,9 @@ void TFrmSettings::Prepare() {
 }
 
 void TFrmSettings::ShowLine(const QString& line) {
-    const qsizetype equals = line.indexOf(QLatin1Char('='));
-    QLineEdit* field = equals >= 0 ? FieldNamed(line.left(equals)) : nullptr;
-    if (field) {
-        field->setText(line.mid(equals + 1));
+    const TSettingLine setting = SplitSettingLine(line);
+    if (QLineEdit* field = setting.named ? FieldNamed(setting.name) : nullptr) {
+        field->setText(setting.value);
         return;
     }
     m_carried << line;

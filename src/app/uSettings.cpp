@@ -57,22 +57,34 @@ void ReadStoredRecord(TKeptRecord& kept) {
     kept.lines = SplitLines(DecodeSettingsText(stored.toString()));
 }
 
-// Holds the row the record was read from, so that no other save slips in before this one's commit,
-// and refuses the save when a newer row was stored since the record was read.
-void EnsureNewestRecord(TDbHelper& helper, TFbTransaction& transaction, qint64 readId) {
-    const QString changed = QStringLiteral("A beállításokat közben egy másik munkaállomás módosította; a program a mostani módosításokat nem "
-                                           "tárolta. Zárja be, majd nyissa meg újra az ablakot.");
-    try {
-        if (readId > 0)
-            helper.ScalarIn(transaction, QStringLiteral("SELECT ID FROM TBSYSADAT WHERE ID=") + QString::number(readId) + QStringLiteral(" WITH LOCK"));
-    } catch (const EDbError& error) {
-        if (error.Failure() == TDbFailure::Conflict) throw EError(changed);
-        throw;
-    }
-    if (helper.ScalarIn(transaction, kNewestId).toLongLong() != readId) throw EError(changed);
+QString ChangedMeanwhile() {
+    return QStringLiteral("A beállításokat közben egy másik munkaállomás módosította; a program a mostani módosításokat nem "
+                          "tárolta. Zárja be, majd nyissa meg újra az ablakot.");
+}
+
+// Inserts the record as the newest row, naming the row it was made from (0: none, the table was
+// empty). The unique index on that name lets only one of two saves made from the same row be stored,
+// the first two of a book included: the later one meets a conflict.
+void InsertRecord(TFbTransaction& transaction, const QString& text, qint64 readId) {
+    TMemTable MM;
+    MM.AddField(QStringLiteral("ADATOK"), TFieldKind::Memo);
+    MM.AddField(QStringLiteral("ELOZOID"), TFieldKind::Integer);
+    MM.Open();
+    MM.Append();
+    MM.SetValue(QStringLiteral("ADATOK"), EncodeSettingsText(text));
+    MM.SetValue(QStringLiteral("ELOZOID"), readId);
+    MM.Post();
+    Module().ExecForRecordIn(&transaction, &MM,
+                             QStringLiteral("INSERT INTO TBSYSADAT(VER,KELT,ADATOK,ELOZOID) VALUES(0,CURRENT_DATE,:ADATOK,:ELOZOID)"));
 }
 
 } // namespace
+
+TSettingLine SplitSettingLine(const QString& line) {
+    const qsizetype equals = line.indexOf(QLatin1Char('='));
+    if (equals < 0) return TSettingLine{};
+    return TSettingLine{line.left(equals), line.mid(equals + 1), true};
+}
 
 QString EncodeSettingsText(const QString& text) {
     QString stored;
@@ -128,8 +140,8 @@ QString TSettingsStore::LoadFailure() { return Kept().failure; }
 QString TSettingsStore::GetSetting(const QString& name) {
     if (!LoadSettingsRecord()) return QString();
     for (const QString& line : std::as_const(Kept().lines)) {
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (equals >= 0 && line.left(equals).compare(name, Qt::CaseInsensitive) == 0) return line.mid(equals + 1);
+        const TSettingLine setting = SplitSettingLine(line);
+        if (setting.named && setting.name.compare(name, Qt::CaseInsensitive) == 0) return setting.value;
     }
     return QString();
 }
@@ -163,16 +175,18 @@ void TSettingsStore::StoreSettingsRecord(const QStringList& lines) {
     TDbHelper& helper = Module().GetDbHelper();
     std::unique_ptr<TFbTransaction> transaction = helper.NewTransaction();
     if (!transaction) throw EError(QStringLiteral("Nincs kapcsolat az adatbázissal."));
-    EnsureNewestRecord(helper, *transaction, kept.storedId);
+    // A save made from a row that is no longer the newest is refused before it is tried.
+    if (helper.ScalarIn(*transaction, kNewestId).toLongLong() != kept.storedId) throw EError(ChangedMeanwhile());
     const QString text = lines.join(QLatin1Char('\n'));
+    const QStringList keptBefore = kept.lines;
     if (text != kept.lines.join(QLatin1Char('\n'))) kept.lines = lines;
-    TMemTable MM;
-    MM.AddField(QStringLiteral("ADATOK"), TFieldKind::Memo);
-    MM.Open();
-    MM.Append();
-    MM.SetValue(QStringLiteral("ADATOK"), EncodeSettingsText(text));
-    MM.Post();
-    Module().ExecForRecordIn(transaction.get(), &MM, QStringLiteral("INSERT INTO TBSYSADAT(VER,KELT,ADATOK) VALUES(0,CURRENT_DATE,:ADATOK)"));
+    try {
+        InsertRecord(*transaction, text, kept.storedId);
+    } catch (const EDbError& error) {
+        if (error.Failure() != TDbFailure::Conflict) throw;
+        kept.lines = keptBefore;
+        throw EError(ChangedMeanwhile());
+    }
     const qint64 storedId = helper.ScalarIn(*transaction, kNewestId).toLongLong();
     CommitAndFree(transaction);
     kept.storedId = storedId;

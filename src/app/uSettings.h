@@ -22,6 +22,14 @@ struct TVaros {
     QString Varos;
 };
 
+// One line of the record split at its first "=": the name and the value; no name without a "=".
+struct TSettingLine {
+    QString name;
+    QString value;
+    bool named = false;
+};
+TSettingLine SplitSettingLine(const QString& line);
+
 // The record's text as stored in ADATOK: "%" and control characters other than line breaks become
 // %XX (hexadecimal code), everything else stays readable.
 QString EncodeSettingsText(const QString& text);

@@ -348,7 +348,7 @@ bool ExportPartners(const QString& fileName) {
     partners.OpenRecords(QString());
     if (!HasExportableRows(partners.MM)) return false;
     if (QFileInfo(fileName).suffix().toUpper() == QLatin1String("CSV")) WriteCsvFile(fileName, partners.MM, QString());
-    else WriteXmlDocument(fileName, partners.MM, QStringLiteral("form"), QString::fromLatin1(TFrmPartnerek::staticMetaObject.className()).mid(1));
+    else WriteXmlDocument(fileName, partners.MM, QStringLiteral("form"), QString::fromLatin1(TFrmPartnerek::staticMetaObject.className()).mid(1), dmMain->UserName());
     Say(QStringLiteral("A partnerek exportálva: %1 (%2 partner)").arg(fileName).arg(partners.MM.RowCount()));
     return true;
 }

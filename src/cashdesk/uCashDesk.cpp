@@ -6,8 +6,11 @@
 #include "db/uToolDb.h"
 #include "db/uToolDbCache.h"
 #include "platform/uMemTable.h"
+#include "toolkit/uToolErrors.h"
 
 #include <QScopeGuard>
+
+#include <vector>
 
 namespace {
 TDbHelper& Helper() { return dmMain->DatabaseModule().GetDbHelper(); }
@@ -35,47 +38,109 @@ QString KeptBalanceSql(const QString& code) {
 
 QString CashDeskName(const QString& code) { return code + QStringLiteral(" pénztár"); }
 
+namespace {
+
+// How the save stores a voucher field: the value the voucher holds, NULL (the closing fills it in),
+// the server's time, or not at all (a figure of the list).
+enum class TStored { Value, Null, ServerTime, Not };
+
+struct TVoucherField {
+    const char* name;
+    TFieldKind kind;
+    int size;
+    TStored stored = TStored::Value;
+};
+
+struct TVoucherTable {
+    const char* name;
+    std::vector<TVoucherField> fields;
+};
+
+// Every field of a voucher is one row here (and a column of the schema); the memory tables, the
+// INSERTs and the item lines of the analyses and statements are made from these rows.
+const TVoucherTable& HeaderTable() {
+    static const TVoucherTable table{
+        "TBPENZTARFEJ",
+        {{"PFID", TFieldKind::String, 14},   {"DEV", TFieldKind::String, 40},     {"SORSZ", TFieldKind::Integer, 0},
+         {"MSORSZ", TFieldKind::String, 40}, {"IRANY", TFieldKind::Integer, 0},   {"KELT", TFieldKind::DateTime, 0},
+         {"MEGJ", TFieldKind::Memo, 0},      {"PID", TFieldKind::String, 14},     {"PNEVE1", TFieldKind::String, 90},
+         {"BRUTTO", TFieldKind::Float, 0},   {"RBRUTTO", TFieldKind::Float, 0},   {"PZID", TFieldKind::String, 14, TStored::Null},
+         {"SZFID", TFieldKind::String, 14},  {"SZMSORSZ", TFieldKind::String, 40}, {"AKOD", TFieldKind::Integer, 0},
+         {"CU", TFieldKind::String, 40},     {"CD", TFieldKind::DateTime, 0, TStored::ServerTime},
+         {"GONGYOL", TFieldKind::Float, 0, TStored::Not}}};
+    return table;
+}
+
+const TVoucherTable& LineTable() {
+    static const TVoucherTable table{
+        "TBPENZTARTETEL",
+        {{"PTID", TFieldKind::String, 14},   {"PFID", TFieldKind::String, 14},        {"JOGCIM", TFieldKind::String, 40},
+         {"KOLTSEGHELY", TFieldKind::String, 40}, {"MEGJ", TFieldKind::Memo, 0},   {"BRUTTO", TFieldKind::Float, 0},
+         {"RBRUTTO", TFieldKind::Float, 0},  {"SZTID", TFieldKind::String, 14},       {"TID", TFieldKind::String, 14},
+         {"TNEVE1", TFieldKind::String, 40}}};
+    return table;
+}
+
+// An item line joined with its voucher: each field from the table named.
+struct TItemLineField {
+    const TVoucherTable& table;
+    const char* name;
+};
+
+const std::vector<TItemLineField>& ItemLine() {
+    static const std::vector<TItemLineField> fields{
+        {HeaderTable(), "PFID"},  {HeaderTable(), "SORSZ"},       {HeaderTable(), "MSORSZ"}, {HeaderTable(), "IRANY"},
+        {HeaderTable(), "KELT"},  {HeaderTable(), "SZMSORSZ"},    {LineTable(), "JOGCIM"},   {LineTable(), "KOLTSEGHELY"},
+        {LineTable(), "MEGJ"},    {LineTable(), "RBRUTTO"},       {LineTable(), "BRUTTO"},   {HeaderTable(), "PNEVE1"}};
+    return fields;
+}
+
+const TVoucherField& FieldOf(const TVoucherTable& table, const char* name) {
+    for (const TVoucherField& field : table.fields)
+        if (qstrcmp(field.name, name) == 0) return field;
+    throw EError(QStringLiteral("A bizonylat mezői között nincs ilyen: %1.%2").arg(QLatin1String(table.name), QLatin1String(name)));
+}
+
+void AddField(TMemTable& table, const TVoucherField& field) {
+    const QString name = QString::fromLatin1(field.name);
+    if (table.FindField(name) < 0) table.AddField(name, field.kind, field.size);
+}
+
+QString InsertSql(const TVoucherTable& table) {
+    QStringList columns, values;
+    for (const TVoucherField& field : table.fields) {
+        if (field.stored == TStored::Not) continue;
+        columns << QString::fromLatin1(field.name);
+        values << (field.stored == TStored::Null         ? QStringLiteral("NULL")
+                   : field.stored == TStored::ServerTime ? QStringLiteral("CURRENT_TIMESTAMP")
+                                                         : QLatin1Char(':') + columns.last());
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(QLatin1String(table.name), columns.join(QLatin1Char(',')), values.join(QLatin1Char(',')));
+}
+
+} // namespace
+
 void AddVoucherHeaderFields(TMemTable& table) {
-    const struct {
-        const char* name;
-        TFieldKind kind;
-        int size;
-    } fields[] = {{"PFID", TFieldKind::String, 14},     {"DEV", TFieldKind::String, 40},    {"SORSZ", TFieldKind::Integer, 0},
-                  {"MSORSZ", TFieldKind::String, 40},   {"IRANY", TFieldKind::Integer, 0},  {"KELT", TFieldKind::DateTime, 0},
-                  {"MEGJ", TFieldKind::Memo, 0},        {"PID", TFieldKind::String, 14},    {"PNEVE1", TFieldKind::String, 90},
-                  {"BRUTTO", TFieldKind::Float, 0},     {"RBRUTTO", TFieldKind::Float, 0},  {"PZID", TFieldKind::String, 14},
-                  {"SZFID", TFieldKind::String, 14},    {"SZMSORSZ", TFieldKind::String, 40}, {"AKOD", TFieldKind::Integer, 0},
-                  {"CU", TFieldKind::String, 40},       {"CD", TFieldKind::DateTime, 0},    {"GONGYOL", TFieldKind::Float, 0}};
-    for (const auto& field : fields)
-        if (table.FindField(QString::fromLatin1(field.name)) < 0) table.AddField(QString::fromLatin1(field.name), field.kind, field.size);
+    for (const TVoucherField& field : HeaderTable().fields) AddField(table, field);
 }
 
 void AddVoucherLineFields(TMemTable& table) {
-    table.AddField(QStringLiteral("PTID"), TFieldKind::String, 14);
-    table.AddField(QStringLiteral("PFID"), TFieldKind::String, 14);
-    table.AddField(QStringLiteral("JOGCIM"), TFieldKind::String, 40);
-    table.AddField(QStringLiteral("KOLTSEGHELY"), TFieldKind::String, 40);
-    table.AddField(QStringLiteral("MEGJ"), TFieldKind::Memo);
-    table.AddField(QStringLiteral("BRUTTO"), TFieldKind::Float);
-    table.AddField(QStringLiteral("RBRUTTO"), TFieldKind::Float);
-    table.AddField(QStringLiteral("SZTID"), TFieldKind::String, 14);
-    table.AddField(QStringLiteral("TID"), TFieldKind::String, 14);
-    table.AddField(QStringLiteral("TNEVE1"), TFieldKind::String, 40);
+    for (const TVoucherField& field : LineTable().fields) AddField(table, field);
 }
 
 void AddItemLineFields(TMemTable& table) {
-    table.AddField(QStringLiteral("PFID"), TFieldKind::String, 14);
-    table.AddField(QStringLiteral("SORSZ"), TFieldKind::Integer);
-    table.AddField(QStringLiteral("MSORSZ"), TFieldKind::String, 40);
-    table.AddField(QStringLiteral("IRANY"), TFieldKind::Integer);
-    table.AddField(QStringLiteral("KELT"), TFieldKind::DateTime);
-    table.AddField(QStringLiteral("SZMSORSZ"), TFieldKind::String, 40);
-    table.AddField(QStringLiteral("JOGCIM"), TFieldKind::String, 40);
-    table.AddField(QStringLiteral("KOLTSEGHELY"), TFieldKind::String, 40);
-    table.AddField(QStringLiteral("MEGJ"), TFieldKind::Memo);
-    table.AddField(QStringLiteral("RBRUTTO"), TFieldKind::Float);
-    table.AddField(QStringLiteral("BRUTTO"), TFieldKind::Float);
-    table.AddField(QStringLiteral("PNEVE1"), TFieldKind::String, 90);
+    for (const TItemLineField& field : ItemLine()) AddField(table, FieldOf(field.table, field.name));
+}
+
+QString VoucherHeaderInsertSql() { return InsertSql(HeaderTable()); }
+
+QString VoucherLineInsertSql() { return InsertSql(LineTable()); }
+
+QString ItemLineColumns() {
+    QStringList columns;
+    for (const TItemLineField& field : ItemLine()) columns << QLatin1String(field.table.name) + QLatin1Char('.') + QLatin1String(field.name);
+    return columns.join(QLatin1Char(','));
 }
 
 double LastClosingBalance(const QString& code) { return Helper().ScalarFloat(LatestClosingSql(QStringLiteral("ZARTEGYENLEG"), code)); }

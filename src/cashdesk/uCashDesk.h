@@ -20,6 +20,11 @@ void AddVoucherHeaderFields(TMemTable& table);
 void AddVoucherLineFields(TMemTable& table);
 // The fields of an item line joined with its voucher, as the analyses and statements read them.
 void AddItemLineFields(TMemTable& table);
+// The INSERTs of a voucher header and of an item line, their values the fields' parameters.
+QString VoucherHeaderInsertSql();
+QString VoucherLineInsertSql();
+// The columns of an item line joined with its voucher, each named with its table.
+QString ItemLineColumns();
 // Queries of the latest closing's column and of the open period's signed sum.
 QString LatestClosingSql(const QString& column, const QString& code);
 QString OpenPeriodSumSql(const QString& code);

@@ -219,10 +219,7 @@ void TFrmPenztarElemzesek::LoadItemLines(TMemTable* summary) {
         MM1.EnableControls();
     });
     Helper().LoadIntoTable(
-        QStringLiteral("SELECT TBPENZTARFEJ.SORSZ,TBPENZTARFEJ.MSORSZ,TBPENZTARFEJ.IRANY,TBPENZTARFEJ.KELT,TBPENZTARFEJ.SZMSORSZ,"
-                       "TBPENZTARTETEL.JOGCIM,TBPENZTARTETEL.KOLTSEGHELY,TBPENZTARTETEL.MEGJ,TBPENZTARTETEL.RBRUTTO,"
-                       "TBPENZTARTETEL.BRUTTO,TBPENZTARFEJ.PFID,TBPENZTARFEJ.PNEVE1") +
-            JoinedLines() + QStringLiteral(" )"),
+        QStringLiteral("SELECT ") + ItemLineColumns() + JoinedLines() + QStringLiteral(" )"),
         MM1);
 }
 

@@ -20,12 +20,6 @@
 
 namespace {
 
-const QString kHeaderInsert = QStringLiteral(
-    "INSERT INTO TBPENZTARFEJ (PFID,DEV,SORSZ,MSORSZ,IRANY,KELT,MEGJ,PID,PNEVE1,BRUTTO,RBRUTTO,PZID,SZFID,SZMSORSZ,AKOD,CU,CD) "
-    "VALUES (:PFID,:DEV,:SORSZ,:MSORSZ,:IRANY,:KELT,:MEGJ,:PID,:PNEVE1,:BRUTTO,:RBRUTTO,NULL,:SZFID,:SZMSORSZ,:AKOD,:CU,CURRENT_TIMESTAMP)");
-const QString kLineInsert = QStringLiteral(
-    "  INSERT INTO TBPENZTARTETEL (PTID,PFID,JOGCIM,KOLTSEGHELY,MEGJ,BRUTTO,RBRUTTO,SZTID,TID,TNEVE1) "
-    "VALUES (:PTID,:PFID,:JOGCIM,:KOLTSEGHELY,:MEGJ,:BRUTTO,:RBRUTTO,:SZTID,:TID,:TNEVE1)");
 
 TMintaDm& Module() { return dmMain->DatabaseModule(); }
 
@@ -309,10 +303,10 @@ bool TPenztarBizonylat::StoreVoucher() {
         FF.SetValue(QStringLiteral("SORSZ"), number);
         FF.SetValue(QStringLiteral("MSORSZ"), formatted);
         FF.Post();
-        module.ExecForRecordIn(transaction.get(), &FF, kHeaderInsert);
+        module.ExecForRecordIn(transaction.get(), &FF, VoucherHeaderInsertSql());
         for (int row = 0; row < TT.RowCount(); ++row) {
             TT.MoveTo(row);
-            module.ExecForRecordIn(transaction.get(), &TT, kLineInsert);
+            module.ExecForRecordIn(transaction.get(), &TT, VoucherLineInsertSql());
         }
         StoreReversalRecord(*transaction);
         CommitAndFree(transaction);

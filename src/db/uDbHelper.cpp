@@ -10,16 +10,19 @@ namespace {
 // A result this long shows the busy indicator; the progress bar moves a step every so many rows.
 constexpr int kRowsBeforeBusy = 101;
 constexpr int kRowsPerProgressStep = 20;
-constexpr int kProgressStep = 2;
+constexpr int kFullProgress = 100;
 
 // Walks every row of an open query, advancing the main window's progress bar as it goes; a long
 // result shows the busy indicator.
-template <typename OnRow> void WalkRows(TDbQuery& query, OnRow onRow) {
+template <typename OnRow> void WalkRows(TDbQuery& query, const TRowProgress& progress, OnRow onRow) {
     TDbUiHooks& hooks = DbUiHooks();
     const bool hasProgress = hooks.progressPosition && hooks.setProgressPosition;
+    const bool ownMaximum = progress.maximum > 0 && hooks.setProgress;
+    if (ownMaximum) hooks.setProgress(progress.maximum, 0);
     bool progressTouched = false;
     const auto resetProgress = qScopeGuard([&] {
-        if (progressTouched) hooks.setProgressPosition(0);
+        if (ownMaximum) hooks.setProgress(kFullProgress, 0);
+        else if (progressTouched) hooks.setProgressPosition(0);
     });
     int fetched = 0;
     while (query.Next()) {
@@ -30,7 +33,7 @@ template <typename OnRow> void WalkRows(TDbQuery& query, OnRow onRow) {
             query.showedBusy = true;
         }
         if (fetched % kRowsPerProgressStep == 0 && hasProgress) {
-            hooks.setProgressPosition(hooks.progressPosition() + kProgressStep);
+            hooks.setProgressPosition(hooks.progressPosition() + progress.step);
             progressTouched = true;
             if (hooks.processEvents) hooks.processEvents();
         }
@@ -106,13 +109,13 @@ void TDbHelper::CloseQuery(std::unique_ptr<TDbQuery>& query) {
     }
 }
 
-void TDbHelper::LoadIntoTable(const QString& sql, TMemTable& table) {
+void TDbHelper::LoadIntoTable(const QString& sql, TMemTable& table, const TRowProgress& progress) {
     table.Close();
     std::unique_ptr<TDbQuery> query = OpenQuery(sql);
     if (!query) return;
     table.DisableControls();
     try {
-        FillTable(*query, table);
+        FillTable(*query, table, progress);
     } catch (...) {
         table.EnableControls();
         CloseQuery(query);
@@ -138,9 +141,9 @@ std::unique_ptr<TMemTable> TDbHelper::QueryToTable(const QString& sql) {
     return table;
 }
 
-void TDbHelper::FillTable(TDbQuery& query, TMemTable& table) {
+void TDbHelper::FillTable(TDbQuery& query, TMemTable& table, const TRowProgress& progress) {
     TTableFiller filler(query, table);
-    WalkRows(query, [&] { filler.AddCurrentRow(); });
+    WalkRows(query, progress, [&] { filler.AddCurrentRow(); });
     table.First();
 }
 
@@ -229,7 +232,7 @@ void TDbHelper::FillList(QStringList& list, const QString& sql, bool trim, bool 
     std::unique_ptr<TDbQuery> query = OpenQuery(sql);
     if (!query) return;
     try {
-        WalkRows(*query, [&] {
+        WalkRows(*query, TRowProgress{}, [&] {
             const QString text = query->Columns().empty() ? QString() : query->Value(0).toString();
             list << (trim ? text.trimmed() : text);
         });

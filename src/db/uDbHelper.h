@@ -14,6 +14,14 @@
 
 class TMemTable;
 
+// How a walk over the rows of a result moves the main window's progress bar: a step every so many
+// rows, back at 0 after. With a maximum (a load that counted its rows first) the bar takes it for
+// the walk and returns to a maximum of 100 after.
+struct TRowProgress {
+    int step = 2;
+    int maximum = 0;
+};
+
 // Values of named parameters; the first letter of a name gives its type: D date-time, F floating-point,
 // I whole number, S text. Other names stay unset.
 using TParamPairs = QList<QPair<QString, QVariant>>;
@@ -28,9 +36,9 @@ public:
     // The query opened in a snapshot of its own, so reading its rows again sees the same rows; a
     // failure is passed on (EDbError).
     std::unique_ptr<TDbQuery> OpenSnapshotQuery(const QString& sql);
-    void LoadIntoTable(const QString& sql, TMemTable& table);
+    void LoadIntoTable(const QString& sql, TMemTable& table, const TRowProgress& progress = {});
     // Reads the rest of an open query into a table (memory table load), positioned on its first row.
-    void FillTable(TDbQuery& query, TMemTable& table);
+    void FillTable(TDbQuery& query, TMemTable& table, const TRowProgress& progress = {});
     std::unique_ptr<TMemTable> QueryToTable(const QString& sql);
     std::unique_ptr<TMemTable> NewTable();
 

@@ -3,21 +3,12 @@
 #include "app/uToolMessage.h"
 #include "db/uFbClient.h"
 
-#include <QCoreApplication>
 #include <QFile>
-#include <QMetaObject>
 
 #include <cstdio>
 
 TDbUiHooks& DbUiHooks() {
-    static TDbUiHooks hooks = [] {
-        TDbUiHooks made;
-        made.endApplication = [] {
-            if (QCoreApplication::instance())
-                QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
-        };
-        return made;
-    }();
+    static TDbUiHooks hooks;
     return hooks;
 }
 

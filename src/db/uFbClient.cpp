@@ -176,30 +176,33 @@ TColumnKind KindOf(unsigned type) {
     }
 }
 
+constexpr unsigned kBlobSegment = 32768;
+
+// Closes the blob; the close releases its handle, so the reference lets go of it unreleased.
+void CloseBlob(TStatus& status, TFbRef<IBlob>& blob) {
+    blob->close(&status);
+    blob.Forget();
+}
+
 QByteArray ReadBlob(TStatus& status, IAttachment* attachment, ITransaction* transaction, ISC_QUAD id) {
     TFbRef<IBlob> blob(attachment->openBlob(&status, transaction, &id, 0, nullptr));
     QByteArray bytes;
-    char chunk[32768];
-    for (;;) {
-        unsigned got = 0;
-        const int result = blob->getSegment(&status, sizeof chunk, chunk, &got);
+    char segment[kBlobSegment];
+    for (unsigned got = 0;; got = 0) {
+        const int result = blob->getSegment(&status, kBlobSegment, segment, &got);
         if (result != IStatus::RESULT_OK && result != IStatus::RESULT_SEGMENT) break;
-        bytes.append(chunk, got);
+        bytes.append(segment, got);
     }
-    blob->close(&status);
-    blob.Forget();
+    CloseBlob(status, blob);
     return bytes;
 }
 
 ISC_QUAD WriteBlob(TStatus& status, IAttachment* attachment, ITransaction* transaction, const QByteArray& bytes) {
     ISC_QUAD id{};
     TFbRef<IBlob> blob(attachment->createBlob(&status, transaction, &id, 0, nullptr));
-    for (qsizetype at = 0; at < bytes.size(); at += 32768) {
-        const qsizetype length = qMin<qsizetype>(32768, bytes.size() - at);
-        blob->putSegment(&status, unsigned(length), bytes.constData() + at);
-    }
-    blob->close(&status);
-    blob.Forget();
+    for (qsizetype at = 0; at < bytes.size(); at += kBlobSegment)
+        blob->putSegment(&status, unsigned(qMin<qsizetype>(kBlobSegment, bytes.size() - at)), bytes.constData() + at);
+    CloseBlob(status, blob);
     return id;
 }
 

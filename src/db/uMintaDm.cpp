@@ -1,7 +1,6 @@
 #include "db/uMintaDm.h"
 
 #include "app/uToolIni.h"
-#include "app/uToolMessage.h"
 #include "app/uToolPath.h"
 #include "app/uToolRegistry.h"
 #include "app/uToolSignals.h"
@@ -29,6 +28,11 @@ constexpr int kSequenceSlot = 2000; // the business-year slot every number lives
 constexpr int kLockRetryPauseMs = 20; // between tries of a transaction that does not wait by itself
 
 const QString kSequenceLockTable = QStringLiteral("TBALAPMOZGASSORSZKULCS");
+
+void TellConnectionFailure(const QString& message) {
+    if (DbUiHooks().tellConnectionFailure) DbUiHooks().tellConnectionFailure(message);
+    else std::fprintf(stderr, "%s\n", message.toUtf8().constData());
+}
 
 } // namespace
 
@@ -99,7 +103,7 @@ void TMintaDm::ReportConnectionFailure(const EError& error) {
     }
     const QString message = lines.join(QLatin1Char('\r'));
     TDataBaseSettings chosen = m_settings;
-    if (!DbUiHooks().offerAnotherBook) ShowError(message);
+    if (!DbUiHooks().offerAnotherBook) TellConnectionFailure(message);
     else if (DbUiHooks().offerAnotherBook(message, chosen)) {
         m_settings = chosen;
         Connect(); // the book the user chose; it may fail again and be offered again

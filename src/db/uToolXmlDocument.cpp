@@ -1,6 +1,5 @@
 #include "db/uToolXmlDocument.h"
 
-#include "db/uDmMain.h"
 #include "platform/uMemTable.h"
 #include "toolkit/uToolClock.h"
 #include "toolkit/uToolCodepage.h"
@@ -279,9 +278,10 @@ QByteArray XmlDocumentBytes(TMemTable& table, const QString& dataType, const QSt
     return EncodeWin1250(document.Text());
 }
 
-void WriteXmlDocument(const QString& fileName, TMemTable& table, const QString& dataType, const QString& dataName) {
+void WriteXmlDocument(const QString& fileName, TMemTable& table, const QString& dataType, const QString& dataName,
+                      const QString& userName) {
     if (!table.Active() || table.IsEmpty()) throw EError(QStringLiteral("Nincs megjeleníthető,exportálható adat!"));
-    SaveFile(fileName, XmlDocumentBytes(table, dataType, dataName, dmMain->UserName()));
+    SaveFile(fileName, XmlDocumentBytes(table, dataType, dataName, userName));
 }
 
 TExchangeData ReadXmlDocument(const QString& fileName) { return TDocumentReader(DocumentText(ReadOutsideFile(fileName))).Read(); }

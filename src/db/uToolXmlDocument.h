@@ -14,8 +14,9 @@ class TMemTable;
 QString XmlNumberText(double value);
 // The whole document for the table, which ends on its last record.
 QByteArray XmlDocumentBytes(TMemTable& table, const QString& dataType, const QString& dataName, const QString& userName);
-// Writes the document through a temporary file that replaces the old one only when complete. Throws
-// EError when the table has no records or the file cannot be written.
-void WriteXmlDocument(const QString& fileName, TMemTable& table, const QString& dataType, const QString& dataName);
+// Writes the document, naming the user who wrote it, through a temporary file that replaces the old
+// one only when complete. Throws EError when the table has no records or the file cannot be written.
+void WriteXmlDocument(const QString& fileName, TMemTable& table, const QString& dataType, const QString& dataName,
+                      const QString& userName);
 // The records of a document back, by field; RECID and ID are left out.
 TExchangeData ReadXmlDocument(const QString& fileName);

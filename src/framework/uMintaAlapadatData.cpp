@@ -7,9 +7,6 @@
 #include "db/uDmPelbanor.h"
 #include "db/uToolDb.h"
 #include "db/uToolDbValtozaskezelo.h"
-#include "framework/uFrmGconfirm.h"
-#include "framework/uFrmValtozasLista.h"
-#include "framework/uFrmVerzioMegjelenito.h"
 #include "toolkit/uToolClock.h"
 #include "toolkit/uToolCodepage.h"
 #include "toolkit/uToolErrors.h"
@@ -33,6 +30,10 @@ TRegistry& Registry() {
 }
 
 TMintaDm& Module() { return dmMain->DatabaseModule(); }
+
+qint64 RecordCountOf(const QString& selectSql) {
+    return Module().GetDbHelper().ScalarInteger(QStringLiteral("SELECT COUNT(*) FROM (") + selectSql + QLatin1Char(')'));
+}
 
 void SetIfPresent(TMemTable& table, const QString& field, const QVariant& value) {
     if (table.FindField(field) >= 0) table.SetValue(field, value);
@@ -114,7 +115,9 @@ void TMintaAlapadatData::ReloadRecords(const QString& key) {
     const QString remembered = HasRecords() ? MM.Value(1).toString() : QString();
     m_useCount = 1;
     m_loading = true;
-    // The busy window stays for the whole load; the progress bar moves every 20 records meanwhile.
+    // The busy window stays for the whole load; the progress bar, its maximum the number of records,
+    // moves every 20 records meanwhile.
+    const TRowProgress progress{.step = 20, .maximum = int(RecordCountOf(SelectSql))};
     if (DbUiHooks().showBusy) DbUiHooks().showBusy();
     const auto done = qScopeGuard([this] {
         if (DbUiHooks().hideBusy) DbUiHooks().hideBusy();
@@ -124,7 +127,7 @@ void TMintaAlapadatData::ReloadRecords(const QString& key) {
         if (AfterScrollNotify) AfterScrollNotify(MM);
     });
     MM.Close();
-    Module().GetDbHelper().LoadIntoTable(SelectSql, MM);
+    Module().GetDbHelper().LoadIntoTable(SelectSql, MM, progress);
     EnsureOpen();
     if (MM.IsEmpty()) return;
     const QString wanted = !key.trimmed().isEmpty() ? key.trimmed() : remembered;
@@ -295,7 +298,7 @@ void TMintaAlapadatData::ShowWriteError(const QString& message) const {
 
 bool TMintaAlapadatData::DeleteCurrent() {
     if (!HasRecords() || MM.InEditState() || DeleteSql.isEmpty() || !CanDelete()) return false;
-    if (!ConfirmByDigit(QStringLiteral("Biztos, hogy törölni kívánja az aktuális adatot?"))) return false;
+    if (!Confirm || !Confirm(QStringLiteral("Biztos, hogy törölni kívánja az aktuális adatot?"))) return false;
     const QString key = KeyValue();
     std::unique_ptr<TFbTransaction> transaction;
     try {
@@ -353,11 +356,6 @@ void TMintaAlapadatData::PasteCopy(const TMemTable& copy) {
     }
 }
 
-void TMintaAlapadatData::ShowChanges() {
-    if (m_changeLog)
-        TFrmValtozasLista::ShowChanges(m_changeLog->RecordKind(), KeyValue(), [this](const QString& field) { return FieldCaption(field); });
-}
-
 QString TMintaAlapadatData::LastChangeText() const { return m_changeLog ? m_changeLog->LastChange() : QString(); }
 
 // --- versioned ----------------------------------------------------------------------------------
@@ -402,9 +400,8 @@ void TMintaAlapadatDataVer::WriteDeletion(TFbTransaction& transaction, const QSt
     Module().ExecForRecordIn(&transaction, deleted.get(), UpdateSql);
 }
 
-void TMintaAlapadatDataVer::ShowVersions() {
-    if (!HasRecords() || VersionsSql.isEmpty()) return;
-    TFrmVerzioMegjelenito::ShowVersions(VersionsSql + QStringLiteral(" WHERE ") + KeyFieldName() + QLatin1Char('=') +
-                                            Quote(KeyValue()) + QStringLiteral(" ORDER BY VERZIO DESC"),
-                                        [this](const QString& field) { return FieldCaption(field); });
+QString TMintaAlapadatDataVer::VersionsQuery() const {
+    if (!HasRecords() || VersionsSql.isEmpty()) return QString();
+    return VersionsSql + QStringLiteral(" WHERE ") + KeyFieldName() + QLatin1Char('=') + Quote(KeyValue()) +
+           QStringLiteral(" ORDER BY VERZIO DESC");
 }

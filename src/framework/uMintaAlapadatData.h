@@ -1,9 +1,11 @@
 #pragma once
 // The data module behind every master-data window: the records of one table kept in memory between
 // openings, new-record defaults, validation, the save (the record, its version and its change-log
-// entry written together or not at all), logical delete, copy as new, and the registry that hands
-// every window of a kind the same module.
+// entry written together or not at all), logical delete, copy as new, import, and the registry that
+// hands every window of a kind the same module. It opens no window: what it must ask the user goes
+// to the confirmer it is handed.
 #include "platform/uMemTable.h"
+#include "toolkit/uToolErrors.h"
 
 #include <QHash>
 #include <QObject>
@@ -31,6 +33,10 @@ public:
     template <typename T> static T& Instance(const QString& parameter = QString());
     static void ForgetInstances();
 
+    // Asks the user a yes-or-no question (a delete, a second partner of the same name); the window
+    // hands its digit confirmation. Without one nothing is confirmed.
+    std::function<bool(const QString& question)> Confirm;
+
     virtual void AfterCreate() {}
     void CreateDbChangeLog();
     virtual bool CanPost() { return true; }
@@ -45,10 +51,6 @@ public:
     virtual void AfterSave(const QString& key) {}
     virtual void AfterDelete(const QString& key) {}
     virtual bool CanDelete() const { return MM.FindField(QStringLiteral("TOROLT")) >= 0; }
-    // Reads the system's XML document or a CSV file whose header names the fields: a record whose key
-    // is known changes it when any value differs, any other becomes a new record. Every record passes
-    // the checks of a save; all are stored in one transaction or, when any is refused, none.
-    virtual void ImportFile(const QString& fileName);
     struct TImportResult {
         int added = 0;
         int changed = 0;
@@ -57,9 +59,16 @@ public:
         QStringList problems; // one per refused record; when any, nothing was stored
         QString Summary() const;
     };
-    // The import without a window: the result, or EError for a file that cannot be taken over at all.
+    // A file none of whose fields the store takes; the message lists the fields it would take, one a line.
+    class ENoImportableField : public EError {
+    public:
+        using EError::EError;
+    };
+    // Reads the system's XML document or a CSV file whose header names the fields: a record whose key
+    // is known changes it when any value differs, any other becomes a new record. Every record passes
+    // the checks of a save; all are stored in one transaction or, when any is refused, none. The
+    // result, or EError for a file that cannot be taken over at all.
     TImportResult ImportRecords(const QString& fileName);
-    virtual void ShowChanges();
     virtual bool Versioned() const { return false; }
     // The field's name as the user knows it, for messages.
     virtual QString FieldCaption(const QString& field) const { return field; }
@@ -165,7 +174,8 @@ public:
     // Claims the raised version inside the save's transaction; false when another save got there first.
     virtual bool WriteVersion(TFbTransaction& transaction, const QString& key, int version) { return true; }
     int CurrentVersion() const;
-    void ShowVersions();
+    // The query of the current record's stored versions, newest first; empty without records.
+    QString VersionsQuery() const;
     virtual int StoredVersion(const QString& key) { return 0; }
     bool Versioned() const override { return true; }
 

@@ -2,30 +2,18 @@
 // would store them, all in one transaction.
 #include "framework/uMintaAlapadatData.h"
 
-#include "app/uToolMessage.h"
 #include "db/uDbHelper.h"
 #include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
 #include "db/uExchangeFile.h"
 #include "db/uToolDb.h"
 #include "db/uToolDbValtozaskezelo.h"
-#include "framework/uFrmInputStr.h"
 #include "toolkit/uToolCsv.h"
 #include "toolkit/uToolErrors.h"
 
 #include <QHash>
 #include <QRegularExpression>
 #include <QScopeGuard>
-
-namespace {
-
-// A file none of whose fields the window takes; the message lists the fields it would take.
-class ENoImportableField : public EError {
-public:
-    using EError::EError;
-};
-
-} // namespace
 
 // The text fields the save writes, apart from the key, the stamps and the deleted mark.
 QStringList TMintaAlapadatData::ImportableFields() const {
@@ -194,22 +182,4 @@ QString TMintaAlapadatData::TImportResult::Summary() const {
     if (notCarried > 0)
         text += QStringLiteral("\rA CSV-formátumban nem ábrázolható, ezért változatlanul hagyott értékek: %1").arg(notCarried);
     return text;
-}
-
-void TMintaAlapadatData::ImportFile(const QString& fileName) {
-    if (MM.InEditState()) return;
-    TImportResult result;
-    try {
-        result = ImportRecords(fileName);
-    } catch (const ENoImportableField& missing) {
-        // The fields one under the other, in a list that scrolls: too many for one line of a box.
-        ShowList(missing.Message(), QStringLiteral("Adatátvétel"), true);
-        return;
-    }
-    if (!result.problems.isEmpty()) {
-        result.problems.prepend(QStringLiteral("Az adatátvétel nem sikerült, a program semmit sem tárolt. Hibás adatok:"));
-        ShowList(result.problems.join(QStringLiteral("\r\n")), QStringLiteral("Adatátvétel"), true);
-        return;
-    }
-    ShowInfo(result.Summary());
 }

@@ -6,9 +6,13 @@
 #include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
 #include "db/uToolDb.h"
+#include "db/uToolDbValtozaskezelo.h"
 #include "db/uToolXmlDocument.h"
 #include "framework/uFrmInputStr.h"
 #include "framework/uFileDialogs.h"
+#include "framework/uFrmGconfirm.h"
+#include "framework/uFrmValtozasLista.h"
+#include "framework/uFrmVerzioMegjelenito.h"
 #include "framework/uFrmKereses.h"
 #include "framework/uToolExport.h"
 #include "platform/uDataGrid.h"
@@ -173,11 +177,12 @@ void TMintaAlapadatView::BuildButtons() {
     connect(mnuExportCsv, &QAction::triggered, this, [this] { RunGuarded([this] { ExportCsv(); }); });
     connect(mnuExportXml, &QAction::triggered, this, [this] { RunGuarded([this] { ExportXml(); }); });
     connect(mnuImport, &QAction::triggered, this, [this] { RunGuarded([this] { ImportFromFile(); }); });
-    connect(mnuValtozasKezelo, &QAction::triggered, this, [this] { RunGuarded([this] { Data().ShowChanges(); }); });
+    connect(mnuValtozasKezelo, &QAction::triggered, this, [this] { RunGuarded([this] { ShowChanges(); }); });
 }
 
 void TMintaAlapadatView::AttachDataModule(TMintaAlapadatData& data, QWidget* firstEditor, QWidget* keyEditor) {
     m_data = &data;
+    data.Confirm = [](const QString& question) { return ConfirmByDigit(question); };
     m_firstEditor = firstEditor;
     m_keyEditor = keyEditor;
     Binder.SetTable(&data.MM);
@@ -364,7 +369,21 @@ void TMintaAlapadatView::ImportFromFile() {
     QString fileName;
     if (!ChooseFile(TFileDialog::Import, fileName)) return;
     m_saved = true; // the other windows read the master data afresh once this one closes
-    Data().ImportFile(fileName);
+    if (Data().IsEditing()) return;
+    TMintaAlapadatData::TImportResult result;
+    try {
+        result = Data().ImportRecords(fileName);
+    } catch (const TMintaAlapadatData::ENoImportableField& missing) {
+        // The fields one under the other, in a list that scrolls: too many for one line of a box.
+        ShowList(missing.Message(), QStringLiteral("Adatátvétel"), true);
+        return;
+    }
+    if (!result.problems.isEmpty()) {
+        result.problems.prepend(QStringLiteral("Az adatátvétel nem sikerült, a program semmit sem tárolt. Hibás adatok:"));
+        ShowList(result.problems.join(QStringLiteral("\r\n")), QStringLiteral("Adatátvétel"), true);
+        return;
+    }
+    ShowInfo(result.Summary());
 }
 
 void TMintaAlapadatView::ExportCsv() {
@@ -374,7 +393,7 @@ void TMintaAlapadatView::ExportCsv() {
 
 void TMintaAlapadatView::ExportXml() {
     QString fileName;
-    if (HasExportableRows(Data().MM) && ChooseFile(TFileDialog::Xml, fileName)) WriteXmlDocument(fileName, Data().MM, QStringLiteral("form"), ComponentName());
+    if (HasExportableRows(Data().MM) && ChooseFile(TFileDialog::Xml, fileName)) WriteXmlDocument(fileName, Data().MM, QStringLiteral("form"), ComponentName(), dmMain->UserName());
 }
 
 void TMintaAlapadatView::reject() {
@@ -408,8 +427,19 @@ void TMintaAlapadatView::done(int result) {
 }
 
 void TMintaAlapadatView::ShowVersionsOnClick() {
-    auto* versioned = dynamic_cast<TMintaAlapadatDataVer*>(m_data);
-    if (versioned && Data().HasRecords() && Data().MM.State() == TTableState::Browse) versioned->ShowVersions();
+    auto* versioned = dynamic_cast<TMintaAlapadatDataVer*>(m_data.data());
+    if (!versioned || !Data().HasRecords() || Data().MM.State() != TTableState::Browse) return;
+    const QString versions = versioned->VersionsQuery();
+    if (!versions.isEmpty()) TFrmVerzioMegjelenito::ShowVersions(versions, FieldCaptions());
+}
+
+void TMintaAlapadatView::ShowChanges() {
+    if (const TDbValtozasKezelo* changeLog = Data().ChangeLog())
+        TFrmValtozasLista::ShowChanges(changeLog->RecordKind(), Data().KeyValue(), FieldCaptions());
+}
+
+TFieldCaptions TMintaAlapadatView::FieldCaptions() const {
+    return [data = m_data.data()](const QString& field) { return data->FieldCaption(field); };
 }
 
 bool TMintaAlapadatView::eventFilter(QObject* watched, QEvent* event) {

@@ -2,9 +2,12 @@
 // The master-data windows: a list on the left, the record's editors on the right and a button row
 // that switches between browsing, changing a record and entering a new one. The data module runs
 // every rule; the window drives it and shows its state.
+#include "framework/uFrmVerzioMegjelenito.h"
 #include "framework/uMintaAlapadatData.h"
 #include "framework/uMintaFrmCommon.h"
 #include "platform/uRecordBinder.h"
+
+#include <QPointer>
 
 #include <functional>
 
@@ -93,6 +96,8 @@ protected:
     // The colour of the editing panels for the mode: browse, edit or insert.
     virtual void PaintMode(const QColor& panel, const QColor& list);
     void ShowVersionsOnClick();
+    void ShowChanges();
+    TFieldCaptions FieldCaptions() const;
     // Runs a button's action with the button row disabled; nothing while it is disabled already.
     void RunButtonAction(const std::function<void()>& action);
 
@@ -106,7 +111,8 @@ private:
     void ResetModeLook(bool browse);
     void CloseAfterQuestion();
 
-    TMintaAlapadatData* m_data = nullptr;
+    // Gone when the stores are forgotten (another book) while the window is still open.
+    QPointer<TMintaAlapadatData> m_data;
     QString m_parameter;
     bool m_saved = false;
     bool m_handlingKey = false;

@@ -6,7 +6,6 @@
 #include "db/uDmPelbanor.h"
 #include "db/uToolDb.h"
 #include "db/uToolDbValtozaskezelo.h"
-#include "framework/uFrmGconfirm.h"
 #include "masterdata/uPartnerek.h"
 #include "toolkit/uToolClock.h"
 
@@ -93,7 +92,7 @@ bool TDmPartnerek::CanPost() {
     const qint64 namesakes = Module().GetDbHelper().ScalarInteger(
         QStringLiteral("SELECT Count(*) FROM PRPARTNEREK WHERE PID<>:SPID AND PNEVE1=:SPNEVE1"),
         {{QStringLiteral("SPID"), MM.Value(QStringLiteral("PID"))}, {QStringLiteral("SPNEVE1"), MM.Value(QStringLiteral("PNEVE1"))}});
-    return namesakes == 0 || ConfirmByDigit(QStringLiteral("Már van ilyen nevű partner!Kívánja folytatni a rögzítést?"));
+    return namesakes == 0 || (Confirm && Confirm(QStringLiteral("Már van ilyen nevű partner!Kívánja folytatni a rögzítést?")));
 }
 
 QString TDmPartnerek::ValidationMessage() const {

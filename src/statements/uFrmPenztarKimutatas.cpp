@@ -126,10 +126,8 @@ void TFrmPenztarKimutatas::ClearLines() {
 
 QString TFrmPenztarKimutatas::Statement(const QString& cashDesk, const QDate& first, const QDate& last) {
     // The upper bound is the next day, exclusive: the last day counts at any time of day.
-    return QStringLiteral("SELECT TBPENZTARFEJ.SORSZ,TBPENZTARFEJ.MSORSZ,TBPENZTARFEJ.IRANY,TBPENZTARFEJ.KELT,"
-                          "TBPENZTARFEJ.SZMSORSZ,TBPENZTARTETEL.JOGCIM,TBPENZTARTETEL.KOLTSEGHELY,TBPENZTARTETEL.MEGJ,"
-                          "TBPENZTARTETEL.RBRUTTO,TBPENZTARTETEL.BRUTTO,TBPENZTARFEJ.PFID,TBPENZTARFEJ.PNEVE1 FROM  TBPENZTARFEJ "
-                          "INNER JOIN TBPENZTARTETEL ON (TBPENZTARFEJ.PFID=TBPENZTARTETEL.PFID AND TBPENZTARFEJ.DEV=") +
+    return QStringLiteral("SELECT ") + ItemLineColumns() +
+           QStringLiteral(" FROM  TBPENZTARFEJ INNER JOIN TBPENZTARTETEL ON (TBPENZTARFEJ.PFID=TBPENZTARTETEL.PFID AND TBPENZTARFEJ.DEV=") +
            Quote(cashDesk) + QStringLiteral("  AND TBPENZTARFEJ.KELT>=") + DateLiteral(first) +
            QStringLiteral(" AND TBPENZTARFEJ.KELT<") + DateLiteral(last.addDays(1)) + QLatin1Char(')');
 }

@@ -30,6 +30,33 @@ TEST_F(VoucherTest, ReceiptAndPaymentStoredWithSignsTotalsAndNumbers) {
     EXPECT_DOUBLE_EQ(RunningBalance("HUF"), 1350);
 }
 
+// Each voucher field is one row of the field table: a column of the schema without its row would be
+// neither read into the voucher nor stored.
+TEST_F(VoucherTest, EveryColumnOfTheVoucherTablesIsAFieldAndIsStored) {
+    const struct {
+        const char* table;
+        void (*addFields)(TMemTable&);
+        QString insert;
+    } tables[] = {{"TBPENZTARFEJ", AddVoucherHeaderFields, VoucherHeaderInsertSql()},
+                  {"TBPENZTARTETEL", AddVoucherLineFields, VoucherLineInsertSql()}};
+    for (const auto& table : tables) {
+        SCOPED_TRACE(table.table);
+        TMemTable fields;
+        table.addFields(fields);
+        const QStringList columns = Sql().Strings(QString("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE "
+                                                          "RDB$RELATION_NAME='%1' ORDER BY RDB$FIELD_POSITION").arg(table.table));
+        ASSERT_FALSE(columns.isEmpty());
+        const QString insertedColumns = table.insert.section('(', 1, 1).section(')', 0, 0);
+        EXPECT_EQ(insertedColumns.split(','), columns);
+        for (const QString& column : columns) EXPECT_GE(fields.FindField(column), 0) << column.toStdString();
+    }
+    TMemTable itemLine;
+    AddItemLineFields(itemLine);
+    QStringList named;
+    for (int field = 1; field < itemLine.FieldCount(); ++field) named << itemLine.FieldDef(field).name; // after the row number
+    EXPECT_EQ(ItemLineColumns().replace("TBPENZTARFEJ.", "").replace("TBPENZTARTETEL.", "").split(','), named);
+}
+
 TEST_F(VoucherTest, DateRules) {
     ASSERT_TRUE(Open("HUF", 0));
     EXPECT_TRUE(Voucher("HUF", 0, {1}, QDate(2009, 5, 11)).isEmpty());

@@ -1,3 +1,4 @@
+#include "app/uApplication.h"
 #include "app/uToolIni.h"
 #include "app/uToolPath.h"
 #include "app/uToolRegistry.h"
@@ -45,6 +46,7 @@ TEST(Connection, FailureShowsTheFiveLinesEndsTheProgramAndIsTriedAgain) {
     ProgramFolderScope program;
     IniWriteString("SYSTEM", "DATABASE_PELBANORDB", program.folder.path() + "/nincs/X.GDB");
     IniWriteString("SYSTEM", "LASTBACKUPPELBANORDB", "tegnap");
+    ConnectShellDbHooks();
     int endRequests = 0;
     DbUiHooks().endApplication = [&] { ++endRequests; };
     TMessageRecorder messages;
@@ -68,6 +70,7 @@ TEST(Connection, FailureShowsTheFiveLinesEndsTheProgramAndIsTriedAgain) {
         EXPECT_EQ(endRequests, 3);
     }
     DbUiHooks().endApplication = nullptr;
+    DbUiHooks().tellConnectionFailure = nullptr;
 }
 
 TEST(Connection, SuccessIsRememberedPerUser) {

@@ -129,7 +129,7 @@ TEST(XmlDocument, AnEmptyTableIsNotWritten) {
     empty.Open();
     QTemporaryDir folder;
     try {
-        WriteXmlDocument(folder.filePath("ures.xml"), empty, "form", "FrmPartnerek");
+        WriteXmlDocument(folder.filePath("ures.xml"), empty, "form", "FrmPartnerek", "teszt");
         FAIL() << "an empty table was written";
     } catch (const EError& error) {
         EXPECT_EQ(error.Message(), QStringLiteral("Nincs megjeleníthető,exportálható adat!"));

@@ -1,7 +1,5 @@
 #include "db/uDbHelper.h"
-#include "framework/uFrmGconfirm.h"
 #include "masterdata/uDmPartnerek.h"
-#include "support/TAnsweredModal.h"
 #include "support/TSharedBook.h"
 #include "support/TTestProgram.h"
 
@@ -9,7 +7,6 @@
 
 #include <QFile>
 #include <QProcess>
-#include <QTest>
 
 namespace {
 
@@ -25,12 +22,9 @@ protected:
     static QString Id(int index) { return QStringLiteral("P%1").arg(index, 13, 10, QLatin1Char('0')); }
     // This workstation deletes the partner from the records it read; true when it went.
     static bool Delete(TDmPartnerek& partners, const QString& id) {
-        SetConfirmDigitSource([] { return 2; });
-        const TAnsweredModal digit([](QWidget* confirm) { QTest::keyClick(confirm, Qt::Key_2); });
+        partners.Confirm = [](const QString&) { return true; };
         EXPECT_TRUE(partners.MM.Locate(QStringLiteral("PID"), id));
-        const bool deleted = partners.DeleteCurrent();
-        SetConfirmDigitSource(nullptr);
-        return deleted;
+        return partners.DeleteCurrent();
     }
 };
 

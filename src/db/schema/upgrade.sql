@@ -233,3 +233,8 @@ GRANT USAGE ON GENERATOR GEN_TOOLDBMAKEID TO PROCEDURE PRTOOLDBMAKEID;
 -- A period's vouchers are read in number order straight from an index: a long period needs no
 -- sort, whose buffer would grow with the period.
 CREATE INDEX IX_PENZTARFEJ_IDOSZAK ON TBPENZTARFEJ (DEV, PZID, SORSZ);
+
+-- Each stored settings record names the record it was made from (0: none), and no two may name the
+-- same one: of two saves made from the same record, the first two of a book included, one is stored.
+ALTER TABLE TBSYSADAT ADD ELOZOID BIGINT;
+CREATE UNIQUE INDEX UX_SYSADAT_ELOZOID ON TBSYSADAT (ELOZOID);
