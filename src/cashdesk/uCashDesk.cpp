@@ -147,6 +147,55 @@ void LoadPeriodVouchers(TMemTable& vouchers, const QString& code, const QString&
                            vouchers);
 }
 
+bool AppendRecordedVoucher(TMemTable& vouchers, const QString& code, const QString& openedAfter, const QString& voucherId) {
+    if (!vouchers.Active() || vouchers.IsEmpty()) return false;
+    const auto period = Helper().QueryToTable(
+        QStringLiteral("SELECT COUNT(*) AS DARAB, MAX(SORSZ) AS UTOLSO, (") + LatestClosingSql(QStringLiteral("PZID"), code) +
+        QStringLiteral(") AS PZID FROM TBPENZTARFEJ WHERE DEV=") + Quote(code) + QStringLiteral(" AND PZID IS NULL"));
+    const auto added = Helper().QueryToTable(QStringLiteral("SELECT * FROM TBPENZTARFEJ WHERE PZID IS NULL AND DEV=") + Quote(code) +
+                                             QStringLiteral(" AND PFID=") + Quote(voucherId));
+    if (!HasRows(period.get()) || !HasRows(added.get())) return false;
+    const bool onlyThisOne = period->Value(QStringLiteral("DARAB")).toInt() == vouchers.RowCount() + 1 &&
+                             period->Value(QStringLiteral("UTOLSO")).toLongLong() == added->Value(QStringLiteral("SORSZ")).toLongLong() &&
+                             period->Value(QStringLiteral("PZID")).toString().trimmed() == openedAfter.trimmed();
+    if (!onlyThisOne) return false;
+    const int balance = vouchers.FindField(QStringLiteral("GONGYOL"));
+    vouchers.Last();
+    const double runningTotal = vouchers.Value(balance).toDouble() + added->Value(QStringLiteral("RBRUTTO")).toDouble();
+    CopyTableRows(*added, vouchers);
+    vouchers.Last();
+    vouchers.Edit();
+    vouchers.SetValue(balance, runningTotal);
+    vouchers.Post();
+    return true;
+}
+
+bool MarkClosedVouchers(TMemTable& vouchers, const QString& openedAfter, const QString& closingId) {
+    if (!vouchers.Active() || openedAfter.isEmpty()) return false;
+    const auto closed = Helper().QueryToTable(
+        QStringLiteral("SELECT COUNT(*) AS DARAB, MAX(SORSZ) AS UTOLSO, (SELECT ELOZOPZID FROM TBPENZTARZARAS WHERE PZID=") +
+        Quote(openedAfter) + QStringLiteral(") AS KOVETKEZO FROM TBPENZTARFEJ WHERE PZID=") + Quote(closingId));
+    if (!HasRows(closed.get())) return false;
+    vouchers.Last();
+    const bool theseVouchers = closed->Value(QStringLiteral("KOVETKEZO")).toString().trimmed() == closingId.trimmed() &&
+                               closed->Value(QStringLiteral("DARAB")).toInt() == vouchers.RowCount() &&
+                               (vouchers.IsEmpty() || closed->Value(QStringLiteral("UTOLSO")).toLongLong() ==
+                                                          vouchers.Value(QStringLiteral("SORSZ")).toLongLong());
+    if (!theseVouchers) return false;
+    const int closing = vouchers.FindField(QStringLiteral("PZID"));
+    const int state = vouchers.FindField(QStringLiteral("AKOD"));
+    vouchers.DisableControls();
+    const auto enable = qScopeGuard([&] { vouchers.EnableControls(); });
+    for (int row = 0; row < vouchers.RowCount(); ++row) {
+        vouchers.MoveTo(row);
+        vouchers.Edit();
+        vouchers.SetValue(closing, closingId);
+        vouchers.SetValue(state, kVoucherClosed);
+        vouchers.Post();
+    }
+    return true;
+}
+
 bool BookRecordsReversals() { return dmMain->DatabaseModule().HasTable(QStringLiteral("TBPENZTARSTORNO")); }
 
 QStringList ReversalNumbers(const QString& voucherId) {

@@ -310,6 +310,7 @@ void TFrmPenztarBizonylatok::Refresh() {
     FF.Close();
     Lapok->setCurrentIndex(0);
     m_reversals = ReversedVouchers(m_cashDesk);
+    m_openedAfter = m_period.isEmpty() ? LastClosingId(m_cashDesk) : QString();
     LoadPeriodVouchers(FF, m_cashDesk, m_period);
     Analysis->CloseTables();
     if (OnRefresh) OnRefresh(this, m_cashDesk, m_period);
@@ -359,10 +360,30 @@ bool TFrmPenztarBizonylatok::CheckOpenPeriod() {
     return true;
 }
 
-void TFrmPenztarBizonylatok::ShowRecorded(const QString& voucherId) {
-    m_period.clear();
-    Refresh();
+void TFrmPenztarBizonylatok::ShowRecorded(const QString& voucherId, const QString& reversedId) {
+    if (m_period.isEmpty() && AppendRecordedVoucher(FF, m_cashDesk, m_openedAfter, voucherId)) {
+        if (!reversedId.isEmpty()) MarkReversed(reversedId);
+        ShowChangedInPlace(voucherId);
+    } else {
+        m_period.clear();
+        Refresh();
+    }
     LocateVoucher(voucherId);
+}
+
+void TFrmPenztarBizonylatok::MarkReversed(const QString& reversedId) {
+    QStringList numbers = ReversalNumbers(reversedId);
+    for (QString& number : numbers) number = number.trimmed();
+    m_reversals.insert(reversedId.trimmed(), numbers.join(QStringLiteral(", ")));
+    if (!LocateVoucher(reversedId)) return;
+    FF.Edit(); // its mark follows on posting
+    FF.Post();
+}
+
+void TFrmPenztarBizonylatok::ShowChangedInPlace(const QString& voucherId) {
+    Lapok->setCurrentIndex(0);
+    Analysis->CloseTables();
+    if (OnChange) OnChange(this, voucherId);
 }
 
 void TFrmPenztarBizonylatok::NewVoucherOf(int direction) {
@@ -376,7 +397,7 @@ void TFrmPenztarBizonylatok::Reverse() {
     const QString reversedId = FF.Value(QStringLiteral("PFID")).toString();
     if (!ConfirmReversingAgain(reversedId)) return;
     QString voucherId;
-    if (ReverseVoucher(reversedId, &voucherId)) ShowRecorded(voucherId);
+    if (ReverseVoucher(reversedId, &voucherId)) ShowRecorded(voucherId, reversedId);
 }
 
 bool TFrmPenztarBizonylatok::ConfirmReversingAgain(const QString& voucherId) {
@@ -395,10 +416,22 @@ void TFrmPenztarBizonylatok::CloseCashDesk() {
     QString closingId;
     if (!ExecuteClosing(m_cashDesk, &closingId)) return;
     m_period = closingId;
-    Refresh();
+    const QString position = SavePosition(&FF, QStringLiteral("PFID"));
+    if (!MarkClosedVouchers(FF, m_openedAfter, closingId)) {
+        Refresh();
+        return;
+    }
+    m_openedAfter.clear();
+    RestorePosition(&FF, QStringLiteral("PFID"), position);
+    ShowPeriodCaption();
+    ShowChangedInPlace(QString());
 }
 
-void TFrmPenztarBizonylatok::LoadItemLines(TMemTable& summary) { Analysis->LoadItemLines(&summary); }
+void TFrmPenztarBizonylatok::LoadItemLines(TMemTable& summary) { Analysis->AddLineTotals(summary); }
+
+void TFrmPenztarBizonylatok::AddVoucherLines(TMemTable& summary, const QString& voucherId) {
+    Analysis->AddLineTotals(summary, voucherId);
+}
 
 bool TFrmPenztarBizonylatok::HandleKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     if (key != Qt::Key_E || modifiers != Qt::ControlModifier) return false;

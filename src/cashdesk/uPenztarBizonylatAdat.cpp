@@ -20,10 +20,10 @@
 
 namespace {
 
-const QString kHeaderInsert = QStringLiteral(
+const QString kHeaderInsertSql = QStringLiteral(
     "INSERT INTO TBPENZTARFEJ (PFID,DEV,SORSZ,MSORSZ,IRANY,KELT,MEGJ,PID,PNEVE1,BRUTTO,RBRUTTO,PZID,SZFID,SZMSORSZ,AKOD,CU,CD) "
     "VALUES (:PFID,:DEV,:SORSZ,:MSORSZ,:IRANY,:KELT,:MEGJ,:PID,:PNEVE1,:BRUTTO,:RBRUTTO,NULL,:SZFID,:SZMSORSZ,:AKOD,:CU,CURRENT_TIMESTAMP)");
-const QString kLineInsert = QStringLiteral(
+const QString kLineInsertSql = QStringLiteral(
     "  INSERT INTO TBPENZTARTETEL (PTID,PFID,JOGCIM,KOLTSEGHELY,MEGJ,BRUTTO,RBRUTTO,SZTID,TID,TNEVE1) "
     "VALUES (:PTID,:PFID,:JOGCIM,:KOLTSEGHELY,:MEGJ,:BRUTTO,:RBRUTTO,:SZTID,:TID,:TNEVE1)");
 
@@ -53,6 +53,10 @@ QString TooEarlyMessage(const QDate& latest) {
 class ERefusedSave : public EAbort {};
 
 } // namespace
+
+const QString& VoucherHeaderInsertSql() { return kHeaderInsertSql; }
+
+const QString& VoucherLineInsertSql() { return kLineInsertSql; }
 
 double SignedAmount(int direction, double amount) { return direction == 1 ? -amount : amount; }
 
@@ -309,10 +313,10 @@ bool TPenztarBizonylat::StoreVoucher() {
         FF.SetValue(QStringLiteral("SORSZ"), number);
         FF.SetValue(QStringLiteral("MSORSZ"), formatted);
         FF.Post();
-        module.ExecForRecordIn(transaction.get(), &FF, kHeaderInsert);
+        module.ExecForRecordIn(transaction.get(), &FF, kHeaderInsertSql);
         for (int row = 0; row < TT.RowCount(); ++row) {
             TT.MoveTo(row);
-            module.ExecForRecordIn(transaction.get(), &TT, kLineInsert);
+            module.ExecForRecordIn(transaction.get(), &TT, kLineInsertSql);
         }
         StoreReversalRecord(*transaction);
         CommitAndFree(transaction);

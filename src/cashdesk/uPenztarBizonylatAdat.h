@@ -62,3 +62,7 @@ private:
 
 // The signed amount: negative for a payment (direction 1), as typed otherwise.
 double SignedAmount(int direction, double amount);
+// The statements a save writes a voucher's header and each of its lines with (named parameters as
+// the fields; the header's creation time is the engine's clock).
+const QString& VoucherHeaderInsertSql();
+const QString& VoucherLineInsertSql();
