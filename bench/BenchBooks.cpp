@@ -65,52 +65,60 @@ public:
     }
 
 private:
+    // The header first, then its lines in the same transaction, as the book demands.
     void WriteVoucher(int index, TIds& ids) {
         const QString voucherId = ids.Next();
         const int direction = (index * 7 + index / 3) % 9 < 4 ? 1 : 0; // four payments in nine
         const int lineCount = m_shape.lines ? (index % 10 == 0 || index % 10 == 3 || index % 10 == 6 ? 1 : 2) : 0;
-        double total = 0;
+        double total = lineCount == 0 ? LineAmount(index, 0) : 0;
+        for (int line = 0; line < lineCount; ++line) total += LineAmount(index, line);
+        const qint64 number = index + 1;
+        WriteHeader(index, voucherId, direction, RoundToCents(total));
         for (int line = 0; line < lineCount; ++line) {
             const double amount = LineAmount(index, line);
-            total += amount;
             m_line.ClearParams();
             m_line.SetParam(QStringLiteral("PTID"), ids.Next());
             m_line.SetParam(QStringLiteral("PFID"), voucherId);
             m_line.SetParam(QStringLiteral("JOGCIM"), Title(index * 3 + line * 17));
             m_line.SetParam(QStringLiteral("KOLTSEGHELY"), CostCentre(index * 7 + line * 5));
-            m_line.SetParam(QStringLiteral("MEGJ"), (index * 2 + line) % 5 < 3 ? QVariant(QStringLiteral("Tétel %1/%2: %3").arg(index).arg(line + 1).arg(Title(index + line)))
-                                                                       : QVariant());
+            const bool noted = (index * 2 + line) % 5 < 3;
+            m_line.SetParam(QStringLiteral("MEGJ"), noted ? QVariant(QStringLiteral("Tétel %1/%2: %3").arg(number).arg(line + 1).arg(Title(index + line)))
+                                                          : QVariant());
             m_line.SetParam(QStringLiteral("BRUTTO"), amount);
             m_line.SetParam(QStringLiteral("RBRUTTO"), SignedAmount(direction, amount));
             m_line.Execute(*m_transaction);
         }
-        if (lineCount == 0) total = LineAmount(index, 0);
+        WriteClaim(number, voucherId);
+    }
+    void WriteHeader(int index, const QString& voucherId, int direction, double total) {
         const qint64 number = index + 1;
         const QDate day = DayOf(m_shape, index);
-        const QString formatted = FormatDocNumber(m_desk + QStringLiteral("000000"), number, day);
+        m_formatted = FormatDocNumber(m_desk + QStringLiteral("000000"), number, day);
         m_header.ClearParams();
         m_header.SetParam(QStringLiteral("PFID"), voucherId);
         m_header.SetParam(QStringLiteral("DEV"), m_desk);
         m_header.SetParam(QStringLiteral("SORSZ"), number);
-        m_header.SetParam(QStringLiteral("MSORSZ"), formatted);
+        m_header.SetParam(QStringLiteral("MSORSZ"), m_formatted);
         m_header.SetParam(QStringLiteral("IRANY"), direction);
         m_header.SetParam(QStringLiteral("KELT"), QDateTime(day, QTime(0, 0)));
         m_header.SetParam(QStringLiteral("MEGJ"), index % 20 == 7 ? QVariant(QStringLiteral("Megjegyzés a(z) %1. bizonylathoz").arg(number)) : QVariant());
         m_header.SetParam(QStringLiteral("PID"), QStringLiteral("P*************"));
         m_header.SetParam(QStringLiteral("PNEVE1"), QStringLiteral("Ügyfél %1").arg((index * 7919) % kGeneratedCustomers + 1));
-        m_header.SetParam(QStringLiteral("BRUTTO"), RoundToCents(total));
-        m_header.SetParam(QStringLiteral("RBRUTTO"), SignedAmount(direction, RoundToCents(total)));
+        m_header.SetParam(QStringLiteral("BRUTTO"), total);
+        m_header.SetParam(QStringLiteral("RBRUTTO"), SignedAmount(direction, total));
         m_header.SetParam(QStringLiteral("SZMSORSZ"), index % 3 == 0 ? QVariant(QStringLiteral("SZ-%1").arg(number)) : QVariant());
         m_header.SetParam(QStringLiteral("AKOD"), kVoucherOpen);
         m_header.SetParam(QStringLiteral("CU"), dmMain->UserName());
         m_header.SetParam(QStringLiteral("CD"), QDateTime(day, QTime(8, 0)).addSecs(qint64(index % m_shape.vouchersPerDay) * 300 + index % 7));
         m_header.Execute(*m_transaction);
+    }
+    void WriteClaim(qint64 number, const QString& voucherId) {
         m_claim.ClearParams();
         m_claim.SetParam(QStringLiteral("MTID"), m_sequenceKey);
         m_claim.SetParam(QStringLiteral("GAZDEV"), qint64(kSequenceSlot));
         m_claim.SetParam(QStringLiteral("SORSZ"), number);
         m_claim.SetParam(QStringLiteral("BID"), voucherId);
-        m_claim.SetParam(QStringLiteral("MSORSZ"), formatted);
+        m_claim.SetParam(QStringLiteral("MSORSZ"), m_formatted);
         m_claim.Execute(*m_transaction);
     }
     static double LineAmount(int index, int line) { return double((qint64(index) * 7919 + line * 104729) % 4'999'900 + 100) / 100; }
@@ -121,6 +129,7 @@ private:
     TFbStatement m_line;
     TFbStatement m_claim;
     QString m_sequenceKey;
+    QString m_formatted; // the number of the voucher being written
     std::unique_ptr<TFbTransaction> m_transaction;
 };
 

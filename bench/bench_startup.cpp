@@ -5,6 +5,7 @@
 // connects and fetches the same open period, and the 100,000 against a book of as many headers
 // only. Baseline and measured runs alternate, each first in turn; the ratios are those of their means.
 #include "app/uToolRegistry.h"
+#include "platform/uIniFile.h"
 
 #include "BenchDatabase.h"
 #include "BenchSupport.h"
@@ -26,7 +27,7 @@ const QString kDesk = QStringLiteral("HUF");
 class TProgramFolder {
 public:
     TProgramFolder(const QTemporaryDir& parent, const QString& name, const TBookShape& shape)
-        : m_folder(parent.filePath(name)) {
+        : m_folder(parent.filePath(name)), m_vouchers(shape.openVouchers) {
         QDir().mkpath(m_folder + "/DATA");
         // The program finds its folder by its own path: a link of its own (a copy across file systems).
         std::error_code linked;
@@ -38,14 +39,17 @@ public:
     }
     QString Program() const { return m_folder + "/pelbanor"; }
     QString Book() const { return m_book; }
+    int Vouchers() const { return m_vouchers; }
 
 private:
     QString m_folder;
+    int m_vouchers;
     QString m_book;
 };
 
-// Seconds from the launch until the process says "ready"; then waits for its end, not counted.
-double SecondsUntilReady(const QString& program, const QStringList& arguments) {
+// Seconds from the launch until the process says "ready" with the rows it shows; then waits for its
+// end, not counted.
+double SecondsUntilReady(const QString& program, const QStringList& arguments, int rows) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("PELBANOR_EXIT_WHEN_READY", "1");
@@ -56,12 +60,14 @@ double SecondsUntilReady(const QString& program, const QStringList& arguments) {
     while (!said.contains('\n') && process.waitForReadyRead(120000)) said += process.readAllStandardOutput();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     process.waitForFinished(120000);
-    if (!said.startsWith("ready ")) throw std::runtime_error(("not ready: " + said + process.readAllStandardError()).toStdString());
+    if (said.trimmed() != "ready " + QByteArray::number(rows)) throw std::runtime_error(("not ready: " + said + process.readAllStandardError()).toStdString());
     return seconds;
 }
 
-double Start(const TProgramFolder& folder) { return SecondsUntilReady(folder.Program(), {}); }
-double BareConnectAndFetch(const TProgramFolder& folder) { return SecondsUntilReady(BARE_FETCH, {folder.Book(), kDesk}); }
+double Start(const TProgramFolder& folder) { return SecondsUntilReady(folder.Program(), {}, folder.Vouchers()); }
+double BareConnectAndFetch(const TProgramFolder& folder) {
+    return SecondsUntilReady(BARE_FETCH, {folder.Book(), kDesk}, folder.Vouchers());
+}
 
 struct TStartRatios {
     TAlternatingRatio againstBare;
@@ -75,7 +81,9 @@ TAlternatingRatio g_againstHeadersOnly;
 
 int main(int argc, char** argv) {
     TBenchProgram<QApplication> program(argc, argv);
-    RegWriteString("HAZIPENZTAR", "LAST", kDesk); // the launched programs share this user store
+    // The desk the launched programs remember, in the user store they share with this process, under
+    // their own name.
+    IniFileWrite(UserStoreFile(), TIniEncoding::Utf8, "\\SOFTWARE\\pelbanor\\HAZIPENZTAR", "LAST", kDesk);
     QTemporaryDir folder;
     const TProgramFolder empty(folder, "empty", TBookShape{});
     std::map<int, std::unique_ptr<TProgramFolder>> books;
