@@ -1,5 +1,6 @@
-// What the user waits for in the main window, on realistic books (2,000, 20,000 and 100,000 open
-// vouchers, and 100,000 with headers only):
+// What the user waits for in the main window, each on a realistic book of its own (2,000, 20,000 and
+// 100,000 open vouchers of the desk shown; a book of 100,000 such vouchers and 100,000 headers only
+// in two desks):
 // - "Frissít": the browser's reload with the balance summary, painted, against a bare fetch of the
 //   open period; and the 100,000 realistic vouchers against the same number of headers only;
 // - F3: saving a voucher of three lines until the list and the summary show it, painted, against
@@ -26,6 +27,7 @@
 
 namespace {
 
+const QString kDesk = QStringLiteral("HUF");
 const QString kHeadersOnly = QStringLiteral("SXH");
 const QString kBareDesk = QStringLiteral("BAR"); // the baseline's rows stay out of the desks shown
 constexpr int kSaves = 20;
@@ -37,23 +39,29 @@ std::map<int, TAlternatingRatio> g_savesAgainstReload;
 
 TMintaDm& Module() { return dmMain->DatabaseModule(); }
 
-void GenerateBooks() {
+std::map<int, QString> g_books;
+QString g_twoDeskBook; // the same number of realistic vouchers and of headers only
+
+void GenerateBooks(const QTemporaryDir& folder) {
     for (const int size : {2000, 20000, 100000}) {
         TBookShape shape;
         shape.openVouchers = size;
-        GenerateBook(SizedDesk(size), shape);
+        g_books[size] = MakeGeneratedBook(folder, QStringLiteral("B%1.GDB").arg(size), kDesk, shape);
     }
-    TBookShape headers;
-    headers.openVouchers = 100000;
-    headers.lines = false;
-    GenerateBook(kHeadersOnly, headers);
-    Module().GetDbHelper().ExecOrFail({QStringLiteral("INSERT INTO TBALAPDEV (DEV, DEVMEGN) VALUES ('%1', 'Próba')").arg(kBareDesk)});
+    TBookShape shape;
+    shape.openVouchers = 100000;
+    g_twoDeskBook = MakeGeneratedBook(folder, QStringLiteral("TWO.GDB"), kDesk, shape);
+    TdmMain dataModule;
+    dataModule.ConnectTo(BenchSettingsOf(g_twoDeskBook));
+    shape.lines = false;
+    GenerateBook(kHeadersOnly, shape);
 }
 
+// The main window on a book of its own, with the desk it shows and the baseline's desk.
 class TShownMainWindow {
 public:
-    TShownMainWindow()
-        : m_window([this](QWidget* owner) {
+    explicit TShownMainWindow(const QString& book)
+        : m_connected(Connect(m_dataModule, book)), m_window([this](QWidget* owner) {
               m_browser = new TFrmPenztarBizonylatok(owner, TFrmPenztarBizonylatok::kKey);
               return m_browser;
           }) {
@@ -77,6 +85,13 @@ public:
     }
 
 private:
+    static bool Connect(TdmMain& dataModule, const QString& book) {
+        dataModule.ConnectTo(BenchSettingsOf(book));
+        Module().GetDbHelper().ExecOrFail({QStringLiteral("UPDATE OR INSERT INTO TBALAPDEV (DEV, DEVMEGN) VALUES ('%1', 'Próba') MATCHING (DEV)").arg(kBareDesk)});
+        return true;
+    }
+    TdmMain m_dataModule;
+    bool m_connected;
     TFrmPenztarBizonylatok* m_browser = nullptr;
     TFrmMain m_window;
 };
@@ -85,8 +100,10 @@ TShownMainWindow* g_window = nullptr;
 
 void Reload(benchmark::State& state) {
     const int size = int(state.range(0));
-    const QByteArray sql = OpenPeriodSql(SizedDesk(size));
-    g_window->Show(SizedDesk(size));
+    const QByteArray sql = OpenPeriodSql(kDesk);
+    TShownMainWindow window(g_books[size]);
+    g_window = &window;
+    g_window->Show(kDesk);
     TAlternatingRatio& ratio = g_reloads[size];
     for (auto _ : state) {
         ratio.Run([&] { benchmark::DoNotOptimize(BareFetchRows(Module().Connection().Handle(), sql.constData())); },
@@ -97,8 +114,10 @@ void Reload(benchmark::State& state) {
 }
 
 void ReloadAgainstHeadersOnly(benchmark::State& state) {
+    TShownMainWindow window(g_twoDeskBook);
+    g_window = &window;
     for (auto _ : state)
-        g_reloadAgainstHeaders.Run([] { g_window->Show(kHeadersOnly); }, [] { g_window->Show(SizedDesk(100000)); });
+        g_reloadAgainstHeaders.Run([] { g_window->Show(kHeadersOnly); }, [] { g_window->Show(kDesk); });
     state.counters["ratio"] = g_reloadAgainstHeaders.Ratio();
 }
 
@@ -165,7 +184,9 @@ void SaveThenReload(const QString& desk) {
 
 void Save(benchmark::State& state) {
     const int size = int(state.range(0));
-    const QString desk = SizedDesk(size);
+    const QString desk = kDesk;
+    TShownMainWindow window(g_books[size]);
+    g_window = &window;
     g_window->Show(desk);
     TBareInserts bare;
     for (auto _ : state) {
@@ -183,10 +204,8 @@ BENCHMARK(Save)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterati
 
 int main(int argc, char** argv) {
     TBenchProgram<QApplication> program(argc, argv);
-    TBenchBook book;
-    GenerateBooks();
-    TShownMainWindow window;
-    g_window = &window;
+    QTemporaryDir folder;
+    GenerateBooks(folder);
     benchmark::RunSpecifiedBenchmarks();
     for (const auto& [size, ratio] : g_reloads)
         std::printf("\"Frissít\" of %d vouchers with the summary, painted / bare fetch: %.2f (%.1f ms against %.1f ms)\n", size,

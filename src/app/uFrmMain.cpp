@@ -226,10 +226,11 @@ void TFrmMain::ShowFrame(TMintaFrameBizonylat* frame) {
 
 QString TFrmMain::WriteBalances(bool appended) {
     const QString deskOnScreen = m_currentFrame ? m_currentFrame->CashDesk() : QString();
+    const std::optional<double> listed = m_currentFrame ? m_currentFrame->OpenPeriodBalance() : std::nullopt;
     const QStringList codes = CurrencyCodes();
     QString captionOnScreen;
     for (int row = 0; row < codes.size(); ++row) {
-        const double balance = RunningBalance(codes[row]);
+        const double balance = codes[row] == deskOnScreen && listed ? *listed : RunningBalance(codes[row]);
         const QString caption = SummaryCaption(codes[row], balance);
         if (codes[row] == deskOnScreen) captionOnScreen = caption;
         if (appended) MM.Append();

@@ -276,6 +276,11 @@ void TFrmPenztarBizonylatok::BuildVoucherGrid() {
     Lapok->addTab(RACS, QStringLiteral("Pénztárbizonylatok"));
 }
 
+std::optional<double> TFrmPenztarBizonylatok::OpenPeriodBalance() const {
+    if (m_cashDesk.isEmpty() || !m_period.isEmpty() || !FF.Active() || FF.IsEmpty()) return std::nullopt;
+    return FF.RowValue(FF.RowCount() - 1, FF.FindField(QStringLiteral("GONGYOL"))).toDouble();
+}
+
 QString TFrmPenztarBizonylatok::PeriodFilter() const { return ::PeriodFilter(m_period); }
 
 void TFrmPenztarBizonylatok::ShowPeriodCaption() {

@@ -45,6 +45,7 @@ public:
     bool CheckOpenPeriod();
 
     const QString& CashDesk() const override { return m_cashDesk; }
+    std::optional<double> OpenPeriodBalance() const override;
     const QString& ChosenPeriod() const { return m_period; }
     void SetCashDesk(const QString& code) { m_cashDesk = code; }
     void SetChosenPeriod(const QString& closingId) { m_period = closingId; }

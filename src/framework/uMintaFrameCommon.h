@@ -5,6 +5,7 @@
 #include <QFrame>
 
 #include <functional>
+#include <optional>
 
 class TMintaFrameCommon : public QFrame {
     Q_OBJECT
@@ -28,6 +29,9 @@ public:
     virtual void AddVoucherLines(TMemTable& summary, const QString& voucherId) {}
     // The cash desk shown; empty when none is.
     virtual const QString& CashDesk() const;
+    // The shown desk's balance when the list holds its whole open period (its running balance after
+    // the last voucher): the summary need not sum those vouchers again.
+    virtual std::optional<double> OpenPeriodBalance() const { return std::nullopt; }
 
     // Raised after every reload with the frame, the cash desk and the chosen period.
     std::function<void(TMintaFrameBizonylat*, const QString&, const QString&)> OnRefresh;
