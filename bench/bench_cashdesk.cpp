@@ -30,7 +30,7 @@ namespace {
 const QString kDesk = QStringLiteral("HUF");
 const QString kHeadersOnly = QStringLiteral("SXH");
 const QString kBareDesk = QStringLiteral("BAR"); // the baseline's rows stay out of the desks shown
-constexpr int kSaves = 20;
+constexpr int kSaves = 8;
 
 std::map<int, TAlternatingRatio> g_reloads;
 TAlternatingRatio g_reloadAgainstHeaders;

@@ -1,8 +1,10 @@
 #include "cashdesk/uCashDesk.h"
 
+#include "cashdesk/uPenztarBizonylatAdat.h"
 #include "db/uDbHelper.h"
 #include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
+#include "db/uSequenceClaim.h"
 #include "db/uToolDb.h"
 #include "db/uToolDbCache.h"
 #include "platform/uMemTable.h"
@@ -149,18 +151,23 @@ void LoadPeriodVouchers(TMemTable& vouchers, const QString& code, const QString&
 
 bool AppendRecordedVoucher(TMemTable& vouchers, const QString& code, const QString& openedAfter, const QString& voucherId) {
     if (!vouchers.Active() || vouchers.IsEmpty()) return false;
-    const auto period = Helper().QueryToTable(
-        QStringLiteral("SELECT COUNT(*) AS DARAB, MAX(SORSZ) AS UTOLSO, (") + LatestClosingSql(QStringLiteral("PZID"), code) +
-        QStringLiteral(") AS PZID FROM TBPENZTARFEJ WHERE DEV=") + Quote(code) + QStringLiteral(" AND PZID IS NULL"));
-    const auto added = Helper().QueryToTable(QStringLiteral("SELECT * FROM TBPENZTARFEJ WHERE PZID IS NULL AND DEV=") + Quote(code) +
-                                             QStringLiteral(" AND PFID=") + Quote(voucherId));
-    if (!HasRows(period.get()) || !HasRows(added.get())) return false;
-    const bool onlyThisOne = period->Value(QStringLiteral("DARAB")).toInt() == vouchers.RowCount() + 1 &&
-                             period->Value(QStringLiteral("UTOLSO")).toLongLong() == added->Value(QStringLiteral("SORSZ")).toLongLong() &&
-                             period->Value(QStringLiteral("PZID")).toString().trimmed() == openedAfter.trimmed();
+    // Numbers are claimed one after the other: when the desk's latest claim is this voucher's and the
+    // list ends with the number before it, nobody else added a voucher since the list was loaded.
+    // Read by keys, whatever the size of the period.
+    const auto added = Helper().QueryToTable(
+        QStringLiteral("SELECT F.*, (SELECT MAX(SORSZ) FROM TBALAPMOZGASSORSZ WHERE MTID=") +
+        Quote(TPenztarBizonylat::VoucherSequenceKey(code)) + QStringLiteral(" AND GAZDEV=") + QString::number(kSequenceSlot) +
+        QStringLiteral(") AS UTOLSOSZAM, (") + LatestClosingSql(QStringLiteral("PZID"), code) +
+        QStringLiteral(") AS UTOLSOZARAS FROM TBPENZTARFEJ F WHERE F.PZID IS NULL AND F.DEV=") + Quote(code) +
+        QStringLiteral(" AND F.PFID=") + Quote(voucherId));
+    if (!HasRows(added.get())) return false;
+    const qint64 number = added->Value(QStringLiteral("SORSZ")).toLongLong();
+    vouchers.Last();
+    const bool onlyThisOne = added->Value(QStringLiteral("UTOLSOSZAM")).toLongLong() == number &&
+                             vouchers.Value(QStringLiteral("SORSZ")).toLongLong() == number - 1 &&
+                             added->Value(QStringLiteral("UTOLSOZARAS")).toString().trimmed() == openedAfter.trimmed();
     if (!onlyThisOne) return false;
     const int balance = vouchers.FindField(QStringLiteral("GONGYOL"));
-    vouchers.Last();
     const double runningTotal = vouchers.Value(balance).toDouble() + added->Value(QStringLiteral("RBRUTTO")).toDouble();
     CopyTableRows(*added, vouchers);
     vouchers.Last();
