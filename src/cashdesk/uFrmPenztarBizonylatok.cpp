@@ -366,14 +366,25 @@ bool TFrmPenztarBizonylatok::CheckOpenPeriod() {
 }
 
 void TFrmPenztarBizonylatok::ShowRecorded(const QString& voucherId, const QString& reversedId) {
-    if (m_period.isEmpty() && AppendRecordedVoucher(FF, m_cashDesk, m_openedAfter, voucherId)) {
-        if (!reversedId.isEmpty()) MarkReversed(reversedId);
-        ShowChangedInPlace(voucherId);
-    } else {
+    if (!AppendInPlace(voucherId, reversedId)) {
         m_period.clear();
         Refresh();
     }
     LocateVoucher(voucherId);
+}
+
+bool TFrmPenztarBizonylatok::AppendInPlace(const QString& voucherId, const QString& reversedId) {
+    if (!m_period.isEmpty()) return false;
+    {
+        // The grid follows once, not at every step of the change.
+        FF.DisableControls();
+        const auto enable = qScopeGuard([this] { FF.EnableControls(); });
+        if (!AppendRecordedVoucher(FF, m_cashDesk, m_openedAfter, voucherId)) return false;
+        if (!reversedId.isEmpty()) MarkReversed(reversedId);
+        LocateVoucher(voucherId);
+    }
+    ShowChangedInPlace(voucherId);
+    return true;
 }
 
 void TFrmPenztarBizonylatok::MarkReversed(const QString& reversedId) {

@@ -90,6 +90,8 @@ private:
     void BuildVoucherGrid();
     void ShowPeriodCaption();
     void NewVoucherOf(int direction);
+    // False, with nothing changed, when the period shown is not the open one or changed otherwise too.
+    bool AppendInPlace(const QString& voucherId, const QString& reversedId);
     void MarkReversed(const QString& reversedId);
     // After a change shown in place: the analyses start over and the summary follows.
     void ShowChangedInPlace(const QString& voucherId);
