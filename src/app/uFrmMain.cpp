@@ -333,12 +333,9 @@ int RunMainWindow(TFrmMain::TBrowserFactory browserFactory) {
         DropSplash();
         return 1;
     }
-    if (TerminationRequested()) { // asked to end while starting
-        DropSplash();
-        return 0;
-    }
     mainWindow.showMaximized();
     HideSplash();
+    if (TerminationRequested()) return 0; // asked to end while starting, the splash's time included
     if (ExitWhenReady(mainWindow)) return 0;
     return QApplication::exec();
 }
