@@ -60,6 +60,7 @@ double SecondsUntilReady(const QString& program, const QStringList& arguments, i
     while (!said.contains('\n') && process.waitForReadyRead(120000)) said += process.readAllStandardOutput();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     process.waitForFinished(120000);
+    said += process.readAllStandardOutput(); // what came with the end
     if (said.trimmed() != "ready " + QByteArray::number(rows)) throw std::runtime_error(("not ready (exit " + QByteArray::number(process.exitCode()) + "): " + said + process.readAllStandardError()).toStdString());
     return seconds;
 }
