@@ -7,12 +7,12 @@
 #include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
 
+#include "BenchBooks.h"
 #include "BenchSupport.h"
 
 #include <QDate>
 #include <QTemporaryDir>
 
-#include <functional>
 
 class TBenchBook {
 public:
@@ -33,23 +33,13 @@ inline TDataBaseSettings BenchSettingsOf(const QString& path) {
     return TDataBaseSettings{"PELBANORDB", "", path, TDmPelbanor::kDefaultUser, TDmPelbanor::kDefaultPassword};
 }
 
-// A book file of its own in the folder, nobody attached to it afterwards: the sample book when no
-// vouchers are asked for, else that many generated open vouchers of their own desk, and whatever
-// `complete` adds to them.
-inline QString MakeBenchBook(const QTemporaryDir& folder, const QString& name, int vouchers,
-                             const std::function<void(TFbConnection&, const QString& desk)>& complete = nullptr) {
+// The sample book in a file of its own in the folder, nobody attached to it afterwards.
+inline QString MakeSampleBook(const QTemporaryDir& folder, const QString& name) {
     const QString path = folder.filePath(name);
     CreateDatabase(path, TFbLogin{TDmPelbanor::kDefaultUser, TDmPelbanor::kDefaultPassword});
     TdmMain dataModule;
     dataModule.ConnectTo(BenchSettingsOf(path));
-    if (vouchers == 0) {
-        WriteDemoBook(QDate::currentDate());
-        UnpinClock();
-        return path;
-    }
-    const QString desk = SizedDesk(vouchers);
-    dataModule.DatabaseModule().GetDbHelper().ExecOrFail({QString("INSERT INTO TBALAPDEV (DEV, DEVMEGN) VALUES ('%1', 'Próba')").arg(desk)});
-    dataModule.DatabaseModule().Connection().ExecuteImmediate(GeneratedVouchersSql(desk, vouchers));
-    if (complete) complete(dataModule.DatabaseModule().Connection(), desk);
+    WriteDemoBook(QDate::currentDate());
+    UnpinClock();
     return path;
 }

@@ -13,13 +13,23 @@
 #include <chrono>
 #include <vector>
 
-// Baseline and measured runs alternate, and the ratio is that of their means: a machine that speeds
-// up or slows down during the run touches both alike.
+// Baseline and measured runs alternate, in turns each first (what runs second may find caches warm
+// or the machine busy), and the ratio is that of their means: a machine that speeds up or slows down
+// during the run touches both alike.
 class TAlternatingRatio {
 public:
     template <typename Baseline, typename Measured> void Run(Baseline&& baseline, Measured&& measured) {
-        m_baseline += Seconds(baseline);
-        m_measured += Seconds(measured);
+        RunTimed([&] { return Seconds(baseline); }, [&] { return Seconds(measured); });
+    }
+    // The same for work that times itself: each returns the seconds that count.
+    template <typename Baseline, typename Measured> void RunTimed(Baseline&& baseline, Measured&& measured) {
+        if (m_runs % 2 == 0) {
+            m_baseline += baseline();
+            m_measured += measured();
+        } else {
+            m_measured += measured();
+            m_baseline += baseline();
+        }
         ++m_runs;
     }
     double Ratio() const { return m_baseline > 0 ? m_measured / m_baseline : 0; }

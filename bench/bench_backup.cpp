@@ -20,25 +20,6 @@ const TFbLogin kLogin{TDmPelbanor::kDefaultUser, TDmPelbanor::kDefaultPassword};
 constexpr int kVouchers = 20000;
 std::map<QString, TAlternatingRatio> g_ratios;
 
-// Every generated voucher gets two lines (a note on every third) and its number's claim, after the
-// desk's opening closing: a book the check finds clean.
-QString LinesAndClaimsSql(const QString& desk) {
-    return QStringLiteral(
-               "EXECUTE BLOCK AS DECLARE PFID VARCHAR(14); DECLARE S INTEGER; DECLARE M VARCHAR(40); "
-               "DECLARE B DOUBLE PRECISION; DECLARE R DOUBLE PRECISION; BEGIN "
-               "INSERT INTO TBPENZTARZARAS (PZID, DEV, KELT, ELOZOPZID, ZARTEGYENLEG, SORSZ, CU) "
-               "  VALUES ('Z%1NYITO', '%1', DATE '2008-12-31', NULL, 0, 1, ''); "
-               "FOR SELECT PFID, SORSZ, MSORSZ, BRUTTO, RBRUTTO FROM TBPENZTARFEJ WHERE DEV = '%1' INTO :PFID, :S, :M, :B, :R DO BEGIN "
-               "  INSERT INTO TBPENZTARTETEL (PTID, PFID, JOGCIM, KOLTSEGHELY, MEGJ, BRUTTO, RBRUTTO) "
-               "    VALUES ('A' || SUBSTRING(:PFID FROM 2), :PFID, 'Áru', 'Központ', NULL, :B - 1, :R - SIGN(:R)); "
-               "  INSERT INTO TBPENZTARTETEL (PTID, PFID, JOGCIM, KOLTSEGHELY, MEGJ, BRUTTO, RBRUTTO) "
-               "    VALUES ('B' || SUBSTRING(:PFID FROM 2), :PFID, 'Szolgáltatás', 'Iroda', "
-               "    IIF(MOD(:S, 3) = 0, 'Tétel megjegyzése ' || :S, NULL), 1, SIGN(:R)); "
-               "  INSERT INTO TBALAPMOZGASSORSZ (MTID, GAZDEV, SORSZ, BID, MSORSZ) VALUES ('%1' || LPAD(1, 11, '0'), 2000, :S, :PFID, :M); "
-               "END END")
-        .arg(desk);
-}
-
 void BareBackup(const QString& path, const QString& backupFile) {
     QFile::remove(backupFile);
     RunServiceJob(QString(), kLogin, TServiceAction::Backup, path, backupFile, nullptr);
@@ -62,9 +43,10 @@ int main(int argc, char** argv) {
     TBenchProgram<QApplication> program(argc, argv);
     QTemporaryDir folder;
     SetProgramFolderOverride(folder.path()); // the note on the last backup goes to a Settings.ini of its own
-    const QString sample = MakeBenchBook(folder, "SAMPLE.GDB", 0);
-    const QString large =
-        MakeBenchBook(folder, "LARGE.GDB", kVouchers, [](TFbConnection& book, const QString& desk) { book.ExecuteImmediate(LinesAndClaimsSql(desk)); });
+    const QString sample = MakeSampleBook(folder, "SAMPLE.GDB");
+    TBookShape shape;
+    shape.openVouchers = kVouchers;
+    const QString large = MakeGeneratedBook(folder, "LARGE.GDB", "HUF", shape);
     benchmark::RegisterBenchmark("ProvenBackup/sample book", [&](benchmark::State& state) { Backup(state, "sample book", sample, folder.path()); })
         ->Unit(benchmark::kMillisecond)->Iterations(5);
     benchmark::RegisterBenchmark("ProvenBackup/20000 vouchers", [&](benchmark::State& state) { Backup(state, "20000 vouchers", large, folder.path()); })

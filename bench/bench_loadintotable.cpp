@@ -7,6 +7,7 @@
 #include "db/uDmPelbanor.h"
 #include "platform/uMemTable.h"
 
+#include "BenchDatabase.h"
 #include "BenchSupport.h"
 
 #include <QCoreApplication>
@@ -20,16 +21,15 @@
 namespace {
 
 struct TBenchDatabase {
-    QTemporaryDir folder;
-    TDmPelbanor module;
+    TBenchBook book;
+    TMintaDm& module = dmMain->DatabaseModule();
 
     TBenchDatabase() {
-        const QString path = folder.filePath("BENCH.GDB");
-        const TFbLogin login{TDmPelbanor::kDefaultUser, TDmPelbanor::kDefaultPassword};
-        CreateDatabase(path, login);
-        module.ApplySettings(TDataBaseSettings{"PELBANORDB", "", path, login.user, login.password});
-        module.Connect();
-        for (const int size : {2000, 20000, 100000}) module.Connection().ExecuteImmediate(GeneratedVouchersSql(SizedDesk(size), size));
+        for (const int size : {2000, 20000, 100000}) {
+            TBookShape shape;
+            shape.openVouchers = size;
+            GenerateBook(SizedDesk(size), shape);
+        }
     }
 };
 

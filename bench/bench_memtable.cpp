@@ -1,6 +1,7 @@
 // Appending and posting a million rows through a before-post handler, against a plain vector of
-// structs filled with the same values, taken in turns. Reports the ratio of the means and heap bytes
-// per row.
+// structs filled with the same values, taken in turns. Every row has a text and a moment of its own,
+// made the same way on both sides, as the rows of a real load have. Reports the ratio of the means
+// and heap bytes per row.
 #include "platform/uMemTable.h"
 
 #include "BenchSupport.h"
@@ -30,6 +31,9 @@ struct TPlainRow {
 };
 
 const QDateTime kDate(QDate(2009, 3, 15), QTime(0, 0));
+
+QString NameOf(int row) { return QStringLiteral("Kovács János ") + QString::number(row); }
+QDateTime MomentOf(int row) { return kDate.addSecs(row); }
 TAlternatingRatio g_ratio;
 double g_tableBytesPerRow = 0;
 double g_plainBytesPerRow = 0;
@@ -38,9 +42,8 @@ void FillPlainVector() {
     const size_t heapBefore = HeapInUse();
     std::vector<TPlainRow> rows;
     double total = 0;
-    const QString name = QStringLiteral("Kovács János");
     for (int i = 0; i < kRows; ++i) {
-        rows.push_back(TPlainRow{i + 1, name, i, i * 0.5, kDate, (i & 1) != 0});
+        rows.push_back(TPlainRow{i + 1, NameOf(i), i, i * 0.5, MomentOf(i), (i & 1) != 0});
         total += rows.back().amount;
     }
     benchmark::DoNotOptimize(total);
@@ -58,13 +61,12 @@ void FillThroughHandler() {
     double total = 0;
     table.BeforePost = [&total](TMemTable& t) { total += t.Value(3).toDouble(); };
     table.Open();
-    const QString name = QStringLiteral("Kovács János");
     for (int i = 0; i < kRows; ++i) {
         table.Append();
-        table.SetValue(1, name);
+        table.SetValue(1, NameOf(i));
         table.SetValue(2, qint64(i));
         table.SetValue(3, i * 0.5);
-        table.SetValue(4, kDate);
+        table.SetValue(4, MomentOf(i));
         table.SetValue(5, (i & 1) != 0);
         table.Post();
     }

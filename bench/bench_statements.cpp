@@ -1,4 +1,4 @@
-// The annual cash statement of 100,000 item lines (300 partners, 40 titles, 15 cost centres): the
+// The annual cash statement of about 100,000 item lines of realistic vouchers (notes included): the
 // load and all eight pivots, against a bare fetch of the same statement; and each monthly breakdown
 // over five years of such lines, against a bare fetch of its statement. Baseline and measured runs
 // alternate; the ratios are those of their means.
@@ -20,30 +20,17 @@
 
 namespace {
 
-constexpr int kVouchers = 50000; // two item lines each
+constexpr int kVouchers = 58800; // 1.7 item lines each
 TAlternatingRatio g_annual;
 std::map<std::string, TAlternatingRatio> g_breakdowns;
 
-// Vouchers of a desk spread evenly over `days` days from `start`, each with two item lines.
-QString GeneratedLinesSql(const QString& desk, const QString& start, int days) {
-    return QStringLiteral(
-               "EXECUTE BLOCK AS DECLARE I INTEGER = 1; DECLARE D DATE; DECLARE P VARCHAR(14); BEGIN "
-               "WHILE (I <= %1) DO BEGIN "
-               "  D = DATEADD(MOD(I, %3) DAY TO DATE '%2'); P = 'Q%4' || LPAD(:I, 10, '0'); "
-               "  INSERT INTO TBPENZTARFEJ (PFID, DEV, SORSZ, MSORSZ, IRANY, KELT, PID, PNEVE1, BRUTTO, RBRUTTO, AKOD, CU, CD) "
-               "  VALUES (:P, '%4', :I, '%4' || LPAD(:I, 7, '0'), MOD(:I, 2), :D, 'P*************', 'Partner ' || MOD(:I, 300), "
-               "    30, IIF(MOD(:I, 2) = 0, 30, -30), 4, '', :D); "
-               "  INSERT INTO TBPENZTARTETEL (PTID, PFID, JOGCIM, KOLTSEGHELY, BRUTTO, RBRUTTO) VALUES ('L%5' || LPAD(:I * 2, 12, '0'), "
-               "    :P, 'Jogcím ' || MOD(:I, 40), 'Hely ' || MOD(:I, 15), 10, IIF(MOD(:I, 2) = 0, 10, -10)); "
-               "  INSERT INTO TBPENZTARTETEL (PTID, PFID, JOGCIM, KOLTSEGHELY, BRUTTO, RBRUTTO) VALUES ('L%5' || LPAD(:I * 2 + 1, 12, '0'), "
-               "    :P, 'Jogcím ' || MOD(:I * 7, 40), 'Hely ' || MOD(:I * 3, 15), 20, IIF(MOD(:I, 2) = 0, 20, -20)); "
-               "  I = I + 1; "
-               "END END")
-        .arg(kVouchers)
-        .arg(start)
-        .arg(days)
-        .arg(desk)
-        .arg(desk.left(1));
+// About 100,000 item lines of realistic vouchers spread over `days` days from `start`.
+void Generate(const QString& desk, const QDate& start, int days) {
+    TBookShape shape;
+    shape.openVouchers = kVouchers;
+    shape.firstDay = start;
+    shape.vouchersPerDay = (kVouchers + days - 1) / days;
+    GenerateBook(desk, shape);
 }
 
 void Fetch(const QString& sql) {
@@ -84,9 +71,9 @@ template <typename TWindow> void RegisterBreakdown(const char* name) {
 int main(int argc, char** argv) {
     TBenchProgram<QApplication> program(argc, argv);
     TBenchBook book;
+    Generate("STA", QDate(2009, 1, 1), 365);
+    Generate("BRK", QDate(2005, 1, 1), 5 * 365);
     PinClock(QDateTime(QDate(2009, 12, 15), QTime(10, 0)));
-    book.Connection().ExecuteImmediate(GeneratedLinesSql("STA", "2009-01-01", 365));
-    book.Connection().ExecuteImmediate(GeneratedLinesSql("BRK", "2005-01-01", 5 * 365));
     RegisterBreakdown<TFrmMegtakaritasJgocimek>("savings by title");
     RegisterBreakdown<TFrmMegtakaritasKoltseghelyek>("savings by cost centre");
     RegisterBreakdown<TFrmMegtakaritasUgyfelek>("savings by customer");
@@ -94,8 +81,8 @@ int main(int argc, char** argv) {
     RegisterBreakdown<TFrmForgalomKoltseghelyek>("turnover by cost centre");
     RegisterBreakdown<TFrmForgalomUgyfelenkent>("turnover by customer");
     benchmark::RunSpecifiedBenchmarks();
-    std::printf("annual statement of %d item lines, load and eight pivots / bare fetch: %.2f (%.0f ms against %.0f ms)\n",
-                2 * kVouchers, g_annual.Ratio(), g_annual.MeasuredMean() * 1000, g_annual.BaselineMean() * 1000);
+    std::printf("annual statement of %d vouchers' item lines, load and eight pivots / bare fetch: %.2f (%.0f ms against %.0f ms)\n",
+                kVouchers, g_annual.Ratio(), g_annual.MeasuredMean() * 1000, g_annual.BaselineMean() * 1000);
     for (const auto& [name, ratio] : g_breakdowns)
         std::printf("%s over five years / bare fetch of its statement: %.2f (%.0f ms against %.0f ms)\n", name.c_str(),
                     ratio.Ratio(), ratio.MeasuredMean() * 1000, ratio.BaselineMean() * 1000);

@@ -83,7 +83,7 @@ bool AskLogin(TDataBaseSettings& settings, QString& userName, const TLoginAttemp
 bool LogInWhenAsked(TdmMain& dataModule, const TLoginAttempt& attempt) {
     TDataBaseSettings settings = ReadDatabaseSettings();
     if (!PersonalLoginAsked(settings)) return true;
-    HideSplash(); // it would cover the question
+    DropSplash(); // it would cover the question
     QString userName;
     if (!AskLogin(settings, userName, attempt)) return false;
     dataModule.CurrentUser().Name = userName;

@@ -36,6 +36,8 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <cstdio>
+
 namespace {
 
 constexpr int kMainHelpTopic = 100;
@@ -72,10 +74,11 @@ TFrmMain::TFrmMain(TBrowserFactory browserFactory) {
     m_started = true;
     EnsureDefaultPartner(dmMain->DatabaseModule(), dmMain->UserName());
     if (browserFactory) ShowFrame(browserFactory(BizonylatPanel));
-    if (m_currentFrame)
+    if (m_currentFrame) {
         m_currentFrame->OnRefresh = [this](TMintaFrameBizonylat*, const QString&, const QString&) { RefreshSummary(); };
+        m_currentFrame->OnChange = [this](TMintaFrameBizonylat*, const QString& voucherId) { UpdateSummary(voucherId); };
+    }
     RefreshSummary();
-    HideSplash();
 }
 
 TFrmMain::~TFrmMain() {
@@ -229,12 +232,33 @@ void TFrmMain::ShowFrame(TMintaFrameBizonylat* frame) {
     frame->Activated();
 }
 
-void TFrmMain::AppendSummaryRow(const QString& group, const QString& caption, double value) {
-    MM.Append();
-    MM.SetValue(QStringLiteral("CSOPORT"), group);
-    MM.SetValue(QStringLiteral("KOD"), caption);
-    MM.SetValue(QStringLiteral("ERTEK"), value);
-    MM.Post();
+QString TFrmMain::WriteBalances(bool appended) {
+    const QString deskOnScreen = m_currentFrame ? m_currentFrame->CashDesk() : QString();
+    const std::optional<double> listed = m_currentFrame ? m_currentFrame->OpenPeriodBalance() : std::nullopt;
+    const QStringList codes = CurrencyCodes();
+    QString captionOnScreen;
+    for (int row = 0; row < codes.size(); ++row) {
+        const double balance = codes[row] == deskOnScreen && listed ? *listed : RunningBalance(codes[row]);
+        const QString caption = SummaryCaption(codes[row], balance);
+        if (codes[row] == deskOnScreen) captionOnScreen = caption;
+        if (appended) MM.Append();
+        else {
+            MM.MoveTo(row);
+            MM.Edit();
+        }
+        MM.SetValue(QStringLiteral("CSOPORT"), QStringLiteral("Egyenleg"));
+        MM.SetValue(QStringLiteral("KOD"), caption);
+        MM.SetValue(QStringLiteral("ERTEK"), balance);
+        MM.Post();
+    }
+    m_balanceDesks = codes;
+    return captionOnScreen;
+}
+
+// The highlighted row is the desk on screen, not the row written last.
+void TFrmMain::HighlightDesk(const QString& caption) {
+    MM.First();
+    if (!caption.isEmpty()) MM.Locate({QStringLiteral("CSOPORT"), QStringLiteral("KOD")}, {QStringLiteral("Egyenleg"), caption});
 }
 
 void TFrmMain::RefreshSummary() {
@@ -242,19 +266,21 @@ void TFrmMain::RefreshSummary() {
     const auto enable = qScopeGuard([this] { MM.EnableControls(); });
     MM.Close();
     MM.Open();
-    const QString deskOnScreen = m_currentFrame ? m_currentFrame->CashDesk() : QString();
-    QString captionOnScreen;
-    for (const QString& code : CurrencyCodes()) {
-        const double balance = RunningBalance(code);
-        const QString caption = SummaryCaption(code, balance);
-        if (code == deskOnScreen) captionOnScreen = caption;
-        AppendSummaryRow(QStringLiteral("Egyenleg"), caption, balance);
-    }
+    const QString captionOnScreen = WriteBalances(true);
     if (m_currentFrame) m_currentFrame->LoadItemLines(MM);
-    // The highlighted row is the desk on screen, not the row appended last.
-    MM.First();
-    if (!captionOnScreen.isEmpty())
-        MM.Locate({QStringLiteral("CSOPORT"), QStringLiteral("KOD")}, {QStringLiteral("Egyenleg"), captionOnScreen});
+    HighlightDesk(captionOnScreen);
+}
+
+void TFrmMain::UpdateSummary(const QString& voucherId) {
+    if (!MM.Active() || CurrencyCodes() != m_balanceDesks) {
+        RefreshSummary();
+        return;
+    }
+    MM.DisableControls();
+    const auto enable = qScopeGuard([this] { MM.EnableControls(); });
+    const QString captionOnScreen = WriteBalances(false);
+    if (m_currentFrame && !voucherId.isEmpty()) m_currentFrame->AddVoucherLines(MM, voucherId);
+    HighlightDesk(captionOnScreen);
 }
 
 double TFrmMain::ProgressPosition() const { return ProgressBar->value(); }
@@ -287,22 +313,37 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
     return consumed;
 }
 
+namespace {
+// For timing the start from outside: with PELBANOR_EXIT_WHEN_READY set, the program paints its main
+// window, writes "ready" and the number of vouchers listed, and ends.
+bool ExitWhenReady(TFrmMain& mainWindow) {
+    if (!qEnvironmentVariableIsSet("PELBANOR_EXIT_WHEN_READY")) return false;
+    mainWindow.repaint();
+    const int listed = mainWindow.CurrentFrame() ? mainWindow.CurrentFrame()->FF.RowCount() : 0;
+    std::printf("ready %d\n", listed);
+    std::fflush(stdout);
+    return true;
+}
+} // namespace
+
 int RunMainWindow(TFrmMain::TBrowserFactory browserFactory) {
     // The display name stays unset: Qt would append it to every window's caption.
     QApplication::setApplicationName(QStringLiteral("Pelbanor"));
     InstallTerminationHandlers();
-    ShowSplash();
+    ShowSplash(); // on screen while the book is opened and loaded
     TdmMain dataModule;
     if (!LogInWhenAsked(dataModule)) {
-        HideSplash();
+        DropSplash();
         return 1;
     }
     TFrmMain mainWindow(std::move(browserFactory));
     if (!mainWindow.Started()) {
-        HideSplash();
+        DropSplash();
         return 1;
     }
-    if (TerminationRequested()) return 0; // asked to end while starting
     mainWindow.showMaximized();
+    HideSplash();
+    if (TerminationRequested()) return 0; // asked to end while starting, the splash's time included
+    if (ExitWhenReady(mainWindow)) return 0;
     return QApplication::exec();
 }

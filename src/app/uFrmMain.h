@@ -29,6 +29,9 @@ public:
 
     void ShowFrame(TMintaFrameBizonylat* frame);
     void RefreshSummary();
+    // After a change the browser showed in place: the balances read again and the added voucher's
+    // lines added to their totals, or the whole summary rebuilt when the desks are not those shown.
+    void UpdateSummary(const QString& voucherId);
     double ProgressPosition() const;
     void SetProgressPosition(double position);
     void SetProgress(int maximum, int position);
@@ -53,7 +56,10 @@ private:
     void BuildStatusBar();
     void BuildMenu();
     void ConnectDatabaseHooks();
-    void AppendSummaryRow(const QString& group, const QString& caption, double value);
+    // Writes the "Egyenleg" rows, the first of the summary (appended, or over the ones there);
+    // returns the caption of the desk on screen.
+    QString WriteBalances(bool appended);
+    void HighlightDesk(const QString& caption);
 
     TMintaFrameBizonylat* m_currentFrame = nullptr;
     TKeyboardState m_keyboard;
@@ -61,6 +67,7 @@ private:
     QWidget* m_emptyArea = nullptr; // holds the place of the browser until it is embedded
     QMenu* m_masterData = nullptr;
     bool m_started = false;
+    QStringList m_balanceDesks; // the desks of the "Egyenleg" rows, in their order
 };
 
 // Runs the program: splash, data module, main window, message loop.

@@ -8,8 +8,12 @@
 #include <QScreen>
 #include <QThread>
 
+#include <algorithm>
+
 namespace {
 QPointer<TFrmSplash> g_splash;
+QElapsedTimer g_shownFor;
+constexpr int kSplashMilliseconds = 1200;
 }
 
 QPixmap ProductLogo(int size) {
@@ -55,17 +59,20 @@ void ShowSplash() {
     if (g_splash) return;
     g_splash = new TFrmSplash();
     g_splash->show();
-    QApplication::processEvents();
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 1200) {
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
-        QThread::msleep(20);
-    }
+    g_shownFor.start();
     QApplication::processEvents();
 }
 
 void HideSplash() {
+    if (!g_splash) return;
+    while (g_shownFor.elapsed() < kSplashMilliseconds) {
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+        QThread::msleep(std::min<qint64>(20, kSplashMilliseconds - g_shownFor.elapsed()));
+    }
+    DropSplash();
+}
+
+void DropSplash() {
     if (!g_splash) return;
     delete g_splash.data();
     QApplication::processEvents();

@@ -1,8 +1,10 @@
 #include "cashdesk/uCashDesk.h"
 
+#include "cashdesk/uPenztarBizonylatAdat.h"
 #include "db/uDbHelper.h"
 #include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
+#include "db/uSequenceClaim.h"
 #include "db/uToolDb.h"
 #include "db/uToolDbCache.h"
 #include "platform/uMemTable.h"
@@ -213,6 +215,60 @@ void LoadPeriodVouchers(TMemTable& vouchers, const QString& code, const QString&
         row.SetValue(balance, double(runningTotal));
     };
     Helper().LoadIntoTable(PeriodVouchersSql(code, closingId), vouchers);
+}
+
+bool AppendRecordedVoucher(TMemTable& vouchers, const QString& code, const QString& openedAfter, const QString& voucherId) {
+    if (!vouchers.Active() || vouchers.IsEmpty()) return false;
+    // Numbers are claimed one after the other: when the desk's latest claim is this voucher's and the
+    // list ends with the number before it, nobody else added a voucher since the list was loaded.
+    // Read by keys, whatever the size of the period.
+    const auto added = Helper().QueryToTable(
+        QStringLiteral("SELECT F.*, (SELECT MAX(SORSZ) FROM TBALAPMOZGASSORSZ WHERE MTID=") +
+        Quote(TPenztarBizonylat::VoucherSequenceKey(code)) + QStringLiteral(" AND GAZDEV=") + QString::number(kSequenceSlot) +
+        QStringLiteral(") AS UTOLSOSZAM, (") + LatestClosingSql(QStringLiteral("PZID"), code) +
+        QStringLiteral(") AS UTOLSOZARAS FROM TBPENZTARFEJ F WHERE F.PZID IS NULL AND F.DEV=") + Quote(code) +
+        QStringLiteral(" AND F.PFID=") + Quote(voucherId));
+    if (!HasRows(added.get())) return false;
+    const qint64 number = added->Value(QStringLiteral("SORSZ")).toLongLong();
+    vouchers.Last();
+    const bool onlyThisOne = added->Value(QStringLiteral("UTOLSOSZAM")).toLongLong() == number &&
+                             vouchers.Value(QStringLiteral("SORSZ")).toLongLong() == number - 1 &&
+                             added->Value(QStringLiteral("UTOLSOZARAS")).toString().trimmed() == openedAfter.trimmed();
+    if (!onlyThisOne) return false;
+    const int balance = vouchers.FindField(QStringLiteral("GONGYOL"));
+    const double runningTotal = vouchers.Value(balance).toDouble() + added->Value(QStringLiteral("RBRUTTO")).toDouble();
+    CopyTableRows(*added, vouchers);
+    vouchers.Last();
+    vouchers.Edit();
+    vouchers.SetValue(balance, runningTotal);
+    vouchers.Post();
+    return true;
+}
+
+bool MarkClosedVouchers(TMemTable& vouchers, const QString& openedAfter, const QString& closingId) {
+    if (!vouchers.Active() || openedAfter.isEmpty()) return false;
+    const auto closed = Helper().QueryToTable(
+        QStringLiteral("SELECT COUNT(*) AS DARAB, MAX(SORSZ) AS UTOLSO, (SELECT ELOZOPZID FROM TBPENZTARZARAS WHERE PZID=") +
+        Quote(openedAfter) + QStringLiteral(") AS KOVETKEZO FROM TBPENZTARFEJ WHERE PZID=") + Quote(closingId));
+    if (!HasRows(closed.get())) return false;
+    vouchers.Last();
+    const bool theseVouchers = closed->Value(QStringLiteral("KOVETKEZO")).toString().trimmed() == closingId.trimmed() &&
+                               closed->Value(QStringLiteral("DARAB")).toInt() == vouchers.RowCount() &&
+                               (vouchers.IsEmpty() || closed->Value(QStringLiteral("UTOLSO")).toLongLong() ==
+                                                          vouchers.Value(QStringLiteral("SORSZ")).toLongLong());
+    if (!theseVouchers) return false;
+    const int closing = vouchers.FindField(QStringLiteral("PZID"));
+    const int state = vouchers.FindField(QStringLiteral("AKOD"));
+    vouchers.DisableControls();
+    const auto enable = qScopeGuard([&] { vouchers.EnableControls(); });
+    for (int row = 0; row < vouchers.RowCount(); ++row) {
+        vouchers.MoveTo(row);
+        vouchers.Edit();
+        vouchers.SetValue(closing, closingId);
+        vouchers.SetValue(state, kVoucherClosed);
+        vouchers.Post();
+    }
+    return true;
 }
 
 bool BookRecordsReversals() { return dmMain->DatabaseModule().HasTable(QStringLiteral("TBPENZTARSTORNO")); }

@@ -60,6 +60,14 @@ TPeriodDates ClosedPeriodDates(const QString& closingId);
 QString PeriodVouchersSql(const QString& code, const QString& closingId);
 // Loads the period's vouchers in number order; each row's GONGYOL is the running balance after it.
 void LoadPeriodVouchers(TMemTable& vouchers, const QString& code, const QString& closingId);
+// Appends a voucher just recorded to the open period LoadPeriodVouchers loaded after the latest
+// closing `openedAfter`, its running balance following the last row's. False, with nothing
+// appended, when the period changed otherwise too (another workstation's voucher or closing): it is
+// then loaded again.
+bool AppendRecordedVoucher(TMemTable& vouchers, const QString& code, const QString& openedAfter, const QString& voucherId);
+// Marks the open period LoadPeriodVouchers loaded after the latest closing `openedAfter` as closed by
+// `closingId`, when that closing took exactly these vouchers; false, with nothing changed, otherwise.
+bool MarkClosedVouchers(TMemTable& vouchers, const QString& openedAfter, const QString& closingId);
 
 // Reversals are recorded in a table of their own; a book made before it has none, and then nothing
 // is known of what was reversed.

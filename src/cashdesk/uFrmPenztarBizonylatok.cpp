@@ -276,6 +276,11 @@ void TFrmPenztarBizonylatok::BuildVoucherGrid() {
     Lapok->addTab(RACS, QStringLiteral("Pénztárbizonylatok"));
 }
 
+std::optional<double> TFrmPenztarBizonylatok::OpenPeriodBalance() const {
+    if (m_cashDesk.isEmpty() || !m_period.isEmpty() || !FF.Active() || FF.IsEmpty()) return std::nullopt;
+    return FF.RowValue(FF.RowCount() - 1, FF.FindField(QStringLiteral("GONGYOL"))).toDouble();
+}
+
 QString TFrmPenztarBizonylatok::PeriodFilter() const { return ::PeriodFilter(m_period); }
 
 void TFrmPenztarBizonylatok::ShowPeriodCaption() {
@@ -310,6 +315,7 @@ void TFrmPenztarBizonylatok::Refresh() {
     FF.Close();
     Lapok->setCurrentIndex(0);
     m_reversals = ReversedVouchers(m_cashDesk);
+    m_openedAfter = m_period.isEmpty() ? LastClosingId(m_cashDesk) : QString();
     LoadPeriodVouchers(FF, m_cashDesk, m_period);
     Analysis->CloseTables();
     if (OnRefresh) OnRefresh(this, m_cashDesk, m_period);
@@ -359,10 +365,41 @@ bool TFrmPenztarBizonylatok::CheckOpenPeriod() {
     return true;
 }
 
-void TFrmPenztarBizonylatok::ShowRecorded(const QString& voucherId) {
-    m_period.clear();
-    Refresh();
+void TFrmPenztarBizonylatok::ShowRecorded(const QString& voucherId, const QString& reversedId) {
+    if (!AppendInPlace(voucherId, reversedId)) {
+        m_period.clear();
+        Refresh();
+    }
     LocateVoucher(voucherId);
+}
+
+bool TFrmPenztarBizonylatok::AppendInPlace(const QString& voucherId, const QString& reversedId) {
+    if (!m_period.isEmpty()) return false;
+    {
+        // The grid follows once, not at every step of the change.
+        FF.DisableControls();
+        const auto enable = qScopeGuard([this] { FF.EnableControls(); });
+        if (!AppendRecordedVoucher(FF, m_cashDesk, m_openedAfter, voucherId)) return false;
+        if (!reversedId.isEmpty()) MarkReversed(reversedId);
+        LocateVoucher(voucherId);
+    }
+    ShowChangedInPlace(voucherId);
+    return true;
+}
+
+void TFrmPenztarBizonylatok::MarkReversed(const QString& reversedId) {
+    QStringList numbers = ReversalNumbers(reversedId);
+    for (QString& number : numbers) number = number.trimmed();
+    m_reversals.insert(reversedId.trimmed(), numbers.join(QStringLiteral(", ")));
+    if (!LocateVoucher(reversedId)) return;
+    FF.Edit(); // its mark follows on posting
+    FF.Post();
+}
+
+void TFrmPenztarBizonylatok::ShowChangedInPlace(const QString& voucherId) {
+    Lapok->setCurrentIndex(0);
+    Analysis->CloseTables();
+    if (OnChange) OnChange(this, voucherId);
 }
 
 void TFrmPenztarBizonylatok::NewVoucherOf(int direction) {
@@ -376,7 +413,7 @@ void TFrmPenztarBizonylatok::Reverse() {
     const QString reversedId = FF.Value(QStringLiteral("PFID")).toString();
     if (!ConfirmReversingAgain(reversedId)) return;
     QString voucherId;
-    if (ReverseVoucher(reversedId, &voucherId)) ShowRecorded(voucherId);
+    if (ReverseVoucher(reversedId, &voucherId)) ShowRecorded(voucherId, reversedId);
 }
 
 bool TFrmPenztarBizonylatok::ConfirmReversingAgain(const QString& voucherId) {
@@ -395,10 +432,22 @@ void TFrmPenztarBizonylatok::CloseCashDesk() {
     QString closingId;
     if (!ExecuteClosing(m_cashDesk, &closingId)) return;
     m_period = closingId;
-    Refresh();
+    const QString position = SavePosition(&FF, QStringLiteral("PFID"));
+    if (!MarkClosedVouchers(FF, m_openedAfter, closingId)) {
+        Refresh();
+        return;
+    }
+    m_openedAfter.clear();
+    RestorePosition(&FF, QStringLiteral("PFID"), position);
+    ShowPeriodCaption();
+    ShowChangedInPlace(QString());
 }
 
-void TFrmPenztarBizonylatok::LoadItemLines(TMemTable& summary) { Analysis->LoadItemLines(&summary); }
+void TFrmPenztarBizonylatok::LoadItemLines(TMemTable& summary) { Analysis->AddLineTotals(summary); }
+
+void TFrmPenztarBizonylatok::AddVoucherLines(TMemTable& summary, const QString& voucherId) {
+    Analysis->AddLineTotals(summary, voucherId);
+}
 
 bool TFrmPenztarBizonylatok::HandleKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     if (key != Qt::Key_E || modifiers != Qt::ControlModifier) return false;

@@ -25,6 +25,7 @@ public:
     void Refresh() override;
     bool HandleKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
     void LoadItemLines(TMemTable& summary) override;
+    void AddVoucherLines(TMemTable& summary, const QString& voucherId) override;
 
     // The field buttons (F5) and the buttons of the button bar.
     void ChooseCashDesk(bool reload = true);
@@ -44,6 +45,7 @@ public:
     bool CheckOpenPeriod();
 
     const QString& CashDesk() const override { return m_cashDesk; }
+    std::optional<double> OpenPeriodBalance() const override;
     const QString& ChosenPeriod() const { return m_period; }
     void SetCashDesk(const QString& code) { m_cashDesk = code; }
     void SetChosenPeriod(const QString& closingId) { m_period = closingId; }
@@ -51,6 +53,9 @@ public:
     TMemTable& Vouchers() override { return FF; }
     TDataGrid& VoucherGrid() override { return *RACS; }
     bool LocateVoucher(const QString& voucherId);
+    // A voucher this workstation saved (a reversal of `reversedId`), shown and made current: appended
+    // in place when nothing else changed the open period shown, else by a reload.
+    void ShowRecorded(const QString& voucherId, const QString& reversedId = QString());
 
     QWidget* HeaderPanel;
     QLineEdit* ePenztar;
@@ -85,11 +90,16 @@ private:
     void BuildVoucherGrid();
     void ShowPeriodCaption();
     void NewVoucherOf(int direction);
-    void ShowRecorded(const QString& voucherId);
+    // False, with nothing changed, when the period shown is not the open one or changed otherwise too.
+    bool AppendInPlace(const QString& voucherId, const QString& reversedId);
+    void MarkReversed(const QString& reversedId);
+    // After a change shown in place: the analyses start over and the summary follows.
+    void ShowChangedInPlace(const QString& voucherId);
     // A voucher reversed already is reversed again only when the user says so.
     bool ConfirmReversingAgain(const QString& voucherId);
 
     QString m_cashDesk;
     QString m_period;
+    QString m_openedAfter; // the latest closing when the open period was loaded
     QHash<QString, QString> m_reversals; // reversed voucher -> its reversals' numbers
 };

@@ -2,6 +2,7 @@
 
 #include "app/uToolMessage.h"
 #include "cashdesk/uCashDesk.h"
+#include "cashdesk/uSummaryRows.h"
 #include "db/uDbHelper.h"
 #include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
@@ -130,9 +131,6 @@ TFrmPenztarElemzesek::TFrmPenztarElemzesek(TShownVouchers& shown, QTabWidget& ta
 
 void TFrmPenztarElemzesek::BuildItemLines() {
     AddItemLineFields(MM1);
-    MM1.BeforePost = [this](TMemTable& line) {
-        if (m_summary) AddToSummary(line);
-    };
     ItemLinesGrid = ReadOnlyGrid(QStringLiteral("ItemLinesGrid"), MM1, &m_tabs);
     ItemLinesGrid->AddColumn(QStringLiteral("IRANY"), QStringLiteral("Ir"), 21).icon = true;
     ItemLinesGrid->AddColumn(QStringLiteral("MSORSZ"), QStringLiteral("Biz.sorsz."), 80).footer = TSummaryKind::Count;
@@ -187,34 +185,34 @@ QString TFrmPenztarElemzesek::JoinedLines() const {
            Quote(m_shown.CashDesk()) + QStringLiteral(" AND ") + m_shown.PeriodFilter();
 }
 
-void TFrmPenztarElemzesek::AddToSummary(TMemTable& line) {
-    const std::pair<QString, QString> pairs[] = {
-        {QStringLiteral("Jogcímek"), line.Value(QStringLiteral("JOGCIM")).toString()},
-        {QStringLiteral("Költséghelyek"), line.Value(QStringLiteral("KOLTSEGHELY")).toString()}};
-    const double amount = line.Value(QStringLiteral("RBRUTTO")).toDouble();
-    for (const auto& [group, key] : pairs) {
-        if (m_summary->Locate({QStringLiteral("CSOPORT"), QStringLiteral("KOD")}, {group, key}))
-            m_summary->Edit();
-        else {
-            m_summary->Append();
-            m_summary->SetValue(QStringLiteral("CSOPORT"), group);
-            m_summary->SetValue(QStringLiteral("KOD"), key);
-        }
-        m_summary->SetValue(QStringLiteral("ERTEK"), m_summary->Value(QStringLiteral("ERTEK")).toDouble() + amount);
-        m_summary->Post();
+void TFrmPenztarElemzesek::AddLineTotals(TMemTable& summary, const QString& voucherId) {
+    if (m_shown.CashDesk().isEmpty()) return;
+    // The engine sums per title and cost centre: the summary gets a row per key, not a search per line.
+    const auto totals = Helper().QueryToTable(
+        QStringLiteral("SELECT TBPENZTARTETEL.JOGCIM,TBPENZTARTETEL.KOLTSEGHELY,SUM(TBPENZTARTETEL.RBRUTTO) AS RBRUTTO,"
+                       "MIN(TBPENZTARFEJ.SORSZ) AS ELSO") +
+        JoinedLines() + (voucherId.isEmpty() ? QString() : QStringLiteral(" AND TBPENZTARFEJ.PFID=") + Quote(voucherId)) +
+        QStringLiteral(") GROUP BY TBPENZTARTETEL.JOGCIM,TBPENZTARTETEL.KOLTSEGHELY ORDER BY 4,1,2"));
+    if (!totals || !totals->Active()) return;
+    TSummaryRows rows(summary);
+    const int title = totals->FindField(QStringLiteral("JOGCIM"));
+    const int costCentre = totals->FindField(QStringLiteral("KOLTSEGHELY"));
+    const int amount = totals->FindField(QStringLiteral("RBRUTTO"));
+    for (int row = 0; row < totals->RowCount(); ++row) {
+        const double value = totals->RowValue(row, amount).toDouble();
+        rows.Add(QStringLiteral("Jogcímek"), totals->RowValue(row, title).toString(), value);
+        rows.Add(QStringLiteral("Költséghelyek"), totals->RowValue(row, costCentre).toString(), value);
     }
 }
 
-void TFrmPenztarElemzesek::LoadItemLines(TMemTable* summary) {
+void TFrmPenztarElemzesek::LoadItemLines() {
     const QString current = HasRows(&m_shown.Vouchers()) ? m_shown.Vouchers().Value(QStringLiteral("PFID")).toString() : QString();
     if (m_shown.CashDesk().isEmpty()) {
         if (HasRows(&MM1)) MM1.Locate(QStringLiteral("PFID"), current);
         return;
     }
-    m_summary = summary;
     MM1.DisableControls();
     const auto cleanUp = qScopeGuard([&] {
-        m_summary = nullptr;
         if (HasRows(&MM1)) MM1.Locate(QStringLiteral("PFID"), current);
         MM1.EnableControls();
     });
@@ -325,7 +323,7 @@ void TFrmPenztarElemzesek::TabShown(int index) {
     if (!HasRows(&m_shown.Vouchers())) return;
     switch (index) {
     case ItemLines:
-        if (!HasRows(&MM1)) LoadItemLines(nullptr);
+        if (!HasRows(&MM1)) LoadItemLines();
         break;
     case Daily:
         if (!HasRows(&MM2)) LoadDailyMovements();

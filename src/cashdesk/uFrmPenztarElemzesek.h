@@ -17,9 +17,12 @@ class TFrmPenztarElemzesek : public QObject {
 public:
     TFrmPenztarElemzesek(TShownVouchers& shown, QTabWidget& tabs);
 
-    // Fills MM1; with a summary table, also adds every line's signed amount to its title's and its
-    // cost centre's row there.
-    void LoadItemLines(TMemTable* summary);
+    // Fills MM1 (the item-line tab).
+    void LoadItemLines();
+    // Adds the signed item-line totals of the shown period to the summary's rows ("Jogcímek", title)
+    // and ("Költséghelyek", cost centre), appending a row for a key met first; with a voucher, only
+    // that voucher's lines. Keys come in the order of the voucher that has them first.
+    void AddLineTotals(TMemTable& summary, const QString& voucherId = QString());
     void LoadDailyMovements();
     void LoadCostCentreTotals();
     void LoadTitleTotals();
@@ -42,7 +45,6 @@ private:
     void BuildItemLines();
     void BuildDaily();
     void BuildCustomers();
-    void AddToSummary(TMemTable& lines);
     QString JoinedLines() const;
     void LoadTotals(TMemTable& table, const QString& field);
     void ShowColumnChart(QChartView* view, const TMemTable& table, const QString& field, const QString& title);
@@ -50,5 +52,4 @@ private:
 
     TShownVouchers& m_shown;
     QTabWidget& m_tabs;
-    TMemTable* m_summary = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "app/uToolSignals.h"
 #include "db/uDbHelper.h"
 #include "db/uDbUiHooks.h"
+#include "db/uSequenceClaim.h"
 #include "db/uToolDb.h"
 #include "db/uToolDbBackup.h"
 #include "db/uToolDbCache.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr int kSequenceSlot = 2000; // the business-year slot every number lives in
 constexpr int kLockRetryPauseMs = 20; // between tries of a transaction that does not wait by itself
 
 const QString kSequenceLockTable = QStringLiteral("TBALAPMOZGASSORSZKULCS");
@@ -176,6 +176,12 @@ void TMintaDm::ReserveId(TFbTransaction& transaction, const QString& key) {
                                             QStringLiteral(" - GEN_ID(GEN_TOOLDBMAKEID, 0))) FROM RDB$DATABASE"));
 }
 
+const QString& SequenceClaimSql() {
+    static const QString sql =
+        QStringLiteral("INSERT INTO TBALAPMOZGASSORSZ (MTID,GAZDEV,SORSZ,BID,MSORSZ) VALUES (:MTID,:GAZDEV,:SORSZ,:BID,:MSORSZ)");
+    return sql;
+}
+
 bool TMintaDm::AssignSequenceNumber(TFbTransaction& transaction, const QString& sequenceKey, const QString& prefix,
                                     const QString& ownerId, qint64& number, QString& formattedNumber) {
     transaction.Start();
@@ -190,8 +196,7 @@ bool TMintaDm::AssignSequenceNumber(TFbTransaction& transaction, const QString& 
         1;
     if (candidate <= 0) throw EAbort();
     const QString formatted = FormatDocNumber(prefix + QStringLiteral("000000"), candidate, Today());
-    const std::shared_ptr<TFbStatement> claim = PreparedStatement(
-        QStringLiteral("INSERT INTO TBALAPMOZGASSORSZ (MTID,GAZDEV,SORSZ,BID,MSORSZ) VALUES (:MTID,:GAZDEV,:SORSZ,:BID,:MSORSZ)"));
+    const std::shared_ptr<TFbStatement> claim = PreparedStatement(SequenceClaimSql());
     claim->SetParam(QStringLiteral("MTID"), sequenceKey);
     claim->SetParam(QStringLiteral("GAZDEV"), qint64(kSequenceSlot));
     claim->SetParam(QStringLiteral("SORSZ"), candidate);

@@ -5,6 +5,7 @@
 #include <QFrame>
 
 #include <functional>
+#include <optional>
 
 class TMintaFrameCommon : public QFrame {
     Q_OBJECT
@@ -24,11 +25,19 @@ public:
     virtual bool HandleKeyDown(int key, Qt::KeyboardModifiers modifiers) { return false; }
     // Adds the signed item-line totals of the shown period to a summary table (titles, cost centres).
     virtual void LoadItemLines(TMemTable& summary) {}
+    // The same for the lines of one voucher of the shown period.
+    virtual void AddVoucherLines(TMemTable& summary, const QString& voucherId) {}
     // The cash desk shown; empty when none is.
     virtual const QString& CashDesk() const;
+    // The shown desk's balance when the list holds its whole open period (its running balance after
+    // the last voucher): the summary need not sum those vouchers again.
+    virtual std::optional<double> OpenPeriodBalance() const { return std::nullopt; }
 
     // Raised after every reload with the frame, the cash desk and the chosen period.
     std::function<void(TMintaFrameBizonylat*, const QString&, const QString&)> OnRefresh;
+    // Raised instead after a change of its own shown in place, without a reload: with the voucher it
+    // added to the list, or none when only the balances moved (a closing).
+    std::function<void(TMintaFrameBizonylat*, const QString& voucherId)> OnChange;
 
     TMemTable FF; // the voucher table
 

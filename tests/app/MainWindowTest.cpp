@@ -2,6 +2,11 @@
 #include "app/uFrmSplash.h"
 #include "app/uToolIni.h"
 #include "app/uToolPath.h"
+#include "app/uToolRegistry.h"
+#include "cashdesk/uCashDesk.h"
+#include "cashdesk/uFrmPenztarBizonylatok.h"
+#include "cashdesk/uPenztarBizonylatAdat.h"
+#include "cashdesk/uPenztarZarasAdat.h"
 #include "db/uDbHelper.h"
 #include "db/uDbUiHooks.h"
 #include "db/uDmPelbanor.h"
@@ -12,10 +17,13 @@
 #include "support/TAnsweredFileDialog.h"
 #include "support/TAnsweredModal.h"
 #include "support/TTestProgram.h"
+#include "toolkit/uToolClock.h"
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QMenuBar>
@@ -174,6 +182,124 @@ TEST(MainWindow, ABookThatCannotBeOpenedIsReplacedByTheUsersChoice) {
         EXPECT_EQ(IniReadString("SYSTEM", "DATABASE_PELBANORDB", ""), c.file) << c.button;
     }
     SetProgramFolderOverride(QString());
+}
+
+// The splash is on screen while the start works, for 1200 ms in all however quick the work; a start
+// that fails drops it at once.
+TEST(MainWindow, TheSplashStaysWhileTheStartWorks) {
+    QElapsedTimer sinceShown;
+    sinceShown.start();
+    ShowSplash();
+    EXPECT_TRUE(SplashShown()); // the start goes on with it on screen
+    HideSplash();
+    EXPECT_FALSE(SplashShown());
+    EXPECT_GE(sinceShown.elapsed(), 1200);
+
+    ShowSplash();
+    DropSplash();
+    EXPECT_FALSE(SplashShown());
+}
+
+// The main window on the real voucher browser, counting the browser's full reloads.
+struct TMainWindowOnBrowser {
+    TMainWindowOnBrowser() {
+        const auto summary = browser->OnRefresh;
+        browser->OnRefresh = [this, summary](TMintaFrameBizonylat* frame, const QString& desk, const QString& period) {
+            ++reloads;
+            summary(frame, desk, period);
+        };
+    }
+    // What the user sees: the desk and period, the list and the summary, row by row, with the footers.
+    QStringList Shown() const {
+        QStringList shown{browser->ePenztar->text(), browser->eIDOSZAK->text()};
+        for (const TDataGrid* grid : {static_cast<const TDataGrid*>(browser->RACS), static_cast<const TDataGrid*>(window.RACS)}) {
+            for (const auto& line : grid->DisplayLines()) {
+                QStringList cells{line.group};
+                if (line.kind == TDataGrid::TDisplayLine::Row)
+                    for (const TGridColumn& column : grid->Columns()) cells << grid->CellText(line.tableRow, column);
+                shown << cells.join('|');
+            }
+            QStringList footers;
+            for (const TGridColumn& column : grid->Columns()) footers << grid->FooterText(column);
+            shown << footers.join('|');
+        }
+        return shown;
+    }
+    TFrmPenztarBizonylatok* browser = nullptr;
+    TFrmMain window{[this](QWidget* owner) {
+        browser = new TFrmPenztarBizonylatok(owner, TFrmPenztarBizonylatok::kKey);
+        return browser;
+    }};
+    int reloads = 0;
+};
+
+QString Record(int direction, const QList<std::tuple<QString, QString, double>>& lines) {
+    TPenztarBizonylat voucher;
+    voucher.PrepareNew("HUF", direction);
+    voucher.SetHeaderValue("PNEVE1", QString::fromUtf8("Kovács János"));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0) voucher.NewLine();
+        voucher.SetLineValue("JOGCIM", std::get<0>(lines[i]));
+        voucher.SetLineValue("KOLTSEGHELY", std::get<1>(lines[i]));
+        voucher.SetLineValue("BRUTTO", std::get<2>(lines[i]));
+    }
+    if (!voucher.Save()) throw std::runtime_error("voucher not saved");
+    return voucher.VoucherId();
+}
+
+QString RecordReversal(const QString& voucherId) {
+    TPenztarBizonylat reversal;
+    reversal.PrepareReversal(voucherId);
+    if (!reversal.Save()) throw std::runtime_error("reversal not saved");
+    return reversal.VoucherId();
+}
+
+// Saves, a reversal and a closing of this workstation are shown in place, without a reload, and
+// what they show is what a full reload shows; another workstation's voucher makes a full reload.
+TEST(MainWindow, ChangesShownInPlaceEqualAFullReload) {
+    TTestProgram program;
+    program.Sql().Exec("INSERT INTO TBALAPDEV VALUES ('EUR', 'Euró')");
+    for (const char* title : {"Bér", "Rezsi", "Posta"}) program.Sql().Exec(QString::fromUtf8("INSERT INTO TBJOGCIM VALUES ('%1')").arg(QString::fromUtf8(title)));
+    for (const char* centre : {"Otthon", "Autó"}) program.Sql().Exec(QString::fromUtf8("INSERT INTO TBKOLTSEGHELY VALUES ('%1')").arg(QString::fromUtf8(centre)));
+    PinClock(QDateTime(QDate(2009, 5, 10), QTime(10, 0)));
+    TPenztarZaras opening;
+    opening.ConfirmOpening = [](const QString&) { return true; };
+    opening.PrepareClosing("HUF");
+    opening.SetCountedBalance(1000.0);
+    ASSERT_TRUE(opening.Close());
+    const QString first = Record(0, {{"Bér", "Otthon", 500.10}});
+    RegWriteString("HAZIPENZTAR", "LAST", "HUF");
+
+    TMainWindowOnBrowser shown;
+    const int reloadsAtStart = shown.reloads;
+    const auto showOwn = [&](const QString& voucherId, const QString& reversedId = QString()) {
+        shown.browser->ShowRecorded(voucherId, reversedId);
+        EXPECT_EQ(shown.browser->FF.Value("PFID").toString(), voucherId); // the new voucher is the current one
+    };
+    showOwn(Record(0, {{"Bér", "Otthon", 200.25}, {"Rezsi", "Autó", 99.99}}));
+    showOwn(Record(1, {{"Posta", "Autó", 10.01}, {"Rezsi", "Otthon", 150.5}}));
+    showOwn(RecordReversal(first), first);
+    EXPECT_EQ(shown.reloads, reloadsAtStart); // all in place
+    EXPECT_EQ(TMainWindowOnBrowser().Shown(), shown.Shown());
+
+    Record(1, {{"Bér", "Autó", 5}}); // another workstation's
+    showOwn(Record(0, {{"Posta", "Otthon", 7.77}}));
+    EXPECT_EQ(shown.reloads, reloadsAtStart + 1);
+    EXPECT_EQ(shown.browser->FF.RowCount(), 6);
+
+    const QString counted = QString::number(RunningBalance("HUF"), 'f', 2).replace('.', ',');
+    const TAnsweredModal closing([&counted](QWidget* dialog) {
+        dialog->findChild<QLineEdit*>("eZARTEGYENLEG")->setText(counted);
+        dialog->findChild<QPushButton*>("BtnRogzit")->click();
+    });
+    shown.browser->CloseCashDesk();
+    ASSERT_FALSE(shown.browser->ChosenPeriod().isEmpty());
+    EXPECT_EQ(shown.reloads, reloadsAtStart + 1);
+    TMainWindowOnBrowser reloaded;
+    reloaded.browser->SetChosenPeriod(shown.browser->ChosenPeriod());
+    reloaded.browser->Refresh();
+    EXPECT_EQ(reloaded.Shown(), shown.Shown());
+    UnpinClock();
 }
 
 } // namespace

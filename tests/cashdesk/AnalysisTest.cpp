@@ -59,7 +59,9 @@ TEST_F(AnalysisTest, SummaryRowsPerTitleAndCostCentreInTheOrderKeysOccur) {
                     QString::number(summary.RowValue(row, 3).toDouble());
     EXPECT_EQ(rows, QStringList({QString::fromUtf8("Jogcímek:Bér=500"), QString::fromUtf8("Költséghelyek:Otthon=500"),
                                  QString::fromUtf8("Jogcímek:Rezsi=-80"), QString::fromUtf8("Költséghelyek:Autó=-80")}));
-    EXPECT_EQ(browser.Analysis->MM1.RowCount(), 3); // the item-line tab is filled already
+    EXPECT_FALSE(browser.Analysis->MM1.Active()); // the item-line tab is filled when shown
+    browser.Lapok->setCurrentIndex(1);
+    EXPECT_EQ(browser.Analysis->MM1.RowCount(), 3);
 }
 
 TEST_F(AnalysisTest, TabsLoadLazilyAndOnlyWithVouchers) {
