@@ -1,5 +1,6 @@
 #include "app/uApplication.h"
 #include "app/uStartup.h"
+#include "reports/uSystemOutput.h"
 #include "toolkit/uToolClock.h"
 
 #include <QGuiApplication>
@@ -14,6 +15,7 @@ int main(int argc, char* argv[]) {
         QGuiApplication app(argc, argv); // fonts and printers, no display
         QLocale::setDefault(ProgramLocale(QLocale::system())); // amounts as the windows show them
         ConnectShellDbHooks();
+        InstallSystemOutput(); // its printers only: a command line never opens the preview
         return RunCommandLine(arguments);
     }
     if (IsCommandLineJob(arguments)) {
