@@ -54,7 +54,7 @@ public:
     TVoucherWriter(const QString& desk, const TBookShape& shape)
         : m_desk(desk), m_shape(shape), m_header(Module().Connection(), HeaderSql()), m_line(Module().Connection(), VoucherLineInsertSql()),
           m_claim(Module().Connection(), SequenceClaimSql()),
-          m_sequenceKey(TPenztarBizonylat::VoucherSequenceKey(desk)) {}
+          m_sequenceKey(VoucherSequenceKey(desk)) {}
     // Vouchers first .. first + count - 1 of the book, in one transaction.
     void Write(int first, int count) {
         TIds ids(qint64(count) * 3); // the voucher's and its lines'

@@ -1,7 +1,7 @@
 // A proven backup (written, restored into a private database, the book check with the engine's full
 // validation, then put in place) of the sample book and of a book of 20,000 vouchers, against the
 // engine's bare backup of the same book. Runs alternate; the ratio is that of their means.
-#include "app/uToolPath.h"
+#include "appcore/uToolPath.h"
 #include "db/uDmPelbanor.h"
 #include "db/uToolDbBackup.h"
 

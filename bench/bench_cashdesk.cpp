@@ -7,15 +7,15 @@
 //   the same rows and claim written by statements prepared once, in one transaction; and against
 //   the same save followed by a full reload.
 // Baseline and measured runs alternate, each first in turn; the ratios are those of their means.
-#include "app/uFrmMain.h"
 #include "cashdesk/uCashDesk.h"
-#include "cashdesk/uFrmPenztarBizonylatok.h"
 #include "cashdesk/uPenztarBizonylatAdat.h"
+#include "cashdesk_windows/uFrmPenztarBizonylatok.h"
 #include "db/uDbHelper.h"
 #include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
 #include "db/uFbClient.h"
 #include "db/uSequenceClaim.h"
+#include "shell/uFrmMain.h"
 
 #include "BenchDatabase.h"
 #include "BenchSupport.h"

@@ -4,7 +4,7 @@
 // and 100,000 open vouchers, against launching it on an empty book, against a bare process that
 // connects and fetches the same open period, and the 100,000 against a book of as many headers
 // only. Baseline and measured runs alternate, each first in turn; the ratios are those of their means.
-#include "app/uToolRegistry.h"
+#include "appcore/uToolRegistry.h"
 #include "platform/uIniFile.h"
 
 #include "BenchDatabase.h"

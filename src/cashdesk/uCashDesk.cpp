@@ -1,6 +1,5 @@
 #include "cashdesk/uCashDesk.h"
 
-#include "cashdesk/uPenztarBizonylatAdat.h"
 #include "db/uDbHelper.h"
 #include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
@@ -9,6 +8,7 @@
 #include "db/uToolDbCache.h"
 #include "platform/uMemTable.h"
 #include "toolkit/uToolErrors.h"
+#include "toolkit/uToolString.h"
 
 #include <QScopeGuard>
 
@@ -167,6 +167,8 @@ TMemTable& PreviousClosing(const QString& closingId) {
 
 TMemTable& LastClosing(const QString& code) { return ClosingById(LastClosingId(code)); }
 
+QString VoucherSequenceKey(const QString& cashDesk) { return cashDesk.left(3) + ZeroPad(1, 11); }
+
 QString LatestVoucherDateSql(const QString& code) {
     return QStringLiteral("SELECT MAX(KELT) FROM TBPENZTARFEJ WHERE DEV=") + Quote(code);
 }
@@ -224,7 +226,7 @@ bool AppendRecordedVoucher(TMemTable& vouchers, const QString& code, const QStri
     // Read by keys, whatever the size of the period.
     const auto added = Helper().QueryToTable(
         QStringLiteral("SELECT F.*, (SELECT MAX(SORSZ) FROM TBALAPMOZGASSORSZ WHERE MTID=") +
-        Quote(TPenztarBizonylat::VoucherSequenceKey(code)) + QStringLiteral(" AND GAZDEV=") + QString::number(kSequenceSlot) +
+        Quote(VoucherSequenceKey(code)) + QStringLiteral(" AND GAZDEV=") + QString::number(kSequenceSlot) +
         QStringLiteral(") AS UTOLSOSZAM, (") + LatestClosingSql(QStringLiteral("PZID"), code) +
         QStringLiteral(") AS UTOLSOZARAS FROM TBPENZTARFEJ F WHERE F.PZID IS NULL AND F.DEV=") + Quote(code) +
         QStringLiteral(" AND F.PFID=") + Quote(voucherId));

@@ -13,6 +13,8 @@ constexpr int kVoucherOpen = 4;
 constexpr int kVoucherClosed = 10;
 
 QString CashDeskName(const QString& code);
+// The key of the desk's voucher numbers in the claim tables ("HUF00000000001").
+QString VoucherSequenceKey(const QString& cashDesk);
 // The fields of a voucher header (the columns of TBPENZTARFEJ) and its running balance GONGYOL;
 // fields the table has already are kept.
 void AddVoucherHeaderFields(TMemTable& table);

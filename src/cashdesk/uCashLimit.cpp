@@ -1,7 +1,7 @@
 #include "cashdesk/uCashLimit.h"
 
-#include "app/uToolIni.h"
-#include "app/uToolMessage.h"
+#include "appcore/uToolIni.h"
+#include "appcore/uToolMessage.h"
 #include "cashdesk/uCashDesk.h"
 #include "toolkit/uToolErrors.h"
 #include "toolkit/uToolString.h"

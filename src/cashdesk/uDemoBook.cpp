@@ -1,6 +1,6 @@
 #include "cashdesk/uDemoBook.h"
 
-#include "app/uSettings.h"
+#include "settings/uSettings.h"
 
 #include "cashdesk/uCashDesk.h"
 #include "cashdesk/uPenztarBizonylatAdat.h"

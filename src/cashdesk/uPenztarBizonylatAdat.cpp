@@ -1,13 +1,12 @@
 #include "cashdesk/uPenztarBizonylatAdat.h"
 
-#include "app/uToolMessage.h"
+#include "appcore/uToolMessage.h"
 #include "cashdesk/uCashDesk.h"
 #include "cashdesk/uCashLimit.h"
 #include "db/uDbHelper.h"
 #include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
 #include "db/uToolDb.h"
-#include "db/uToolResultCache.h"
 #include "masterdata/uPartnerek.h"
 #include "toolkit/uToolClock.h"
 #include "toolkit/uToolCodepage.h"
@@ -22,11 +21,6 @@ namespace {
 
 
 TMintaDm& Module() { return dmMain->DatabaseModule(); }
-
-TResultCache& SequenceKeys() {
-    static TResultCache cache;
-    return cache;
-}
 
 void ApplySign(TMemTable& table, int direction) {
     table.SetValue(QStringLiteral("RBRUTTO"), SignedAmount(direction, table.Value(QStringLiteral("BRUTTO")).toDouble()));
@@ -251,15 +245,6 @@ void TPenztarBizonylat::SumLines() {
     for (int row = 0; row < TT.RowCount(); ++row) sum += TT.RowValue(row, TT.FindField(QStringLiteral("BRUTTO"))).toDouble();
     RestorePosition(&TT, QStringLiteral("PTID"), position);
     SetHeaderValue(QStringLiteral("BRUTTO"), RoundToCents(sum));
-}
-
-QString TPenztarBizonylat::VoucherSequenceKey(const QString& cashDesk) {
-    QString key = SequenceKeys().Lookup(cashDesk);
-    if (key.isEmpty()) {
-        key = cashDesk.left(3) + ZeroPad(1, 11);
-        SequenceKeys().Store(cashDesk, key);
-    }
-    return key;
 }
 
 // Claimers of one desk's numbers are serialised by the claim, so the latest date read after it

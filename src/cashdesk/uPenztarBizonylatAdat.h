@@ -27,7 +27,6 @@ public:
     // The checks in their order, then the save; false (after the message) when refused or failed.
     bool Save();
     void SumLines();
-    static QString VoucherSequenceKey(const QString& cashDesk);
 
     const QString& CashDesk() const { return m_cashDesk; }
     int Direction() const { return int(FF.Value(QStringLiteral("IRANY")).toLongLong()); }

@@ -1,6 +1,6 @@
 #include "cashdesk/uPenztarZarasAdat.h"
 
-#include "app/uToolMessage.h"
+#include "appcore/uToolMessage.h"
 #include "cashdesk/uCashDesk.h"
 #include "db/uDbHelper.h"
 #include "db/uDmMain.h"

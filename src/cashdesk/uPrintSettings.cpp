@@ -1,6 +1,6 @@
 #include "cashdesk/uPrintSettings.h"
 
-#include "app/uToolIni.h"
+#include "appcore/uToolIni.h"
 
 #include <algorithm>
 

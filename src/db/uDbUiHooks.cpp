@@ -1,6 +1,6 @@
 #include "db/uDbUiHooks.h"
 
-#include "app/uToolMessage.h"
+#include "appcore/uToolMessage.h"
 #include "db/uFbClient.h"
 
 #include <QFile>

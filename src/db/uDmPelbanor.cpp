@@ -1,6 +1,6 @@
 #include "db/uDmPelbanor.h"
 
-#include "app/uToolIni.h"
+#include "appcore/uToolIni.h"
 
 TDataBaseSettings ReadDatabaseSettings() {
     const QString alias = QString::fromLatin1(TDmPelbanor::kAlias);

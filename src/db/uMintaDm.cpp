@@ -1,9 +1,9 @@
 #include "db/uMintaDm.h"
 
-#include "app/uToolIni.h"
-#include "app/uToolPath.h"
-#include "app/uToolRegistry.h"
-#include "app/uToolSignals.h"
+#include "appcore/uToolIni.h"
+#include "appcore/uToolPath.h"
+#include "appcore/uToolRegistry.h"
+#include "appcore/uToolSignals.h"
 #include "db/uDbHelper.h"
 #include "db/uDbUiHooks.h"
 #include "db/uSequenceClaim.h"

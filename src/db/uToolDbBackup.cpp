@@ -1,6 +1,6 @@
 #include "db/uToolDbBackup.h"
 
-#include "app/uToolIni.h"
+#include "appcore/uToolIni.h"
 #include "db/uFbClient.h"
 #include "toolkit/uToolClock.h"
 #include "toolkit/uToolDate.h"

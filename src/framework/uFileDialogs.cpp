@@ -1,7 +1,7 @@
 #include "framework/uFileDialogs.h"
 
-#include "app/uMessageBoxes.h"
-#include "app/uToolMessage.h"
+#include "appcore/uToolMessage.h"
+#include "ui/uMessageBoxes.h"
 
 #include <QFileDialog>
 #include <QFileSystemModel>

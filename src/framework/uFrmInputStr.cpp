@@ -1,6 +1,6 @@
 #include "framework/uFrmInputStr.h"
 
-#include "app/uToolMessage.h"
+#include "appcore/uToolMessage.h"
 #include "toolkit/uToolCodepage.h"
 
 #include <QLabel>

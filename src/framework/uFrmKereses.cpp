@@ -1,7 +1,7 @@
 #include "framework/uFrmKereses.h"
 
-#include "app/uToolMessage.h"
-#include "platform/uDataGrid.h"
+#include "appcore/uToolMessage.h"
+#include "platform/widgets/uDataGrid.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 #include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
 #include "db/uToolDb.h"
-#include "platform/uDataGrid.h"
+#include "platform/widgets/uDataGrid.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>

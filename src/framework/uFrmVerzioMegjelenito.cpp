@@ -1,6 +1,6 @@
 #include "framework/uFrmVerzioMegjelenito.h"
 
-#include "platform/uDataGrid.h"
+#include "platform/widgets/uDataGrid.h"
 
 #include <QListWidget>
 

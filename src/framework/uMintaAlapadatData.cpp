@@ -1,9 +1,9 @@
 #include "framework/uMintaAlapadatData.h"
 
-#include "app/uToolMessage.h"
+#include "appcore/uToolMessage.h"
 #include "db/uDbHelper.h"
-#include "db/uDmMain.h"
 #include "db/uDbUiHooks.h"
+#include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
 #include "db/uToolDb.h"
 #include "db/uToolDbValtozaskezelo.h"

@@ -1,22 +1,22 @@
 #include "framework/uMintaAlapadatView.h"
 
-#include "app/uToolMessage.h"
-#include "app/uToolWorking.h"
-#include "app/uToolWorkingEx.h"
+#include "appcore/uToolMessage.h"
 #include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
 #include "db/uToolDb.h"
 #include "db/uToolDbValtozaskezelo.h"
 #include "db/uToolXmlDocument.h"
-#include "framework/uFrmInputStr.h"
 #include "framework/uFileDialogs.h"
 #include "framework/uFrmGconfirm.h"
+#include "framework/uFrmInputStr.h"
+#include "framework/uFrmKereses.h"
 #include "framework/uFrmValtozasLista.h"
 #include "framework/uFrmVerzioMegjelenito.h"
-#include "framework/uFrmKereses.h"
 #include "framework/uToolExport.h"
-#include "platform/uDataGrid.h"
+#include "platform/widgets/uDataGrid.h"
 #include "toolkit/uToolErrors.h"
+#include "ui/uToolWorking.h"
+#include "ui/uToolWorkingEx.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -5,7 +5,7 @@
 #include "framework/uFrmVerzioMegjelenito.h"
 #include "framework/uMintaAlapadatData.h"
 #include "framework/uMintaFrmCommon.h"
-#include "platform/uRecordBinder.h"
+#include "platform/widgets/uRecordBinder.h"
 
 #include <QPointer>
 

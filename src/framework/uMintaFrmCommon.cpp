@@ -1,9 +1,9 @@
 #include "framework/uMintaFrmCommon.h"
 
-#include "app/uMessageBoxes.h"
-#include "app/uToolMessage.h"
-#include "platform/uDataGrid.h"
-#include "platform/uHelpViewer.h"
+#include "appcore/uToolMessage.h"
+#include "platform/widgets/uDataGrid.h"
+#include "platform/widgets/uHelpViewer.h"
+#include "ui/uMessageBoxes.h"
 
 #include <QApplication>
 #include <QDateEdit>

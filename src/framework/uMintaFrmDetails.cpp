@@ -1,12 +1,12 @@
 #include "framework/uMintaFrmDetails.h"
 
-#include "app/uToolWorking.h"
 #include "db/uDbHelper.h"
 #include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
 #include "framework/uFrmKereses.h"
 #include "framework/uToolExport.h"
-#include "platform/uDataGrid.h"
+#include "platform/widgets/uDataGrid.h"
+#include "ui/uToolWorking.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,11 +1,11 @@
 #include "framework/uMintaValaszto.h"
 
-#include "app/uToolMessage.h"
+#include "appcore/uToolMessage.h"
 #include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
 #include "db/uToolDbCache.h"
 #include "framework/uToolExport.h"
-#include "platform/uDataGrid.h"
+#include "platform/widgets/uDataGrid.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -1,9 +1,9 @@
 #include "framework/uToolExport.h"
 
-#include "app/uToolMessage.h"
+#include "appcore/uToolMessage.h"
 #include "framework/uFileDialogs.h"
-#include "platform/uDataGrid.h"
 #include "platform/uMemTable.h"
+#include "platform/widgets/uDataGrid.h"
 #include "toolkit/uToolCodepage.h"
 #include "toolkit/uToolCsv.h"
 #include "toolkit/uToolErrors.h"

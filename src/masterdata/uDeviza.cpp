@@ -1,6 +1,6 @@
 #include "masterdata/uDeviza.h"
 
-#include "app/uSettings.h"
+#include "settings/uSettings.h"
 
 #include "db/uDbHelper.h"
 #include "db/uDmMain.h"

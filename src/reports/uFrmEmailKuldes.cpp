@@ -1,6 +1,6 @@
 #include "reports/uFrmEmailKuldes.h"
 
-#include "app/uToolMessage.h"
+#include "appcore/uToolMessage.h"
 #include "reports/uMintaRiport.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "reports/uFrmPreview.h"
 
-#include "app/uToolMessage.h"
+#include "appcore/uToolMessage.h"
 #include "framework/uFileDialogs.h"
-#include "platform/uPreviewPage.h"
+#include "platform/widgets/uPreviewPage.h"
 #include "reports/uPreparedReportFile.h"
 #include "reports/uReportOutput.h"
 

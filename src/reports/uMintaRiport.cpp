@@ -1,7 +1,7 @@
 #include "reports/uMintaRiport.h"
 
-#include "app/uToolIni.h"
-#include "app/uToolMessage.h"
+#include "appcore/uToolIni.h"
+#include "appcore/uToolMessage.h"
 #include "db/uDmMain.h"
 #include "toolkit/uToolString.h"
 

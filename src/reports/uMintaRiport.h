@@ -2,9 +2,9 @@
 // The frame every printout shares: the report definition, a one-row parameter record that every
 // layout can read (title, company lines, user, copy marker), and the one print procedure that
 // decides between the preview and the printer, how many copies to print and how each is marked.
-#include "app/uSettings.h"
 #include "platform/uMemTable.h"
 #include "platform/uReport.h"
+#include "settings/uSettings.h"
 
 #include <QObject>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "reports/uRepPenztarBizonylat.h"
 
-#include "app/uToolMessage.h"
+#include "appcore/uToolMessage.h"
 #include "cashdesk/uCashDesk.h"
 #include "cashdesk/uPrintSettings.h"
 #include "db/uDbHelper.h"

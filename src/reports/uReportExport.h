@@ -3,24 +3,12 @@
 // e-mail, the format chosen by the target's extension. Every target is written through a temporary
 // file that replaces it only when complete.
 #include "platform/uReport.h"
+#include "reports/uExportFormat.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <optional>
-
-
-enum class TExportFormat { Pdf, Html, Xlsx, Xml, Rtf, Text, DotMatrix, Png, Jpeg, Bmp, Tiff, Gif };
-
-// What a document carries besides its pages.
-struct TExportInfo {
-    QString title;
-    QString author;
-    QString producer;
-    QString creator;
-    // The printer's code page for dot-matrix text.
-    QString dotMatrixCodePage = QStringLiteral("CP852");
-};
 
 // The format that a file name's extension asks for (.pdf .html .xlsx .xml .rtf .txt .prn .png .jpg
 // .bmp .tif .gif, in any case); nothing for an unknown extension.

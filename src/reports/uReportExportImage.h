@@ -3,7 +3,7 @@
 // make one file per page, the first page at the name asked for and page n (from 2) at "name-n.ext";
 // TIFF makes one file holding every page. Either every file is written or none is replaced.
 #include "platform/uReport.h"
-#include "reports/uReportExport.h"
+#include "reports/uExportFormat.h"
 
 #include <QString>
 #include <QStringList>

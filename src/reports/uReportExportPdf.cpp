@@ -1,6 +1,6 @@
 #include "reports/uReportExportPdf.h"
 
-#include "reports/uReportExport.h"
+#include "reports/uExportFormat.h"
 #include "toolkit/uToolErrors.h"
 #include "toolkit/uToolFile.h"
 

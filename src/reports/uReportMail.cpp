@@ -1,6 +1,6 @@
 #include "reports/uReportMail.h"
 
-#include "app/uToolRegistry.h"
+#include "appcore/uToolRegistry.h"
 #include "reports/uMintaRiport.h"
 #include "toolkit/uToolErrors.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // A printout sent as an e-mail: the message the report starts with, the printout written as its
 // attachment, and the server and sender the user sent with last time.
-#include "platform/uSmtpMail.h"
+#include "mail/uSmtpMail.h"
 #include "reports/uReportExport.h"
 
 class TMintaRiport;

@@ -1,6 +1,6 @@
 #include "statements/uFrmDateInt.h"
 
-#include "app/uToolMessage.h"
+#include "appcore/uToolMessage.h"
 
 #include "statements/uStatementsHelp.h"
 #include "toolkit/uToolClock.h"

@@ -1,19 +1,19 @@
 #include "statements/uFrmPenztarKimutatas.h"
 
-#include "app/uToolMessage.h"
-#include "app/uToolWorking.h"
+#include "appcore/uToolMessage.h"
 #include "cashdesk/uCashDesk.h"
 #include "db/uDbHelper.h"
 #include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
 #include "db/uToolDb.h"
 #include "framework/uToolExport.h"
-#include "platform/uDataGrid.h"
-#include "platform/uPivot.h"
+#include "platform/widgets/uDataGrid.h"
+#include "platform/widgets/uPivot.h"
 #include "statements/uFrmDateInt.h"
 #include "statements/uStatementsHelp.h"
 #include "toolkit/uToolClock.h"
 #include "toolkit/uToolDate.h"
+#include "ui/uToolWorking.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,15 +1,15 @@
 #include "statements/uMintaFrmEves.h"
 
-#include "app/uToolWorking.h"
 #include "db/uDbHelper.h"
 #include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
 #include "db/uToolDb.h"
-#include "platform/uDataGrid.h"
+#include "platform/widgets/uDataGrid.h"
 #include "statements/uStatementsHelp.h"
 #include "toolkit/uToolClock.h"
 #include "toolkit/uToolDate.h"
 #include "toolkit/uToolString.h"
+#include "ui/uToolWorking.h"
 
 #include <QCollator>
 #include <QHash>

@@ -1,9 +1,9 @@
 #include "CashDeskTestSupport.h"
 
-#include "cashdesk/uFrmPenztarBizonylatok.h"
-#include "cashdesk/uFrmPenztarElemzesek.h"
+#include "cashdesk_windows/uFrmPenztarBizonylatok.h"
+#include "cashdesk_windows/uFrmPenztarElemzesek.h"
 #include "framework/uToolExport.h"
-#include "platform/uDataGrid.h"
+#include "platform/widgets/uDataGrid.h"
 #include "support/TAnsweredFileDialog.h"
 
 #include <QBarSeries>

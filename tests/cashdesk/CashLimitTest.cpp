@@ -1,9 +1,9 @@
 #include "CashDeskTestSupport.h"
-#include "app/uMessageBoxes.h"
-#include "app/uToolIni.h"
+#include "appcore/uToolIni.h"
 #include "cashdesk/uCashDesk.h"
 #include "cashdesk/uCashLimit.h"
 #include "toolkit/uToolString.h"
+#include "ui/uMessageBoxes.h"
 
 #include <QMainWindow>
 #include <QStatusBar>

@@ -1,10 +1,10 @@
 #include "CashDeskTestSupport.h"
 
-#include "app/uToolIni.h"
+#include "appcore/uToolIni.h"
 #include "cashdesk/uCashLimit.h"
-#include "cashdesk/uFrmPenztarBizonylat.h"
-#include "cashdesk/uFrmPenztarBizonylatok.h"
 #include "cashdesk/uPrintSettings.h"
+#include "cashdesk_windows/uFrmPenztarBizonylat.h"
+#include "cashdesk_windows/uFrmPenztarBizonylatok.h"
 #include "reports/uFrmNyomtato.h"
 #include "support/TAnsweredModal.h"
 #include "support/TRecordingOutput.h"

@@ -1,10 +1,10 @@
-#include "app/uToolHourGlass.h"
-#include "app/uToolWorking.h"
-#include "app/uToolWorkingEx.h"
+#include "ui/uToolHourGlass.h"
 #include "framework/uToolExport.h"
-#include "platform/uDataGrid.h"
 #include "platform/uMemTable.h"
+#include "platform/widgets/uDataGrid.h"
 #include "support/TMessageRecorder.h"
+#include "ui/uToolWorking.h"
+#include "ui/uToolWorkingEx.h"
 
 #include <gtest/gtest.h>
 

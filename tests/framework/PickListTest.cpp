@@ -1,6 +1,6 @@
 #include "framework/uMintaValaszto.h"
-#include "platform/uDataGrid.h"
-#include "platform/uHelpViewer.h"
+#include "platform/widgets/uDataGrid.h"
+#include "platform/widgets/uHelpViewer.h"
 #include "support/TAnsweredModal.h"
 #include "support/TTestProgram.h"
 

@@ -1,5 +1,5 @@
 #include "framework/uFrmGconfirm.h"
-#include "masterdata/uFrmPenztarNevlista.h"
+#include "masterdata_windows/uFrmPenztarNevlista.h"
 #include "support/TAnsweredModal.h"
 #include "support/TTestProgram.h"
 

@@ -1,7 +1,7 @@
 #include "PartnerFixture.h"
 
-#include "masterdata/uDmPartnerek.h"
-#include "platform/uDataGrid.h"
+#include "masterdata_windows/uDmPartnerek.h"
+#include "platform/widgets/uDataGrid.h"
 #include "support/TAnsweredFileDialog.h"
 #include "support/TAnsweredModal.h"
 #include "toolkit/uToolCodepage.h"

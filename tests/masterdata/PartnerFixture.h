@@ -1,8 +1,8 @@
 #pragma once
 // A fresh book with the partner window at hand: open it, press its keys, type partners into it.
 #include "framework/uFrmGconfirm.h"
-#include "masterdata/uFrmPartnerek.h"
-#include "platform/uButtonEdit.h"
+#include "masterdata_windows/uFrmPartnerek.h"
+#include "platform/widgets/uButtonEdit.h"
 #include "support/TAnsweredModal.h"
 #include "support/TTestProgram.h"
 #include "toolkit/uToolClock.h"

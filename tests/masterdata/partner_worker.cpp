@@ -1,6 +1,6 @@
 // One workstation on a shared database: reads every partner, waits for the start signal (a file),
 // then changes each partner's telephone to its own mark. Prints "saved PID" or "refused PID".
-#include "masterdata/uDmPartnerek.h"
+#include "masterdata_windows/uDmPartnerek.h"
 #include "support/WorkstationStart.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The model behind every grid, checked by Qt's model tester while the grid's table, grouping, order,
 // filter and footers change under it.
-#include "platform/uDataGrid.h"
 #include "platform/uMemTable.h"
+#include "platform/widgets/uDataGrid.h"
 
 #include <gtest/gtest.h>
 

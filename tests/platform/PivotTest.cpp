@@ -1,4 +1,4 @@
-#include "platform/uPivot.h"
+#include "platform/widgets/uPivot.h"
 
 #include <gtest/gtest.h>
 

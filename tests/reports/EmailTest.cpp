@@ -1,9 +1,9 @@
 // A printout sent by e-mail to a real SMTP server on loopback, read back with Python's email module.
-#include "app/uSettings.h"
 #include "cashdesk/CashDeskTestSupport.h"
-#include "platform/uSmtpMail.h"
+#include "mail/uSmtpMail.h"
 #include "reports/uFrmEmailKuldes.h"
 #include "reports/uRepPenztarBizonylat.h"
+#include "settings/uSettings.h"
 #include "support/TMailServer.h"
 
 #include <QCheckBox>

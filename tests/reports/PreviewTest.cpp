@@ -1,6 +1,6 @@
 #include "cashdesk/CashDeskTestSupport.h"
-#include "platform/uHelpViewer.h"
-#include "platform/uPreviewPage.h"
+#include "platform/widgets/uHelpViewer.h"
+#include "platform/widgets/uPreviewPage.h"
 #include "reports/uFrmPreview.h"
 #include "reports/uPreparedReportFile.h"
 #include "reports/uRepPenztarJelentes.h"

@@ -1,5 +1,5 @@
-#include "app/uSettings.h"
-#include "app/uToolIni.h"
+#include "settings/uSettings.h"
+#include "appcore/uToolIni.h"
 #include "cashdesk/CashDeskTestSupport.h"
 #include "reports/uFrmPreview.h"
 #include "reports/uRepPenztarBizonylat.h"

@@ -1,13 +1,13 @@
 #include "cashdesk/CashDeskTestSupport.h"
 
-#include "app/uToolHourGlass.h"
 #include "framework/uToolExport.h"
-#include "platform/uDataGrid.h"
-#include "platform/uPivot.h"
+#include "platform/widgets/uDataGrid.h"
+#include "platform/widgets/uPivot.h"
 #include "statements/uFrmPenztarKimutatas.h"
 #include "statements/uMintaFrmEves.h"
 #include "support/TAnsweredFileDialog.h"
 #include "toolkit/uToolString.h"
+#include "ui/uToolHourGlass.h"
 
 #include <QFile>
 #include <QLabel>

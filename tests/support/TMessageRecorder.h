@@ -1,7 +1,7 @@
 #pragma once
 // Answers the program's message boxes in tests: records each box and replies from a queue
 // (Yes when the queue is empty).
-#include "app/uToolMessage.h"
+#include "appcore/uToolMessage.h"
 #include "support/QtPrinters.h"
 
 #include <QList>

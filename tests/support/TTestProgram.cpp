@@ -1,7 +1,7 @@
 #include "support/TTestProgram.h"
 
-#include "app/uToolIni.h"
-#include "app/uToolPath.h"
+#include "appcore/uToolIni.h"
+#include "appcore/uToolPath.h"
 #include "db/uDmPelbanor.h"
 
 #include <QApplication>

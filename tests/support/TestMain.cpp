@@ -1,7 +1,7 @@
 // Every test program runs with real Qt widgets offscreen, a pinned Hungarian locale and a scratch
 // per-user configuration folder.
-#include "app/uMessageBoxes.h"
 #include "reports/uSystemOutput.h"
+#include "ui/uMessageBoxes.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // The start of a workstation program: arguments "database user password goFile job…", every message
 // box answered on stderr, a connection to the shared book, then the wait for the start signal.
 // Once ready for it the workstation prints the line "ready".
-#include "app/uToolMessage.h"
+#include "appcore/uToolMessage.h"
 #include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
 
