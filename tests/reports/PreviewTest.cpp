@@ -458,3 +458,19 @@ TEST_F(PreviewTest, ExportWritesThroughTheSharedEntryPdfWithoutAskingOthersAfter
 }
 
 } // namespace
+
+// The e-mail carries the company's data of the printout made now; a printout opened from a file has
+// none, so the e-mail is offered only until another printout is opened.
+TEST_F(PreviewTest, TheEmailIsOfferedForThePrintoutMadeNowOnly) {
+    EXPECT_FALSE(Action("actEmail")->isVisible());
+    int mailed = 0;
+    window->SetMailer([&](QWidget*, const TPreparedReport& shown) { mailed += shown.PageCount(); });
+    ASSERT_TRUE(Action("actEmail")->isVisible());
+    Action("actEmail")->trigger();
+    EXPECT_EQ(mailed, 2);
+
+    const QString saved = File("jelentes.pbn");
+    SavePreparedReport(pages, info, saved);
+    ASSERT_TRUE(window->LoadFrom(saved));
+    EXPECT_FALSE(Action("actEmail")->isVisible());
+}
