@@ -519,10 +519,37 @@ void PaintReport(const TPreparedReport& report, QPagedPaintDevice& device, QPain
     }
 }
 
+// Passes what the PDF writer writes on to the file, counting the bytes and keeping the last ones, so
+// the finished PDF's trailer can be read without reading the file back.
+class TReportPdfFile::TCountingDevice : public QIODevice {
+public:
+    explicit TCountingDevice(QIODevice& target) : m_target(target) { open(QIODevice::WriteOnly); }
+    bool isSequential() const override { return true; }
+    qint64 Size() const { return m_size; }
+    const QByteArray& Tail() const { return m_tail; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 length) override {
+        const qint64 written = m_target.write(data, length);
+        if (written <= 0) return written;
+        m_size += written;
+        m_tail.append(data, written);
+        if (m_tail.size() > kPdfTail) m_tail.remove(0, m_tail.size() - kPdfTail);
+        return written;
+    }
+
+private:
+    QIODevice& m_target;
+    qint64 m_size = 0;
+    QByteArray m_tail;
+};
+
 TReportPdfFile::TReportPdfFile(const QString& path, const QString& title, const QString& creator)
     : m_path(path), m_file(std::make_unique<QSaveFile>(path)) {
     OpenForSaving(*m_file);
-    m_writer = std::make_unique<QPdfWriter>(m_file.get());
+    m_device = std::make_unique<TCountingDevice>(*m_file);
+    m_writer = std::make_unique<QPdfWriter>(m_device.get());
     m_writer->setPageSize(QPageSize(QPageSize::A4));
     m_writer->setPageMargins(QMarginsF(0, 0, 0, 0));
     m_writer->setResolution(int(kMeasureDpi));
@@ -541,10 +568,14 @@ void TReportPdfFile::AddPage(const TPreparedPage& page) {
     PaintPage(page, *m_painter, m_writer->logicalDpiX());
 }
 
-void TReportPdfFile::Commit() {
+void TReportPdfFile::Commit(const TPdfEnding& ending) {
     if (!m_painter->end()) throw EError(QStringLiteral("A PDF-fájl nem írható: %1").arg(m_path));
     m_painter.reset();
     m_writer.reset();
+    if (ending) {
+        const QByteArray bytes = ending(m_device->Tail(), m_device->Size());
+        if (m_device->write(bytes) != bytes.size()) throw EError(QStringLiteral("A PDF-fájl nem írható: %1").arg(m_path));
+    }
     CommitSaved(*m_file);
 }
 

@@ -198,6 +198,9 @@ void WriteReportPdf(const TPreparedReport& report, const QString& path, const QS
 // A PDF file written page by page into a temporary file beside the target, which takes the target's
 // place only in Commit: a file given up on (an exception on the way) leaves the target as it was.
 // Throws EError naming the file when it cannot be written.
+// How much of a PDF's end holds its trailer.
+constexpr qsizetype kPdfTail = 1024;
+
 class TReportPdfFile {
 public:
     TReportPdfFile(const QString& path, const QString& title, const QString& creator);
@@ -206,11 +209,16 @@ public:
     TReportPdfFile& operator=(const TReportPdfFile&) = delete;
 
     void AddPage(const TPreparedPage& page);
-    void Commit();
+    // The ending, when given, is appended to the finished PDF, made from its last kPdfTail bytes and
+    // its size (the document's information, say); then the file takes the target's place.
+    using TPdfEnding = std::function<QByteArray(const QByteArray& tail, qint64 size)>;
+    void Commit(const TPdfEnding& ending = {});
 
 private:
+    class TCountingDevice;
     QString m_path;
     std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<TCountingDevice> m_device;
     std::unique_ptr<QPdfWriter> m_writer;
     std::unique_ptr<QPainter> m_painter;
     bool m_started = false;

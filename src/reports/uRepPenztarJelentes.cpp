@@ -7,6 +7,7 @@
 #include "db/uDmPelbanor.h"
 #include "db/uToolDb.h"
 #include "platform/uReport.h"
+#include "reports/uReportExportPdf.h"
 #include "toolkit/uToolDate.h"
 #include "toolkit/uToolString.h"
 
@@ -238,7 +239,7 @@ void TRepPenztarJelentes::WritePeriodPdf(const QString& cashDesk, const QString&
     TReportPdfFile file(path, report.PdfTitle, report.PdfCreator);
     PrepareReportPages(report.Riport, report.DataSets(), [&file](const TPreparedPage& page) { file.AddPage(page); },
                        {{QStringLiteral("PenztarBiz"), vouchers.Feed()}});
-    file.Commit();
+    file.Commit([&report](const QByteArray& tail, qint64 size) { return DocumentInfoUpdate(tail, size, report.ExportInfo()); });
 }
 
 void ShowPeriodCashReport(const QString& cashDesk, const QString& closingId) {

@@ -19,10 +19,10 @@ QByteArray PdfText(const QString& text) {
     return '<' + bytes.toHex().toUpper() + '>';
 }
 
-// The first group of the pattern's last match in the trailer, which stands at the file's end.
-QByteArray InTrailer(const QByteArray& pdf, const QString& pattern) {
+// The first group of the pattern's last match in the trailer, which stands in the file's tail.
+QByteArray InTrailer(const QByteArray& tail, const QString& pattern) {
     QString found;
-    for (const QRegularExpressionMatch& match : QRegularExpression(pattern).globalMatch(QString::fromLatin1(pdf.right(1024))))
+    for (const QRegularExpressionMatch& match : QRegularExpression(pattern).globalMatch(QString::fromLatin1(tail)))
         found = match.captured(1);
     return found.toLatin1();
 }
@@ -35,21 +35,25 @@ QByteArray InfoDictionary(const TExportInfo& info) {
 
 } // namespace
 
-QByteArray WithDocumentInfo(const QByteArray& pdf, const TExportInfo& info) {
-    const QByteArray previousTable = InTrailer(pdf, QStringLiteral("startxref\\s+(\\d+)"));
-    const qint64 size = InTrailer(pdf, QStringLiteral("/Size\\s+(\\d+)")).toLongLong();
-    const QByteArray root = InTrailer(pdf, QStringLiteral("/Root\\s+(\\d+\\s+\\d+\\s+R)"));
+QByteArray DocumentInfoUpdate(const QByteArray& tail, qint64 pdfSize, const TExportInfo& info) {
+    const QByteArray previousTable = InTrailer(tail, QStringLiteral("startxref\\s+(\\d+)"));
+    const qint64 size = InTrailer(tail, QStringLiteral("/Size\\s+(\\d+)")).toLongLong();
+    const QByteArray root = InTrailer(tail, QStringLiteral("/Root\\s+(\\d+\\s+\\d+\\s+R)"));
     if (previousTable.isEmpty() || size <= 0 || root.isEmpty()) throw EError(QStringLiteral("A PDF szerkezete hibás."));
-    QByteArray update = pdf.endsWith('\n') ? QByteArray() : QByteArray("\n");
-    const qint64 infoOffset = pdf.size() + update.size();
+    QByteArray update = tail.endsWith('\n') ? QByteArray() : QByteArray("\n");
+    const qint64 infoOffset = pdfSize + update.size();
     update += QByteArray::number(size) + " 0 obj\n" + InfoDictionary(info) + "\nendobj\n";
-    const qint64 tableOffset = pdf.size() + update.size();
+    const qint64 tableOffset = pdfSize + update.size();
     update += "xref\n" + QByteArray::number(size) + " 1\n" + QByteArray::number(infoOffset).rightJustified(10, '0') +
               " 00000 n \n";
     update += "trailer\n<<\n/Size " + QByteArray::number(size + 1) + "\n/Root " + root + "\n/Info " +
               QByteArray::number(size) + " 0 R\n/Prev " + previousTable + "\n>>\nstartxref\n" +
               QByteArray::number(tableOffset) + "\n%%EOF\n";
-    return pdf + update;
+    return update;
+}
+
+QByteArray WithDocumentInfo(const QByteArray& pdf, const TExportInfo& info) {
+    return pdf + DocumentInfoUpdate(pdf.right(kPdfTail), pdf.size(), info);
 }
 
 void ExportPdf(const TPreparedReport& report, const QString& path, const TExportInfo& info) {

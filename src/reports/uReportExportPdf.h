@@ -12,5 +12,7 @@ struct TExportInfo;
 // incremental update appended to it: the bytes written before stay as they are. Throws EError when
 // the PDF has no trailer to update.
 QByteArray WithDocumentInfo(const QByteArray& pdf, const TExportInfo& info);
+// The same update for a PDF written elsewhere, from its last kPdfTail bytes and its size.
+QByteArray DocumentInfoUpdate(const QByteArray& tail, qint64 pdfSize, const TExportInfo& info);
 // Throws EError naming the file.
 void ExportPdf(const TPreparedReport& report, const QString& path, const TExportInfo& info);

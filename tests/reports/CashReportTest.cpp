@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -56,6 +57,7 @@ TEST_F(CashReportTest, TheReportWrittenFromTheBookReadsAsTheShownOne) {
     ASSERT_TRUE(Open("HUF", 500));
     PinDay(QDate(2009, 5, 10));
     ManyVouchers("HUF", 2100);
+    TSettingsStore::StoreSettingsRecord({QString::fromUtf8("eNEV1=Árvíztűrő Kft.")});
     QTemporaryDir folder;
     WriteReportPdf(Shown(QString()), folder.filePath("shown.pdf"), "Pénztárjelentés", "Pelbanor");
     TRepPenztarJelentes::WritePeriodPdf("HUF", QString(), folder.filePath("streamed.pdf"));
@@ -69,6 +71,13 @@ TEST_F(CashReportTest, TheReportWrittenFromTheBookReadsAsTheShownOne) {
     }
     // 500 opening, then +2, -1 ... over 2,100 vouchers: 1,050 pairs of +1.
     EXPECT_TRUE(streamed.back().simplified().contains(QString::fromUtf8("Egyenleg: 1 550,00"))) << streamed.back().toStdString();
+    // The document's information is written as in every other PDF export.
+    QProcess info;
+    info.start("pdfinfo", {folder.filePath("streamed.pdf")});
+    ASSERT_TRUE(info.waitForFinished() && info.exitCode() == 0);
+    const QString said = QString::fromUtf8(info.readAllStandardOutput());
+    for (const char* line : {"Author:\\s+Árvíztűrő Kft.\n", "Producer:\\s+Árvíztűrő Kft.\n", "Pages:\\s+\\d+\n"})
+        EXPECT_TRUE(said.contains(QRegularExpression(QString::fromUtf8(line)))) << line << "\n" << said.toStdString();
 }
 
 
