@@ -6,7 +6,6 @@
 #include "toolkit/uToolFile.h"
 #include "toolkit/uToolString.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFont>
 #include <QHash>
@@ -579,29 +578,11 @@ void TReportPdfFile::Commit(const TPdfEnding& ending) {
     CommitSaved(*m_file);
 }
 
-QByteArray ReportPdf(const TPreparedReport& report, const QString& title, const QString& creator) {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        writer.setResolution(int(kMeasureDpi));
-        writer.setTitle(title);
-        writer.setCreator(creator);
-        const EError failure(QStringLiteral("A PDF nem készíthető el."));
-        QPainter painter;
-        if (!painter.begin(&writer)) throw failure;
-        PaintReport(report, writer, painter);
-        if (!painter.end()) throw failure;
-    }
-    return buffer.data();
-}
-
-void WriteReportPdf(const TPreparedReport& report, const QString& path, const QString& title, const QString& creator) {
-    // Made whole in memory first: the target is replaced only by a complete file.
-    const QByteArray pdf = ReportPdf(report, title, creator);
-    SaveFile(path, pdf);
+void WriteReportPdf(const TPreparedReport& report, const QString& path, const QString& title, const QString& creator,
+                    const TReportPdfFile::TPdfEnding& ending) {
+    TReportPdfFile file(path, title, creator);
+    for (const TPreparedPage& page : report.pages) file.AddPage(page);
+    file.Commit(ending);
 }
 
 QImage RenderReportPage(const TPreparedReport& report, int page, double dotsPerInch) {

@@ -191,10 +191,6 @@ int PrepareReportPages(const TReportDefinition& definition, const TReportDataSet
 void PaintPage(const TPreparedPage& page, QPainter& painter, double dotsPerInch);
 // Paints every page on a paged device (a printer or a PDF writer), a new page between them.
 void PaintReport(const TPreparedReport& report, QPagedPaintDevice& device, QPainter& painter);
-// The pages as the bytes of a PDF document with its title and creator; throws EError on failure.
-QByteArray ReportPdf(const TPreparedReport& report, const QString& title, const QString& creator);
-// Writes the pages as a PDF file with the document's title and creator; throws EError on failure.
-void WriteReportPdf(const TPreparedReport& report, const QString& path, const QString& title, const QString& creator);
 // A PDF file written page by page into a temporary file beside the target, which takes the target's
 // place only in Commit: a file given up on (an exception on the way) leaves the target as it was.
 // Throws EError naming the file when it cannot be written.
@@ -223,6 +219,11 @@ private:
     std::unique_ptr<QPainter> m_painter;
     bool m_started = false;
 };
+
+// Writes the pages as a PDF file with the document's title and creator, and the ending if one is
+// given; throws EError on failure, the old file then left as it was.
+void WriteReportPdf(const TPreparedReport& report, const QString& path, const QString& title, const QString& creator,
+                    const TReportPdfFile::TPdfEnding& ending = {});
 
 // One page as a picture at the given resolution.
 QImage RenderReportPage(const TPreparedReport& report, int page, double dotsPerInch);

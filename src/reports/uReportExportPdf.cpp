@@ -2,7 +2,6 @@
 
 #include "reports/uExportFormat.h"
 #include "toolkit/uToolErrors.h"
-#include "toolkit/uToolFile.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -52,10 +51,7 @@ QByteArray DocumentInfoUpdate(const QByteArray& tail, qint64 pdfSize, const TExp
     return update;
 }
 
-QByteArray WithDocumentInfo(const QByteArray& pdf, const TExportInfo& info) {
-    return pdf + DocumentInfoUpdate(pdf.right(kPdfTail), pdf.size(), info);
-}
-
 void ExportPdf(const TPreparedReport& report, const QString& path, const TExportInfo& info) {
-    SaveFile(path, WithDocumentInfo(ReportPdf(report, info.title, info.creator), info));
+    WriteReportPdf(report, path, info.title, info.creator,
+                   [&info](const QByteArray& tail, qint64 size) { return DocumentInfoUpdate(tail, size, info); });
 }

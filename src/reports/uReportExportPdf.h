@@ -8,11 +8,9 @@
 
 struct TExportInfo;
 
-// The document's information (title, author, producer, creator) set on a PDF that Qt wrote, by an
-// incremental update appended to it: the bytes written before stay as they are. Throws EError when
-// the PDF has no trailer to update.
-QByteArray WithDocumentInfo(const QByteArray& pdf, const TExportInfo& info);
-// The same update for a PDF written elsewhere, from its last kPdfTail bytes and its size.
+// The document's information (title, author, producer, creator) for a PDF that Qt wrote, as an
+// incremental update to append to it, made from its last kPdfTail bytes and its size: the bytes
+// written before stay as they are. Throws EError when the PDF has no trailer to update.
 QByteArray DocumentInfoUpdate(const QByteArray& tail, qint64 pdfSize, const TExportInfo& info);
 // Throws EError naming the file.
 void ExportPdf(const TPreparedReport& report, const QString& path, const TExportInfo& info);
