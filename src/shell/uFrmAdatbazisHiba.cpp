@@ -6,6 +6,7 @@
 #include "db/uToolDbBackup.h"
 #include "framework/uFileDialogs.h"
 #include "framework/uMintaFrmCommon.h"
+#include "shell/uFrmSplash.h"
 #include "ui/uMessageBoxes.h"
 #include "ui/uToolWorking.h"
 
@@ -87,6 +88,7 @@ void TFrmAdatbazisHiba::UseBook(const QString& file) {
 }
 
 bool TFrmAdatbazisHiba::Execute(const QString& message, TDataBaseSettings& settings) {
+    DropSplash(); // it would stand beside the choice, as if the program were still starting
     TFrmAdatbazisHiba window(message, settings, MessageMainWindow());
     if (window.exec() != QDialog::Accepted) return false;
     settings = window.Settings();

@@ -127,11 +127,14 @@ TEST(MainWindow, UnreachableDatabaseEndsTheStartWithoutTheSplash) {
         int endRequests = 0;
         DbUiHooks().endApplication = [&] { ++endRequests; };
         QString shown;
-        const TAnsweredModal quit([&shown](QWidget* choices) {
+        bool splashBesideTheChoice = true;
+        const TAnsweredModal quit([&shown, &splashBesideTheChoice](QWidget* choices) {
             shown = choices->findChild<QPlainTextEdit*>("eUzenet")->toPlainText();
+            splashBesideTheChoice = SplashShown();
             choices->findChild<QPushButton*>("BtnKilep")->click();
         });
         {
+            ShowSplash(); // as the start shows it
             TdmMain dataModule;
             TFrmMain window;
             EXPECT_FALSE(window.Started());
@@ -142,6 +145,7 @@ TEST(MainWindow, UnreachableDatabaseEndsTheStartWithoutTheSplash) {
         EXPECT_TRUE(shown.contains(c.said)) << shown.toStdString();
         EXPECT_TRUE(shown.contains(QRegularExpression("IB/FB Verzio:\\d+\\.\\d+"))) << shown.toStdString();
         EXPECT_FALSE(shown.contains("Megszakadt")); // nothing was lost at start
+        EXPECT_FALSE(splashBesideTheChoice);
         EXPECT_FALSE(SplashShown());
         DbUiHooks().endApplication = nullptr;
     }
