@@ -25,19 +25,6 @@ protected:
         Sql().Exec("INSERT INTO TBKOLTSEGHELY VALUES ('Autó')");
         browser.SetCashDesk("HUF");
     }
-    // One voucher with the given (title, cost centre, amount) lines.
-    void Record(int direction, const QString& customer, const QList<std::tuple<QString, QString, double>>& lines) {
-        TPenztarBizonylat voucher;
-        voucher.PrepareNew("HUF", direction);
-        voucher.SetHeaderValue("PNEVE1", customer);
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            if (i > 0) voucher.NewLine();
-            voucher.SetLineValue("JOGCIM", std::get<0>(lines[i]));
-            voucher.SetLineValue("KOLTSEGHELY", std::get<1>(lines[i]));
-            voucher.SetLineValue("BRUTTO", std::get<2>(lines[i]));
-        }
-        ASSERT_TRUE(voucher.Save());
-    }
     TFrmPenztarBizonylatok browser{nullptr, "HAZIPENZTAR"};
 };
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 class CashDeskTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -49,6 +51,20 @@ protected:
             voucher.SetLineValue("BRUTTO", amounts[i]);
         }
         return voucher.Save() ? voucher.VoucherId() : QString();
+    }
+    // A voucher of today with the given (title, cost centre, amount) lines; returns its identifier.
+    QString Record(int direction, const QString& customer, const QList<std::tuple<QString, QString, double>>& lines) {
+        TPenztarBizonylat voucher;
+        voucher.PrepareNew("HUF", direction);
+        voucher.SetHeaderValue("PNEVE1", customer);
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0) voucher.NewLine();
+            voucher.SetLineValue("JOGCIM", std::get<0>(lines[i]));
+            voucher.SetLineValue("KOLTSEGHELY", std::get<1>(lines[i]));
+            voucher.SetLineValue("BRUTTO", std::get<2>(lines[i]));
+        }
+        EXPECT_TRUE(voucher.Save()) << LastMessage().toStdString();
+        return voucher.VoucherId();
     }
     // A receipt written straight into the book as another program could have left it (a time of day,
     // amounts off whole cents): header and lines in one transaction, as the book demands.
