@@ -46,16 +46,16 @@ TEST_F(AnalysisTest, SummaryRowsPerTitleAndCostCentreInTheOrderKeysOccur) {
                     QString::number(summary.RowValue(row, 3).toDouble());
     EXPECT_EQ(rows, QStringList({QString::fromUtf8("Jogcímek:Bér=500"), QString::fromUtf8("Költséghelyek:Otthon=500"),
                                  QString::fromUtf8("Jogcímek:Rezsi=-80"), QString::fromUtf8("Költséghelyek:Autó=-80")}));
-    EXPECT_FALSE(browser.Analysis->MM1.Active()); // the item-line tab is filled when shown
+    EXPECT_FALSE(browser.Analysis->Data.MM1.Active()); // the item-line tab is filled when shown
     browser.Lapok->setCurrentIndex(1);
-    EXPECT_EQ(browser.Analysis->MM1.RowCount(), 3);
+    EXPECT_EQ(browser.Analysis->Data.MM1.RowCount(), 3);
 }
 
 TEST_F(AnalysisTest, TabsLoadLazilyAndOnlyWithVouchers) {
     ASSERT_TRUE(Open("HUF", 0));
     browser.Refresh();
     for (int tab = 1; tab < browser.Lapok->count(); ++tab) browser.Lapok->setCurrentIndex(tab);
-    for (TMemTable* table : {&browser.Analysis->MM1, &browser.Analysis->MM2, &browser.Analysis->MM3, &browser.Analysis->MM4})
+    for (TMemTable* table : {&browser.Analysis->Data.MM1, &browser.Analysis->Data.MM2, &browser.Analysis->Data.MM3, &browser.Analysis->Data.MM4})
         EXPECT_FALSE(table->Active()); // an empty voucher list loads nothing
 
     Record(0, "Kovács", {{"Bér", "Otthon", 300}, {"Bér", "Otthon", 200}, {"Rezsi", "Autó", 10}});
@@ -63,17 +63,17 @@ TEST_F(AnalysisTest, TabsLoadLazilyAndOnlyWithVouchers) {
     browser.Refresh();
     EXPECT_EQ(browser.Lapok->currentIndex(), 0);
     browser.Lapok->setCurrentIndex(2);
-    ASSERT_EQ(browser.Analysis->MM2.RowCount(), 1);
-    EXPECT_EQ(browser.Analysis->MM2.Value("DARAB").toLongLong(), 2); // vouchers, not lines
+    ASSERT_EQ(browser.Analysis->Data.MM2.RowCount(), 1);
+    EXPECT_EQ(browser.Analysis->Data.MM2.Value("DARAB").toLongLong(), 2); // vouchers, not lines
     EXPECT_EQ(browser.Analysis->DailyGrid->FooterText(*browser.Analysis->DailyGrid->Column("BRUTTO")),
               QString::fromUtf8("Átlag 430,00")); // 510 in, 80 out
     browser.Lapok->setCurrentIndex(3);
     browser.Lapok->setCurrentIndex(4);
-    EXPECT_EQ(browser.Analysis->MM3.RowCount(), 2);
-    EXPECT_EQ(browser.Analysis->MM4.RowCount(), 2);
+    EXPECT_EQ(browser.Analysis->Data.MM3.RowCount(), 2);
+    EXPECT_EQ(browser.Analysis->Data.MM4.RowCount(), 2);
 
     browser.Refresh(); // a reload empties them until their tab is shown again
-    for (TMemTable* table : {&browser.Analysis->MM2, &browser.Analysis->MM3, &browser.Analysis->MM4})
+    for (TMemTable* table : {&browser.Analysis->Data.MM2, &browser.Analysis->Data.MM3, &browser.Analysis->Data.MM4})
         EXPECT_FALSE(table->Active());
 }
 
@@ -92,7 +92,7 @@ TEST_F(AnalysisTest, ChartsShowTheSignedTotalsAscending) {
     EXPECT_DOUBLE_EQ(set->at(0), -200); // Otthon: 300 - 500
     EXPECT_DOUBLE_EQ(set->at(1), -80);  // Autó
     double total = 0;
-    for (int row = 0; row < browser.Analysis->MM3.RowCount(); ++row) total += browser.Analysis->MM3.RowValue(row, 2).toDouble();
+    for (int row = 0; row < browser.Analysis->Data.MM3.RowCount(); ++row) total += browser.Analysis->Data.MM3.RowValue(row, 2).toDouble();
     EXPECT_DOUBLE_EQ(set->sum(), total);
 }
 

@@ -5,6 +5,7 @@
 #include "cashdesk/uCashDesk.h"
 #include "statements_data/uCashStatement.h"
 #include "statements_data/uMonthlyBreakdown.h"
+#include "statements_data/uVoucherAnalysis.h"
 #include "toolkit/uToolDate.h"
 
 namespace {
@@ -41,6 +42,13 @@ protected:
             if (pivot.table.RowText(at, 1) == row) return pivot.table.RowValue(at, field);
         ADD_FAILURE() << "no row " << row.toStdString();
         return QVariant();
+    }
+    // The rows of a two-field table as "key=amount".
+    static QStringList Totals(const TMemTable& table) {
+        QStringList rows;
+        for (int at = 0; table.Active() && at < table.RowCount(); ++at)
+            rows << table.RowText(at, 1) + "=" + QString::number(table.RowValue(at, 2).toDouble());
+        return rows;
     }
 
     QString closedPeriod;
@@ -141,6 +149,55 @@ TEST_F(StatementsDataTest, BreakdownsCompareTheCurrentMonthWithTheTwelveBefore) 
     for (int n = 1; n <= 12; ++n) EXPECT_FALSE(later->Value(QString("F%1").arg(n)).isValid()) << n;
 
     EXPECT_EQ(rowsOf(TBreakdownBy::Title, "EUR")->RowCount(), 0); // a desk without vouchers
+}
+
+// The analysis tabs of a closed period and of the open one; a desk without vouchers gives empty views.
+TEST_F(StatementsDataTest, TheAnalysisViewsCoverTheirPeriodOnly) {
+    TVoucherAnalysis analysis(program.Module());
+    const TAnalysedPeriod closed{"HUF", PeriodFilter(closedPeriod)};
+    analysis.LoadItemLines(closed);
+    EXPECT_EQ(analysis.MM1.RowCount(), 3);
+    analysis.LoadDailyMovements(closed);
+    ASSERT_EQ(analysis.MM2.RowCount(), 2);
+    EXPECT_EQ(analysis.MM2.RowValue(0, 1).toDate(), QDate(2009, 2, 10));
+    EXPECT_DOUBLE_EQ(analysis.MM2.RowValue(0, 3).toDouble(), 350);
+    EXPECT_DOUBLE_EQ(analysis.MM2.RowValue(1, 3).toDouble(), -80);
+    analysis.LoadCostCentreTotals(closed);
+    EXPECT_EQ(Totals(analysis.MM3), QStringList({QString::fromUtf8("Autó=-30"), "Otthon=300"}));
+    analysis.LoadTitleTotals(closed);
+    EXPECT_EQ(Totals(analysis.MM4), QStringList({QString::fromUtf8("Bér=300"), "Rezsi=-30"}));
+
+    const TAnalysedPeriod open{"HUF", PeriodFilter(QString())};
+    analysis.LoadTitleTotals(open);
+    EXPECT_EQ(Totals(analysis.MM4), QStringList({"Rezsi=-420"}));
+    analysis.LoadDailyMovements(open);
+    ASSERT_EQ(analysis.MM2.RowCount(), 1);
+    EXPECT_EQ(analysis.MM2.Value("DARAB").toLongLong(), 2); // vouchers, not lines
+
+    analysis.Close();
+    for (TMemTable* table : {&analysis.MM1, &analysis.MM2, &analysis.MM3, &analysis.MM4}) EXPECT_FALSE(table->Active());
+    const TAnalysedPeriod none{"EUR", PeriodFilter(QString())};
+    analysis.LoadItemLines(none);
+    analysis.LoadCostCentreTotals(none);
+    EXPECT_EQ(analysis.MM1.RowCount(), 0);
+    EXPECT_EQ(analysis.MM3.RowCount(), 0);
+}
+
+TEST_F(StatementsDataTest, LineTotalsAddToTheSummaryInTheOrderKeysOccur) {
+    TMemTable summary;
+    summary.AddField("CSOPORT", TFieldKind::String, 40);
+    summary.AddField("KOD", TFieldKind::String, 90);
+    summary.AddField("ERTEK", TFieldKind::Float);
+    summary.OnNewRecord = [](TMemTable& row) { row.SetValue("ERTEK", 0.0); };
+    summary.Open();
+    TVoucherAnalysis analysis(program.Module());
+    analysis.AddLineTotals({"HUF", PeriodFilter(closedPeriod)}, summary);
+    analysis.AddLineTotals({"", PeriodFilter(closedPeriod)}, summary); // no desk: nothing
+    QStringList rows;
+    for (int at = 0; at < summary.RowCount(); ++at)
+        rows << summary.RowText(at, 1) + ":" + summary.RowText(at, 2) + "=" + QString::number(summary.RowValue(at, 3).toDouble());
+    EXPECT_EQ(rows, QStringList({QString::fromUtf8("Jogcímek:Bér=300"), QString::fromUtf8("Költséghelyek:Otthon=300"),
+                                 QString::fromUtf8("Jogcímek:Rezsi=-30"), QString::fromUtf8("Költséghelyek:Autó=-30")}));
 }
 
 } // namespace
