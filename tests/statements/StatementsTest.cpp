@@ -5,13 +5,16 @@
 #include "platform/widgets/uPivotGrid.h"
 #include "statements/uFrmPenztarKimutatas.h"
 #include "statements/uMintaFrmEves.h"
+#include "statements/uStatementsMenu.h"
 #include "support/TAnsweredFileDialog.h"
+#include "support/TAnsweredModal.h"
 #include "toolkit/uToolString.h"
 #include "ui/uToolHourGlass.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -149,6 +152,45 @@ TEST_F(StatementsTest, ABreakdownOfADeskWithoutVouchersLeavesNoSpinner) {
     EXPECT_EQ(window.MM.RowCount(), 0);
     EXPECT_FALSE(SpinnerShown());
     EXPECT_FALSE(window.MM.ControlsDisabled());
+}
+
+// The statements give the browser's menu its entries; each opens its window for the chosen desk.
+TEST_F(StatementsTest, TheMenuEntriesShowTheirWindowForTheChosenDesk) {
+    QMenu menu;
+    QString desk;
+    AddStatementEntries(menu, StatementEntries(), [&] { return desk; });
+    AddStatementEntries(menu, BreakdownEntries(), [&] { return desk; });
+    const auto captions = [](const QMenu& of) {
+        QStringList texts;
+        for (const QAction* entry : of.actions()) texts << entry->text();
+        return texts;
+    };
+    EXPECT_EQ(captions(menu), QStringList({QString::fromUtf8("Éves pénztárelemzés"), QString::fromUtf8("Időszaki pénztárelemzés"),
+                                           QString::fromUtf8("Megtakarítás"), "Forgalom"}));
+    const QStringList byCode{QString::fromUtf8("Jogcímenként"), QString::fromUtf8("Költséghelyenként"), QString::fromUtf8("Ügyfelenként")};
+    QMenu* savings = menu.actions()[2]->menu();
+    QMenu* turnover = menu.actions()[3]->menu();
+    ASSERT_TRUE(savings && turnover);
+    EXPECT_EQ(captions(*savings), byCode);
+    EXPECT_EQ(captions(*turnover), byCode);
+
+    desk = "HUF";
+    {
+        const TAnsweredModal shown([](QWidget* window) {
+            auto* breakdown = qobject_cast<TFrmForgalomKoltseghelyek*>(window);
+            ASSERT_TRUE(breakdown);
+            EXPECT_EQ(breakdown->CashDesk, "HUF");
+            breakdown->reject();
+        });
+        turnover->actions()[1]->trigger();
+    }
+    {
+        const TAnsweredModal shown([](QWidget* window) {
+            EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Éves kimutatás - pénztár bizonylatok elemzése..."));
+            static_cast<QDialog*>(window)->reject();
+        });
+        menu.actions()[0]->trigger();
+    }
 }
 
 } // namespace
