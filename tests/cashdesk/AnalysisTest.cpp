@@ -21,8 +21,7 @@ class AnalysisTest : public CashDeskTest {
 protected:
     void SetUp() override {
         CashDeskTest::SetUp();
-        Sql().Exec("INSERT INTO TBJOGCIM VALUES ('Rezsi')");
-        Sql().Exec("INSERT INTO TBKOLTSEGHELY VALUES ('Autó')");
+        AddRezsiAndAuto();
         browser.SetCashDesk("HUF");
     }
     TFrmPenztarBizonylatok browser{nullptr, "HAZIPENZTAR"};

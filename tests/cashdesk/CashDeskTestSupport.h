@@ -18,6 +18,11 @@ protected:
         Sql().Exec("INSERT INTO TBKOLTSEGHELY VALUES ('Otthon')");
     }
     void TearDown() override { UnpinClock(); }
+    // A second title and cost centre beside Bér and Otthon.
+    void AddRezsiAndAuto() {
+        Sql().Exec("INSERT INTO TBJOGCIM VALUES ('Rezsi')");
+        Sql().Exec("INSERT INTO TBKOLTSEGHELY VALUES ('Autó')");
+    }
     static void PinDay(const QDate& day) { PinClock(QDateTime(day, QTime(10, 0))); }
     TCheckedSql Sql() { return program.Sql(); }
     // The program's own statements, for work that must be one transaction; a failure is thrown.

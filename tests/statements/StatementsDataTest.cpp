@@ -14,8 +14,7 @@ class StatementsDataTest : public CashDeskTest {
 protected:
     void SetUp() override {
         CashDeskTest::SetUp();
-        Sql().Exec("INSERT INTO TBJOGCIM VALUES ('Rezsi')");
-        Sql().Exec("INSERT INTO TBKOLTSEGHELY VALUES ('Autó')");
+        AddRezsiAndAuto();
         PinDay(QDate(2009, 1, 5));
         ASSERT_TRUE(Open("HUF", 1000));
         PinDay(QDate(2009, 2, 10));
