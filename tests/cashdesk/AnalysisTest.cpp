@@ -27,24 +27,17 @@ protected:
     TFrmPenztarBizonylatok browser{nullptr, "HAZIPENZTAR"};
 };
 
-TEST_F(AnalysisTest, SummaryRowsPerTitleAndCostCentreInTheOrderKeysOccur) {
+// The main window's summary is filled from the shown period without loading the item-line tab.
+TEST_F(AnalysisTest, TheSummaryIsFilledWithoutLoadingTheItemLineTab) {
     ASSERT_TRUE(Open("HUF", 0));
     Record(0, "Kovács", {{"Bér", "Otthon", 300}, {"Bér", "Otthon", 200}});
     Record(1, "Nagy", {{"Rezsi", "Autó", 80}});
     browser.Refresh();
     TMemTable summary;
-    summary.AddField("CSOPORT", TFieldKind::String, 40);
-    summary.AddField("KOD", TFieldKind::String, 90);
-    summary.AddField("ERTEK", TFieldKind::Float);
-    summary.OnNewRecord = [](TMemTable& row) { row.SetValue("ERTEK", 0.0); };
-    summary.Open();
+    OpenSummary(summary);
     browser.LoadItemLines(summary);
-    QStringList rows;
-    for (int row = 0; row < summary.RowCount(); ++row)
-        rows << summary.RowValue(row, 1).toString() + ":" + summary.RowValue(row, 2).toString() + "=" +
-                    QString::number(summary.RowValue(row, 3).toDouble());
-    EXPECT_EQ(rows, QStringList({QString::fromUtf8("Jogcímek:Bér=500"), QString::fromUtf8("Költséghelyek:Otthon=500"),
-                                 QString::fromUtf8("Jogcímek:Rezsi=-80"), QString::fromUtf8("Költséghelyek:Autó=-80")}));
+    EXPECT_EQ(SummaryRows(summary), QStringList({QString::fromUtf8("Jogcímek:Bér=500"), QString::fromUtf8("Költséghelyek:Otthon=500"),
+                                                 QString::fromUtf8("Jogcímek:Rezsi=-80"), QString::fromUtf8("Költséghelyek:Autó=-80")}));
     EXPECT_FALSE(browser.Analysis->Data.MM1.Active()); // the item-line tab is filled when shown
     browser.Lapok->setCurrentIndex(1);
     EXPECT_EQ(browser.Analysis->Data.MM1.RowCount(), 3);

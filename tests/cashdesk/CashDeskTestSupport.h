@@ -71,6 +71,20 @@ protected:
         EXPECT_TRUE(voucher.Save()) << LastMessage().toStdString();
         return voucher.VoucherId();
     }
+    // An empty summary as the main window keeps it (group, key, amount), and its rows as "group:key=amount".
+    static void OpenSummary(TMemTable& summary) {
+        summary.AddField("CSOPORT", TFieldKind::String, 40);
+        summary.AddField("KOD", TFieldKind::String, 90);
+        summary.AddField("ERTEK", TFieldKind::Float);
+        summary.OnNewRecord = [](TMemTable& row) { row.SetValue("ERTEK", 0.0); };
+        summary.Open();
+    }
+    static QStringList SummaryRows(const TMemTable& summary) {
+        QStringList rows;
+        for (int row = 0; row < summary.RowCount(); ++row)
+            rows << summary.RowText(row, 1) + ":" + summary.RowText(row, 2) + "=" + QString::number(summary.RowValue(row, 3).toDouble());
+        return rows;
+    }
     // A receipt written straight into the book as another program could have left it (a time of day,
     // amounts off whole cents): header and lines in one transaction, as the book demands.
     QString RawReceipt(const QString& desk, const QString& kelt, double total, const QList<double>& amounts) {

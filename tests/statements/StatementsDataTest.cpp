@@ -184,18 +184,11 @@ TEST_F(StatementsDataTest, TheAnalysisViewsCoverTheirPeriodOnly) {
 
 TEST_F(StatementsDataTest, LineTotalsAddToTheSummaryInTheOrderKeysOccur) {
     TMemTable summary;
-    summary.AddField("CSOPORT", TFieldKind::String, 40);
-    summary.AddField("KOD", TFieldKind::String, 90);
-    summary.AddField("ERTEK", TFieldKind::Float);
-    summary.OnNewRecord = [](TMemTable& row) { row.SetValue("ERTEK", 0.0); };
-    summary.Open();
+    OpenSummary(summary);
     TVoucherAnalysis analysis(program.Module());
     analysis.AddLineTotals({"HUF", PeriodFilter(closedPeriod)}, summary);
     analysis.AddLineTotals({"", PeriodFilter(closedPeriod)}, summary); // no desk: nothing
-    QStringList rows;
-    for (int at = 0; at < summary.RowCount(); ++at)
-        rows << summary.RowText(at, 1) + ":" + summary.RowText(at, 2) + "=" + QString::number(summary.RowValue(at, 3).toDouble());
-    EXPECT_EQ(rows, QStringList({QString::fromUtf8("Jogcímek:Bér=300"), QString::fromUtf8("Költséghelyek:Otthon=300"),
+    EXPECT_EQ(SummaryRows(summary), QStringList({QString::fromUtf8("Jogcímek:Bér=300"), QString::fromUtf8("Költséghelyek:Otthon=300"),
                                  QString::fromUtf8("Jogcímek:Rezsi=-30"), QString::fromUtf8("Költséghelyek:Autó=-30")}));
 }
 
