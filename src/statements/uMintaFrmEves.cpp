@@ -46,8 +46,8 @@ void TMintaFrmEves::BuildColumns() {
     // From the previous month back to the same month a year ago.
     QDate month = MonthStart(Today()).addDays(-1);
     for (int n = 1; n <= kBreakdownMonths; ++n) {
-        RACS->AddColumn(m_variant.turnover ? MonthTotalField(n) : MonthDifferenceField(n), month.toString(QStringLiteral("yyyy.MM.")), 70).format =
-            QStringLiteral(",0.00");
+        RACS->AddColumn(m_variant.turnover ? MonthTotalField(n) : MonthDifferenceField(n), month.toString(QStringLiteral("yyyy.MM.")), 70)
+            .format = QStringLiteral(",0.00");
         month = MonthStart(month).addDays(-1);
     }
     RACS->SetTable(&MM);

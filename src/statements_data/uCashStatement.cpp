@@ -37,8 +37,7 @@ const QString kMonthField = QStringLiteral("HONAP");
 const QStringList& MonthCaptions() {
     static const QStringList captions = [] {
         QStringList months;
-        for (int month = 1; month <= 12; ++month)
-            months << QStringLiteral("%1.hó").arg(month, 2, 10, QLatin1Char('0'));
+        for (int month = 1; month <= 12; ++month) months << QStringLiteral("%1.hó").arg(month, 2, 10, QLatin1Char('0'));
         return months;
     }();
     return captions;
@@ -53,13 +52,9 @@ TCashStatement::TCashStatement(TMintaDm& module, const QStringList& tabs) : m_mo
         TStatementPivot& pivot = m_pivots.emplace_back();
         pivot.name = QString::fromLatin1(tab.name);
         pivot.caption = QString::fromUtf8(tab.caption);
-        pivot.definition = TPivotDefinition{QString::fromLatin1(tab.rowField),
-                                            QString::fromUtf8(tab.rowCaption),
-                                            QString::fromLatin1(tab.columnField),
-                                            QString::fromUtf8(tab.columnCaption),
-                                            QStringLiteral("RBRUTTO"),
-                                            QStringLiteral("Pénzmozgás"),
-                                            {}};
+        pivot.definition = TPivotDefinition{QString::fromLatin1(tab.rowField), QString::fromUtf8(tab.rowCaption),
+                                            QString::fromLatin1(tab.columnField), QString::fromUtf8(tab.columnCaption),
+                                            QStringLiteral("RBRUTTO"), QStringLiteral("Pénzmozgás"), {}};
     }
     BuildPivots();
 }

@@ -77,6 +77,5 @@ void TVoucherAnalysis::AddLineTotals(const TAnalysedPeriod& period, TMemTable& s
 }
 
 void TVoucherAnalysis::Close() {
-    for (TMemTable* table : {&MM1, &MM2, &MM3, &MM4})
-        table->Close();
+    for (TMemTable* table : {&MM1, &MM2, &MM3, &MM4}) table->Close();
 }

@@ -47,7 +47,8 @@ TEST_F(AnalysisTest, TabsLoadLazilyAndOnlyWithVouchers) {
     ASSERT_TRUE(Open("HUF", 0));
     browser.Refresh();
     for (int tab = 1; tab < browser.Lapok->count(); ++tab) browser.Lapok->setCurrentIndex(tab);
-    for (TMemTable* table : {&browser.Analysis->Data.MM1, &browser.Analysis->Data.MM2, &browser.Analysis->Data.MM3, &browser.Analysis->Data.MM4})
+    for (TMemTable* table :
+         {&browser.Analysis->Data.MM1, &browser.Analysis->Data.MM2, &browser.Analysis->Data.MM3, &browser.Analysis->Data.MM4})
         EXPECT_FALSE(table->Active()); // an empty voucher list loads nothing
 
     Record(0, "Kovács", {{"Bér", "Otthon", 300}, {"Bér", "Otthon", 200}, {"Rezsi", "Autó", 10}});
@@ -84,7 +85,8 @@ TEST_F(AnalysisTest, ChartsShowTheSignedTotalsAscending) {
     EXPECT_DOUBLE_EQ(set->at(0), -200); // Otthon: 300 - 500
     EXPECT_DOUBLE_EQ(set->at(1), -80);  // Autó
     double total = 0;
-    for (int row = 0; row < browser.Analysis->Data.MM3.RowCount(); ++row) total += browser.Analysis->Data.MM3.RowValue(row, 2).toDouble();
+    for (int row = 0; row < browser.Analysis->Data.MM3.RowCount(); ++row)
+        total += browser.Analysis->Data.MM3.RowValue(row, 2).toDouble();
     EXPECT_DOUBLE_EQ(set->sum(), total);
 }
 

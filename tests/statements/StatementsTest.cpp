@@ -26,7 +26,8 @@ class StatementsTest : public CashDeskTest {
 protected:
     static QVariant Cell(const TMemTable& table, const QString& rowValue, const QString& field) {
         for (int row = 0; row < table.RowCount(); ++row)
-            if (table.RowValue(row, table.FindField(kPivotRowField)).toString() == rowValue) return table.RowValue(row, table.FindField(field));
+            if (table.RowValue(row, table.FindField(kPivotRowField)).toString() == rowValue)
+                return table.RowValue(row, table.FindField(field));
         return QVariant();
     }
     // The field of a pivot column by its caption.
