@@ -7,6 +7,8 @@
 #include "db/uDmPelbanor.h"
 #include "statements/uFrmPenztarKimutatas.h"
 #include "statements/uMintaFrmEves.h"
+#include "statements_data/uCashStatement.h"
+#include "statements_data/uMonthlyBreakdown.h"
 #include "toolkit/uToolDate.h"
 
 #include "BenchDatabase.h"
@@ -38,7 +40,7 @@ void Fetch(const QString& sql) {
 }
 
 void AnnualStatement(benchmark::State& state) {
-    const QString sql = TFrmPenztarKimutatas::Statement("STA", YearStart(2009), YearEnd(2009));
+    const QString sql = TCashStatement::Statement("STA", YearStart(2009), YearEnd(2009));
     for (auto _ : state)
         g_annual.Run([&] { Fetch(sql); },
                      [] {
@@ -50,11 +52,13 @@ void AnnualStatement(benchmark::State& state) {
     state.counters["ratio"] = g_annual.Ratio();
 }
 
-template <typename TWindow> void Breakdown(benchmark::State& state, const char* name) {
+template <typename TWindow> void Breakdown(benchmark::State& state, const char* name, TBreakdownBy by) {
     TAlternatingRatio& ratio = g_breakdowns[name];
+    TMemTable rows;
+    const QString sql = TMonthlyBreakdown(dmMain->DatabaseModule(), by, rows).Statement("BRK");
     for (auto _ : state) {
         TWindow window;
-        ratio.Run([&] { Fetch(window.Statement("BRK")); }, [&] { window.LoadData("BRK"); });
+        ratio.Run([&] { Fetch(sql); }, [&] { window.LoadData("BRK"); });
     }
     state.counters["ratio"] = ratio.Ratio();
 }
@@ -62,8 +66,8 @@ template <typename TWindow> void Breakdown(benchmark::State& state, const char* 
 } // namespace
 
 BENCHMARK(AnnualStatement)->Unit(benchmark::kMillisecond)->Iterations(3);
-template <typename TWindow> void RegisterBreakdown(const char* name) {
-    benchmark::RegisterBenchmark(name, [name](benchmark::State& state) { Breakdown<TWindow>(state, name); })
+template <typename TWindow> void RegisterBreakdown(const char* name, TBreakdownBy by) {
+    benchmark::RegisterBenchmark(name, [name, by](benchmark::State& state) { Breakdown<TWindow>(state, name, by); })
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
 }
@@ -74,12 +78,12 @@ int main(int argc, char** argv) {
     Generate("STA", QDate(2009, 1, 1), 365);
     Generate("BRK", QDate(2005, 1, 1), 5 * 365);
     PinClock(QDateTime(QDate(2009, 12, 15), QTime(10, 0)));
-    RegisterBreakdown<TFrmMegtakaritasJgocimek>("savings by title");
-    RegisterBreakdown<TFrmMegtakaritasKoltseghelyek>("savings by cost centre");
-    RegisterBreakdown<TFrmMegtakaritasUgyfelek>("savings by customer");
-    RegisterBreakdown<TFrmForgalomJgocimek>("turnover by title");
-    RegisterBreakdown<TFrmForgalomKoltseghelyek>("turnover by cost centre");
-    RegisterBreakdown<TFrmForgalomUgyfelenkent>("turnover by customer");
+    RegisterBreakdown<TFrmMegtakaritasJgocimek>("savings by title", TBreakdownBy::Title);
+    RegisterBreakdown<TFrmMegtakaritasKoltseghelyek>("savings by cost centre", TBreakdownBy::CostCentre);
+    RegisterBreakdown<TFrmMegtakaritasUgyfelek>("savings by customer", TBreakdownBy::Customer);
+    RegisterBreakdown<TFrmForgalomJgocimek>("turnover by title", TBreakdownBy::Title);
+    RegisterBreakdown<TFrmForgalomKoltseghelyek>("turnover by cost centre", TBreakdownBy::CostCentre);
+    RegisterBreakdown<TFrmForgalomUgyfelenkent>("turnover by customer", TBreakdownBy::Customer);
     benchmark::RunSpecifiedBenchmarks();
     std::printf("annual statement of %d vouchers' item lines, load and eight pivots / bare fetch: %.2f (%.0f ms against %.0f ms)\n",
                 kVouchers, g_annual.Ratio(), g_annual.MeasuredMean() * 1000, g_annual.BaselineMean() * 1000);

@@ -16,6 +16,7 @@ FLOORS = [
     ("settings", False),
     ("masterdata", False),
     ("cashdesk", False),
+    ("statements_data", False),
     ("platform/widgets", True),
     ("ui", True),
     ("framework", True),

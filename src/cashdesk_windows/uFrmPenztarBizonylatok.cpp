@@ -21,8 +21,7 @@
 #include "reports/uFrmNyomtato.h"
 #include "reports/uRepPenztarBizonylat.h"
 #include "reports/uRepPenztarJelentes.h"
-#include "statements/uFrmPenztarKimutatas.h"
-#include "statements/uMintaFrmEves.h"
+#include "statements/uStatementsMenu.h"
 #include "toolkit/uToolDate.h"
 #include "toolkit/uToolString.h"
 #include "ui/uToolWorking.h"
@@ -188,26 +187,10 @@ void TFrmPenztarBizonylatok::BuildPrintMenu() {
     MiCashReport = item(QStringLiteral("Időszaki pénztárjelentés(akt.időszak)"), [this] {
         if (!m_cashDesk.isEmpty()) TRepPenztarJelentes::PrintCashReport(FF, m_period, m_cashDesk);
     });
-    const auto forDesk = [this](void (*show)(const QString&)) {
-        return [this, show] {
-            if (!m_cashDesk.isEmpty()) show(m_cashDesk);
-        };
-    };
-    item(QStringLiteral("Éves pénztárelemzés"), forDesk(&ShowAnnualStatement));
-    item(QStringLiteral("Időszaki pénztárelemzés"), forDesk(&ShowPeriodStatement));
+    const auto desk = [this] { return m_cashDesk; };
+    AddStatementEntries(*PopupMenuNyomtat, StatementEntries(), desk);
     item(QStringLiteral("Számlák átvétele"), [] {})->setEnabled(false);
-    const auto submenu = [this, forDesk](const QString& caption,
-                                         const QList<QPair<QString, void (*)(const QString&)>>& entries) {
-        QMenu* menu = PopupMenuNyomtat->addMenu(caption);
-        for (const auto& [entryCaption, show] : entries)
-            connect(menu->addAction(entryCaption), &QAction::triggered, this, [action = forDesk(show)] { RunGuarded(action); });
-    };
-    submenu(QStringLiteral("Megtakarítás"), {{QStringLiteral("Jogcímenként"), &ShowBreakdown<TFrmMegtakaritasJgocimek>},
-                                             {QStringLiteral("Költséghelyenként"), &ShowBreakdown<TFrmMegtakaritasKoltseghelyek>},
-                                             {QStringLiteral("Ügyfelenként"), &ShowBreakdown<TFrmMegtakaritasUgyfelek>}});
-    submenu(QStringLiteral("Forgalom"), {{QStringLiteral("Jogcímenként"), &ShowBreakdown<TFrmForgalomJgocimek>},
-                                         {QStringLiteral("Költséghelyenként"), &ShowBreakdown<TFrmForgalomKoltseghelyek>},
-                                         {QStringLiteral("Ügyfelenként"), &ShowBreakdown<TFrmForgalomUgyfelenkent>}});
+    AddStatementEntries(*PopupMenuNyomtat, BreakdownEntries(), desk);
     connect(PopupMenuNyomtat, &QMenu::aboutToShow, this, [this] { UpdatePrintMenu(); });
     UpdatePrintMenu();
 }

@@ -1,9 +1,6 @@
 #include "cashdesk_windows/uFrmPenztarElemzesek.h"
 
 #include "appcore/uToolMessage.h"
-#include "cashdesk/uCashDesk.h"
-#include "cashdesk/uSummaryRows.h"
-#include "db/uDbHelper.h"
 #include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
 #include "db/uToolDb.h"
@@ -19,7 +16,6 @@
 #include <QChartView>
 #include <QDateTimeAxis>
 #include <QLineSeries>
-#include <QScopeGuard>
 #include <QTabWidget>
 #include <QValueAxis>
 
@@ -28,8 +24,6 @@
 namespace {
 
 enum TTab { Vouchers, ItemLines, Daily, CostCentres, Titles, Customers, Balance };
-
-TDbHelper& Helper() { return dmMain->DatabaseModule().GetDbHelper(); }
 
 QIcon DirectionIconOf(const TDataGrid& vouchers, const QVariant& direction) { return vouchers.IconFor(direction); }
 
@@ -110,7 +104,7 @@ QChartView* ChartView(const QString& name, QChartView* view = new QChartView()) 
 } // namespace
 
 TFrmPenztarElemzesek::TFrmPenztarElemzesek(TShownVouchers& shown, QTabWidget& tabs)
-    : QObject(&tabs), m_shown(shown), m_tabs(tabs) {
+    : QObject(&tabs), Data(dmMain->DatabaseModule()), m_shown(shown), m_tabs(tabs) {
     BuildItemLines();
     BuildDaily();
     CostCentreChart = ChartView(QStringLiteral("CostCentreChart"));
@@ -120,18 +114,13 @@ TFrmPenztarElemzesek::TFrmPenztarElemzesek(TShownVouchers& shown, QTabWidget& ta
     BuildCustomers();
     BalanceChart = ChartView(QStringLiteral("BalanceChart"), new TMoneyLineChartView());
     m_tabs.addTab(BalanceChart, QStringLiteral("Egyenleg változása"));
-    MM3.AddField(QStringLiteral("KOLTSEGHELY"), TFieldKind::String, 40);
-    MM3.AddField(QStringLiteral("BRUTTO"), TFieldKind::Float);
-    MM4.AddField(QStringLiteral("JOGCIM"), TFieldKind::String, 40);
-    MM4.AddField(QStringLiteral("BRUTTO"), TFieldKind::Float);
     for (int tab = 0; tab < m_tabs.count(); ++tab)
         if (auto* grid = qobject_cast<TDataGrid*>(m_tabs.widget(tab))) grid->SetCaption(m_tabs.tabText(tab));
     connect(&m_tabs, &QTabWidget::currentChanged, this, [this](int index) { RunGuarded([this, index] { TabShown(index); }); });
 }
 
 void TFrmPenztarElemzesek::BuildItemLines() {
-    AddItemLineFields(MM1);
-    ItemLinesGrid = ReadOnlyGrid(QStringLiteral("ItemLinesGrid"), MM1, &m_tabs);
+    ItemLinesGrid = ReadOnlyGrid(QStringLiteral("ItemLinesGrid"), Data.MM1, &m_tabs);
     ItemLinesGrid->AddColumn(QStringLiteral("IRANY"), QStringLiteral("Ir"), 21).icon = true;
     ItemLinesGrid->AddColumn(QStringLiteral("MSORSZ"), QStringLiteral("Biz.sorsz."), 80).footer = TSummaryKind::Count;
     ItemLinesGrid->AddColumn(QStringLiteral("KELT"), QStringLiteral("Biz.kelt"), 70).format = QStringLiteral("yyyy.mm.dd.");
@@ -152,10 +141,7 @@ void TFrmPenztarElemzesek::BuildItemLines() {
 }
 
 void TFrmPenztarElemzesek::BuildDaily() {
-    MM2.AddField(QStringLiteral("KELT"), TFieldKind::DateTime);
-    MM2.AddField(QStringLiteral("DARAB"), TFieldKind::Integer);
-    MM2.AddField(QStringLiteral("BRUTTO"), TFieldKind::Float);
-    DailyGrid = ReadOnlyGrid(QStringLiteral("DailyGrid"), MM2, &m_tabs);
+    DailyGrid = ReadOnlyGrid(QStringLiteral("DailyGrid"), Data.MM2, &m_tabs);
     DailyGrid->AddColumn(QStringLiteral("KELT"), QStringLiteral("Munkanap"), 120).format = QStringLiteral("yyyy.mm.dd.");
     Amount(DailyGrid, QStringLiteral("DARAB"), QStringLiteral("Pénzt.bizonylatok száma"), 132).footer = TSummaryKind::Sum;
     Amount(DailyGrid, QStringLiteral("BRUTTO"), QStringLiteral("Összes pénzmozgás"), 120).footer = TSummaryKind::Average;
@@ -179,75 +165,30 @@ void TFrmPenztarElemzesek::BuildCustomers() {
     m_tabs.addTab(CustomerGrid, QStringLiteral("Ügyfelenkénti pénzmozgások"));
 }
 
-QString TFrmPenztarElemzesek::JoinedLines() const {
-    return QStringLiteral(" FROM  TBPENZTARFEJ INNER JOIN TBPENZTARTETEL ON (TBPENZTARFEJ.PFID=TBPENZTARTETEL.PFID AND "
-                          "TBPENZTARFEJ.DEV=") +
-           Quote(m_shown.CashDesk()) + QStringLiteral(" AND ") + m_shown.PeriodFilter();
-}
+TAnalysedPeriod TFrmPenztarElemzesek::Shown() const { return TAnalysedPeriod{m_shown.CashDesk(), m_shown.PeriodFilter()}; }
 
-void TFrmPenztarElemzesek::AddLineTotals(TMemTable& summary, const QString& voucherId) {
-    if (m_shown.CashDesk().isEmpty()) return;
-    // The engine sums per title and cost centre: the summary gets a row per key, not a search per line.
-    const auto totals = Helper().QueryToTable(
-        QStringLiteral("SELECT TBPENZTARTETEL.JOGCIM,TBPENZTARTETEL.KOLTSEGHELY,SUM(TBPENZTARTETEL.RBRUTTO) AS RBRUTTO,"
-                       "MIN(TBPENZTARFEJ.SORSZ) AS ELSO") +
-        JoinedLines() + (voucherId.isEmpty() ? QString() : QStringLiteral(" AND TBPENZTARFEJ.PFID=") + Quote(voucherId)) +
-        QStringLiteral(") GROUP BY TBPENZTARTETEL.JOGCIM,TBPENZTARTETEL.KOLTSEGHELY ORDER BY 4,1,2"));
-    if (!totals || !totals->Active()) return;
-    TSummaryRows rows(summary);
-    const int title = totals->FindField(QStringLiteral("JOGCIM"));
-    const int costCentre = totals->FindField(QStringLiteral("KOLTSEGHELY"));
-    const int amount = totals->FindField(QStringLiteral("RBRUTTO"));
-    for (int row = 0; row < totals->RowCount(); ++row) {
-        const double value = totals->RowValue(row, amount).toDouble();
-        rows.Add(QStringLiteral("Jogcímek"), totals->RowValue(row, title).toString(), value);
-        rows.Add(QStringLiteral("Költséghelyek"), totals->RowValue(row, costCentre).toString(), value);
-    }
-}
+void TFrmPenztarElemzesek::AddLineTotals(TMemTable& summary, const QString& voucherId) { Data.AddLineTotals(Shown(), summary, voucherId); }
 
 void TFrmPenztarElemzesek::LoadItemLines() {
     const QString current = HasRows(&m_shown.Vouchers()) ? m_shown.Vouchers().Value(QStringLiteral("PFID")).toString() : QString();
-    if (m_shown.CashDesk().isEmpty()) {
-        if (HasRows(&MM1)) MM1.Locate(QStringLiteral("PFID"), current);
-        return;
-    }
-    MM1.DisableControls();
-    const auto cleanUp = qScopeGuard([&] {
-        if (HasRows(&MM1)) MM1.Locate(QStringLiteral("PFID"), current);
-        MM1.EnableControls();
-    });
-    Helper().LoadIntoTable(
-        QStringLiteral("SELECT ") + ItemLineColumns() + JoinedLines() + QStringLiteral(" )"),
-        MM1);
+    if (!m_shown.CashDesk().isEmpty()) Data.LoadItemLines(Shown());
+    if (HasRows(&Data.MM1)) Data.MM1.Locate(QStringLiteral("PFID"), current);
 }
 
 void TFrmPenztarElemzesek::LoadDailyMovements() {
-    MM2.DisableControls();
-    const auto enable = qScopeGuard([this] { MM2.EnableControls(); });
-    Helper().LoadIntoTable(QStringLiteral("SELECT TBPENZTARFEJ.KELT,COUNT(*) AS DARAB,SUM(RBRUTTO) AS BRUTTO FROM TBPENZTARFEJ "
-                                          "WHERE DEV=") +
-                               Quote(m_shown.CashDesk()) + QStringLiteral(" AND ") + m_shown.PeriodFilter() +
-                               QStringLiteral(" GROUP BY TBPENZTARFEJ.KELT ORDER BY 1"),
-                           MM2);
-    if (HasRows(&MM2) && HasRows(&m_shown.Vouchers())) MM2.Locate(QStringLiteral("KELT"), m_shown.Vouchers().Value(QStringLiteral("KELT")));
-}
-
-void TFrmPenztarElemzesek::LoadTotals(TMemTable& table, const QString& field) {
-    table.DisableControls();
-    const auto enable = qScopeGuard([&] { table.EnableControls(); });
-    Helper().LoadIntoTable(QStringLiteral("SELECT TBPENZTARTETEL.%1,SUM(TBPENZTARTETEL.RBRUTTO) AS BRUTTO").arg(field) +
-                               JoinedLines() + QStringLiteral(") ") + QStringLiteral(" GROUP BY TBPENZTARTETEL.%1 ORDER BY 1").arg(field),
-                           table);
+    Data.LoadDailyMovements(Shown());
+    if (HasRows(&Data.MM2) && HasRows(&m_shown.Vouchers()))
+        Data.MM2.Locate(QStringLiteral("KELT"), m_shown.Vouchers().Value(QStringLiteral("KELT")));
 }
 
 void TFrmPenztarElemzesek::LoadCostCentreTotals() {
-    LoadTotals(MM3, QStringLiteral("KOLTSEGHELY"));
-    ShowColumnChart(CostCentreChart, MM3, QStringLiteral("KOLTSEGHELY"), QStringLiteral("Költséghelyek"));
+    Data.LoadCostCentreTotals(Shown());
+    ShowColumnChart(CostCentreChart, Data.MM3, QStringLiteral("KOLTSEGHELY"), QStringLiteral("Költséghelyek"));
 }
 
 void TFrmPenztarElemzesek::LoadTitleTotals() {
-    LoadTotals(MM4, QStringLiteral("JOGCIM"));
-    ShowColumnChart(TitleChart, MM4, QStringLiteral("JOGCIM"), QStringLiteral("Jogcímek"));
+    Data.LoadTitleTotals(Shown());
+    ShowColumnChart(TitleChart, Data.MM4, QStringLiteral("JOGCIM"), QStringLiteral("Jogcímek"));
 }
 
 void TFrmPenztarElemzesek::ShowColumnChart(QChartView* view, const TMemTable& table, const QString& field, const QString& title) {
@@ -297,7 +238,7 @@ void TFrmPenztarElemzesek::ShowBalanceChart() {
 }
 
 void TFrmPenztarElemzesek::CloseTables() {
-    for (TMemTable* table : {&MM1, &MM2, &MM3, &MM4}) table->Close();
+    Data.Close();
     for (QChartView* chart : {CostCentreChart, TitleChart, BalanceChart}) Replace(chart, NewChart());
 }
 
@@ -305,10 +246,10 @@ void TFrmPenztarElemzesek::ExportTab(int index) {
     const QString caption = m_tabs.tabText(index);
     switch (index) {
     case CostCentres:
-        ExportDataSet(MM3, caption);
+        ExportDataSet(Data.MM3, caption);
         break;
     case Titles:
-        ExportDataSet(MM4, caption);
+        ExportDataSet(Data.MM4, caption);
         break;
     case Balance:
         ExportGrid(m_shown.VoucherGrid()); // the dates and running balances the chart draws
@@ -323,16 +264,16 @@ void TFrmPenztarElemzesek::TabShown(int index) {
     if (!HasRows(&m_shown.Vouchers())) return;
     switch (index) {
     case ItemLines:
-        if (!HasRows(&MM1)) LoadItemLines();
+        if (!HasRows(&Data.MM1)) LoadItemLines();
         break;
     case Daily:
-        if (!HasRows(&MM2)) LoadDailyMovements();
+        if (!HasRows(&Data.MM2)) LoadDailyMovements();
         break;
     case CostCentres:
-        if (!HasRows(&MM3)) LoadCostCentreTotals();
+        if (!HasRows(&Data.MM3)) LoadCostCentreTotals();
         break;
     case Titles:
-        if (!HasRows(&MM4)) LoadTitleTotals();
+        if (!HasRows(&Data.MM4)) LoadTitleTotals();
         break;
     default:
         break;

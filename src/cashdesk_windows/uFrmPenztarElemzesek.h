@@ -2,9 +2,9 @@
 // The analysis tabs of the voucher browser: every item line, the daily totals, the cost-centre and
 // title distributions as column charts, the movements per customer and the balance as a line chart,
 // all over the cash desk and period the browser shows. The views with a query of their own load
-// when their tab is first shown after a reload.
+// when their tab is first shown after a reload; their tables are TVoucherAnalysis's.
 #include "cashdesk/uShownVouchers.h"
-#include "platform/uMemTable.h"
+#include "statements_data/uVoucherAnalysis.h"
 
 #include <QObject>
 
@@ -17,11 +17,9 @@ class TFrmPenztarElemzesek : public QObject {
 public:
     TFrmPenztarElemzesek(TShownVouchers& shown, QTabWidget& tabs);
 
-    // Fills MM1 (the item-line tab).
+    // Fills the item-line tab, standing on the current voucher's lines.
     void LoadItemLines();
-    // Adds the signed item-line totals of the shown period to the summary's rows ("Jogcímek", title)
-    // and ("Költséghelyek", cost centre), appending a row for a key met first; with a voucher, only
-    // that voucher's lines. Keys come in the order of the voucher that has them first.
+    // The item-line totals of the shown period for the main window's summary (TVoucherAnalysis).
     void AddLineTotals(TMemTable& summary, const QString& voucherId = QString());
     void LoadDailyMovements();
     void LoadCostCentreTotals();
@@ -33,7 +31,7 @@ public:
     // Ctrl+E on an analysis tab: its grid as shown, or the table behind its chart.
     void ExportTab(int index);
 
-    TMemTable MM1, MM2, MM3, MM4;
+    TVoucherAnalysis Data;
     TDataGrid* ItemLinesGrid;
     TDataGrid* DailyGrid;
     QChartView* CostCentreChart;
@@ -45,8 +43,7 @@ private:
     void BuildItemLines();
     void BuildDaily();
     void BuildCustomers();
-    QString JoinedLines() const;
-    void LoadTotals(TMemTable& table, const QString& field);
+    TAnalysedPeriod Shown() const;
     void ShowColumnChart(QChartView* view, const TMemTable& table, const QString& field, const QString& title);
     void ShowBalanceChart();
 

@@ -1,8 +1,8 @@
 #pragma once
-// The cash statements: the item lines of one cash desk in a year (annual) or in a free interval
-// (periodic), broken down in pivot tables by partner, title, cost centre, month and direction.
+// The cash statements' windows: the pivot tables of one cash desk's item lines in a year (annual) or
+// in a free interval (periodic), one tab each; the lines and pivots are TCashStatement's.
 #include "framework/uMintaFrmCommon.h"
-#include "platform/uMemTable.h"
+#include "statements_data/uCashStatement.h"
 
 #include <vector>
 
@@ -19,25 +19,22 @@ public:
     void LoadLines(const QDate& first, const QDate& last);
     // Empty tabs: nothing is loaded.
     void ClearLines();
-    static QString Statement(const QString& cashDesk, const QDate& first, const QDate& last);
     TPivotGrid* ShownPivot() const;
 
     QString CashDesk;
-    TMemTable MM1;
+    TCashStatement Data;
     QWidget* HeaderPanel;
     QPushButton* BtnFrissit;
     QTabWidget* Lapok;
     std::vector<TPivotGrid*> Pivots;
 
 protected:
-    // The tabs by name (Lap1 … Lap9); the month tabs list the given months even where empty.
+    // The tabs by name (Lap1 … Lap9).
     TFrmPenztarKimutatas(const QString& caption, const QStringList& tabs, QWidget* parent);
     bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
-    QStringList m_monthColumns;
 
 private:
-    void DeclareLines();
-    void BuildPivots();
+    void ShowPivots();
 };
 
 class TFrmPenztarEveskimutatas : public TFrmPenztarKimutatas {

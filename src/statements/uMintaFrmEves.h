@@ -1,16 +1,17 @@
 #pragma once
-// The monthly breakdowns of a cash desk: one row per title, cost centre or customer with the current
+// The monthly breakdowns' windows: one row per title, cost centre or customer with the current
 // month's total and, for each of the twelve months before it, either how much the current month
-// differs from it (savings) or that month's total (turnover).
+// differs from it (savings) or that month's total (turnover); the rows are TMonthlyBreakdown's.
 #include "framework/uMintaFrmDetails.h"
+#include "statements_data/uMonthlyBreakdown.h"
 
 class QLabel;
 
 struct TBreakdownVariant {
     const char* caption;
     const char* codeCaption;
-    const char* codeExpression; // the statement's grouping column
-    bool turnover;              // the month columns show F1 … F12 instead of E1 … E12
+    TBreakdownBy by;
+    bool turnover; // the month columns show F1 … F12 instead of E1 … E12
 };
 
 class TMintaFrmEves : public TMintaFrmDetails {
@@ -18,8 +19,6 @@ class TMintaFrmEves : public TMintaFrmDetails {
 public:
     // Stores the cash desk and loads its breakdown.
     void LoadData(const QString& cashDesk) override;
-    void LoadBreakdown(const QString& sql);
-    QString Statement(const QString& cashDesk) const;
 
     QString CashDesk;
     QLabel* cxLabel1;
@@ -28,10 +27,10 @@ protected:
     TMintaFrmEves(const TBreakdownVariant& variant, QWidget* parent);
 
 private:
-    void DeclareFields();
     void BuildColumns();
 
     TBreakdownVariant m_variant;
+    TMonthlyBreakdown m_breakdown;
 };
 
 extern const TBreakdownVariant kSavingsByTitle, kSavingsByCostCentre, kSavingsByCustomer;

@@ -21,54 +21,34 @@ class AnalysisTest : public CashDeskTest {
 protected:
     void SetUp() override {
         CashDeskTest::SetUp();
-        Sql().Exec("INSERT INTO TBJOGCIM VALUES ('Rezsi')");
-        Sql().Exec("INSERT INTO TBKOLTSEGHELY VALUES ('Autó')");
+        AddRezsiAndAuto();
         browser.SetCashDesk("HUF");
-    }
-    // One voucher with the given (title, cost centre, amount) lines.
-    void Record(int direction, const QString& customer, const QList<std::tuple<QString, QString, double>>& lines) {
-        TPenztarBizonylat voucher;
-        voucher.PrepareNew("HUF", direction);
-        voucher.SetHeaderValue("PNEVE1", customer);
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            if (i > 0) voucher.NewLine();
-            voucher.SetLineValue("JOGCIM", std::get<0>(lines[i]));
-            voucher.SetLineValue("KOLTSEGHELY", std::get<1>(lines[i]));
-            voucher.SetLineValue("BRUTTO", std::get<2>(lines[i]));
-        }
-        ASSERT_TRUE(voucher.Save());
     }
     TFrmPenztarBizonylatok browser{nullptr, "HAZIPENZTAR"};
 };
 
-TEST_F(AnalysisTest, SummaryRowsPerTitleAndCostCentreInTheOrderKeysOccur) {
+// The main window's summary is filled from the shown period without loading the item-line tab.
+TEST_F(AnalysisTest, TheSummaryIsFilledWithoutLoadingTheItemLineTab) {
     ASSERT_TRUE(Open("HUF", 0));
     Record(0, "Kovács", {{"Bér", "Otthon", 300}, {"Bér", "Otthon", 200}});
     Record(1, "Nagy", {{"Rezsi", "Autó", 80}});
     browser.Refresh();
     TMemTable summary;
-    summary.AddField("CSOPORT", TFieldKind::String, 40);
-    summary.AddField("KOD", TFieldKind::String, 90);
-    summary.AddField("ERTEK", TFieldKind::Float);
-    summary.OnNewRecord = [](TMemTable& row) { row.SetValue("ERTEK", 0.0); };
-    summary.Open();
+    OpenSummary(summary);
     browser.LoadItemLines(summary);
-    QStringList rows;
-    for (int row = 0; row < summary.RowCount(); ++row)
-        rows << summary.RowValue(row, 1).toString() + ":" + summary.RowValue(row, 2).toString() + "=" +
-                    QString::number(summary.RowValue(row, 3).toDouble());
-    EXPECT_EQ(rows, QStringList({QString::fromUtf8("Jogcímek:Bér=500"), QString::fromUtf8("Költséghelyek:Otthon=500"),
-                                 QString::fromUtf8("Jogcímek:Rezsi=-80"), QString::fromUtf8("Költséghelyek:Autó=-80")}));
-    EXPECT_FALSE(browser.Analysis->MM1.Active()); // the item-line tab is filled when shown
+    EXPECT_EQ(SummaryRows(summary), QStringList({QString::fromUtf8("Jogcímek:Bér=500"), QString::fromUtf8("Költséghelyek:Otthon=500"),
+                                                 QString::fromUtf8("Jogcímek:Rezsi=-80"), QString::fromUtf8("Költséghelyek:Autó=-80")}));
+    EXPECT_FALSE(browser.Analysis->Data.MM1.Active()); // the item-line tab is filled when shown
     browser.Lapok->setCurrentIndex(1);
-    EXPECT_EQ(browser.Analysis->MM1.RowCount(), 3);
+    EXPECT_EQ(browser.Analysis->Data.MM1.RowCount(), 3);
 }
 
 TEST_F(AnalysisTest, TabsLoadLazilyAndOnlyWithVouchers) {
     ASSERT_TRUE(Open("HUF", 0));
     browser.Refresh();
     for (int tab = 1; tab < browser.Lapok->count(); ++tab) browser.Lapok->setCurrentIndex(tab);
-    for (TMemTable* table : {&browser.Analysis->MM1, &browser.Analysis->MM2, &browser.Analysis->MM3, &browser.Analysis->MM4})
+    for (TMemTable* table :
+         {&browser.Analysis->Data.MM1, &browser.Analysis->Data.MM2, &browser.Analysis->Data.MM3, &browser.Analysis->Data.MM4})
         EXPECT_FALSE(table->Active()); // an empty voucher list loads nothing
 
     Record(0, "Kovács", {{"Bér", "Otthon", 300}, {"Bér", "Otthon", 200}, {"Rezsi", "Autó", 10}});
@@ -76,17 +56,17 @@ TEST_F(AnalysisTest, TabsLoadLazilyAndOnlyWithVouchers) {
     browser.Refresh();
     EXPECT_EQ(browser.Lapok->currentIndex(), 0);
     browser.Lapok->setCurrentIndex(2);
-    ASSERT_EQ(browser.Analysis->MM2.RowCount(), 1);
-    EXPECT_EQ(browser.Analysis->MM2.Value("DARAB").toLongLong(), 2); // vouchers, not lines
+    ASSERT_EQ(browser.Analysis->Data.MM2.RowCount(), 1);
+    EXPECT_EQ(browser.Analysis->Data.MM2.Value("DARAB").toLongLong(), 2); // vouchers, not lines
     EXPECT_EQ(browser.Analysis->DailyGrid->FooterText(*browser.Analysis->DailyGrid->Column("BRUTTO")),
               QString::fromUtf8("Átlag 430,00")); // 510 in, 80 out
     browser.Lapok->setCurrentIndex(3);
     browser.Lapok->setCurrentIndex(4);
-    EXPECT_EQ(browser.Analysis->MM3.RowCount(), 2);
-    EXPECT_EQ(browser.Analysis->MM4.RowCount(), 2);
+    EXPECT_EQ(browser.Analysis->Data.MM3.RowCount(), 2);
+    EXPECT_EQ(browser.Analysis->Data.MM4.RowCount(), 2);
 
     browser.Refresh(); // a reload empties them until their tab is shown again
-    for (TMemTable* table : {&browser.Analysis->MM2, &browser.Analysis->MM3, &browser.Analysis->MM4})
+    for (TMemTable* table : {&browser.Analysis->Data.MM2, &browser.Analysis->Data.MM3, &browser.Analysis->Data.MM4})
         EXPECT_FALSE(table->Active());
 }
 
@@ -105,7 +85,8 @@ TEST_F(AnalysisTest, ChartsShowTheSignedTotalsAscending) {
     EXPECT_DOUBLE_EQ(set->at(0), -200); // Otthon: 300 - 500
     EXPECT_DOUBLE_EQ(set->at(1), -80);  // Autó
     double total = 0;
-    for (int row = 0; row < browser.Analysis->MM3.RowCount(); ++row) total += browser.Analysis->MM3.RowValue(row, 2).toDouble();
+    for (int row = 0; row < browser.Analysis->Data.MM3.RowCount(); ++row)
+        total += browser.Analysis->Data.MM3.RowValue(row, 2).toDouble();
     EXPECT_DOUBLE_EQ(set->sum(), total);
 }
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 class CashDeskTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -16,6 +18,11 @@ protected:
         Sql().Exec("INSERT INTO TBKOLTSEGHELY VALUES ('Otthon')");
     }
     void TearDown() override { UnpinClock(); }
+    // A second title and cost centre beside Bér and Otthon.
+    void AddRezsiAndAuto() {
+        Sql().Exec("INSERT INTO TBJOGCIM VALUES ('Rezsi')");
+        Sql().Exec("INSERT INTO TBKOLTSEGHELY VALUES ('Autó')");
+    }
     static void PinDay(const QDate& day) { PinClock(QDateTime(day, QTime(10, 0))); }
     TCheckedSql Sql() { return program.Sql(); }
     // The program's own statements, for work that must be one transaction; a failure is thrown.
@@ -49,6 +56,34 @@ protected:
             voucher.SetLineValue("BRUTTO", amounts[i]);
         }
         return voucher.Save() ? voucher.VoucherId() : QString();
+    }
+    // A voucher of today with the given (title, cost centre, amount) lines; returns its identifier.
+    QString Record(int direction, const QString& customer, const QList<std::tuple<QString, QString, double>>& lines) {
+        TPenztarBizonylat voucher;
+        voucher.PrepareNew("HUF", direction);
+        voucher.SetHeaderValue("PNEVE1", customer);
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0) voucher.NewLine();
+            voucher.SetLineValue("JOGCIM", std::get<0>(lines[i]));
+            voucher.SetLineValue("KOLTSEGHELY", std::get<1>(lines[i]));
+            voucher.SetLineValue("BRUTTO", std::get<2>(lines[i]));
+        }
+        EXPECT_TRUE(voucher.Save()) << LastMessage().toStdString();
+        return voucher.VoucherId();
+    }
+    // An empty summary as the main window keeps it (group, key, amount), and its rows as "group:key=amount".
+    static void OpenSummary(TMemTable& summary) {
+        summary.AddField("CSOPORT", TFieldKind::String, 40);
+        summary.AddField("KOD", TFieldKind::String, 90);
+        summary.AddField("ERTEK", TFieldKind::Float);
+        summary.OnNewRecord = [](TMemTable& row) { row.SetValue("ERTEK", 0.0); };
+        summary.Open();
+    }
+    static QStringList SummaryRows(const TMemTable& summary) {
+        QStringList rows;
+        for (int row = 0; row < summary.RowCount(); ++row)
+            rows << summary.RowText(row, 1) + ":" + summary.RowText(row, 2) + "=" + QString::number(summary.RowValue(row, 3).toDouble());
+        return rows;
     }
     // A receipt written straight into the book as another program could have left it (a time of day,
     // amounts off whole cents): header and lines in one transaction, as the book demands.

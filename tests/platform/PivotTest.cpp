@@ -1,4 +1,4 @@
-#include "platform/widgets/uPivot.h"
+#include "platform/uPivotTable.h"
 
 #include <gtest/gtest.h>
 

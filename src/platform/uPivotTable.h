@@ -1,17 +1,20 @@
 #pragma once
 // A pivot table of our own: one row field, one column field and one summed data field with row and
-// column grand totals, built in one pass over a memory table and shown in a data grid. Rows and
-// columns follow their values' natural order (Hungarian collation); amounts are summed in whole cents.
+// column grand totals, built in one pass over a memory table into another. Rows and columns follow
+// their values' natural order (Hungarian collation); amounts are summed in whole cents.
 #include "platform/uMemTable.h"
 
 #include <QStringList>
-#include <QWidget>
 
 #include <map>
 #include <vector>
 
-class QLabel;
-class TDataGrid;
+// The fields of a built pivot: the row's value, the amount columns C1, C2 … and the row's total; the
+// caption of the totals.
+inline const QString kPivotRowField = QStringLiteral("ROWVALUE");
+inline const QString kPivotTotalField = QStringLiteral("VEGOSSZEG");
+inline const QString kPivotTotal = QStringLiteral("Végösszeg");
+inline QString PivotColumnField(qsizetype at) { return QStringLiteral("C%1").arg(at + 1); }
 
 struct TPivotDefinition {
     QString rowField;
@@ -49,20 +52,3 @@ private:
 // the values, in order) and VEGOSSZEG; the last row, "Végösszeg", holds the column totals.
 // Returns the column values in their order.
 QStringList BuildPivot(const TPivotSource& source, const TPivotDefinition& definition, TMemTable& pivot);
-
-class TPivotGrid : public QWidget {
-    Q_OBJECT
-public:
-    TPivotGrid(const TPivotDefinition& definition, QWidget* parent = nullptr);
-    void Build(const TPivotSource& source);
-    void SetFixedColumns(const QStringList& columns) { m_definition.fixedColumns = columns; }
-    const TPivotDefinition& Definition() const { return m_definition; }
-    TDataGrid* Grid() const { return m_grid; }
-    TMemTable& Table() { return m_table; }
-
-private:
-    TPivotDefinition m_definition;
-    TMemTable m_table;
-    QLabel* m_caption;
-    TDataGrid* m_grid;
-};

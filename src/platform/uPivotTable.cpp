@@ -1,21 +1,14 @@
-#include "platform/widgets/uPivot.h"
+#include "platform/uPivotTable.h"
 
-#include "platform/widgets/uDataGrid.h"
 #include "toolkit/uToolString.h"
 
 #include <QCollator>
-#include <QLabel>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <numeric>
 #include <unordered_map>
 
 namespace {
-
-const QString kRowField = QStringLiteral("ROWVALUE");
-const QString kTotalField = QStringLiteral("VEGOSSZEG");
-const QString kTotal = QStringLiteral("Végösszeg");
 
 // FNV-1a over the UTF-16 units: for the short texts a pivot groups by it is several times cheaper
 // than Qt's keyed string hash, and nothing outside the process picks the keys.
@@ -100,14 +93,14 @@ QStringList BuildPivot(const TPivotSource& source, const TPivotDefinition& defin
     std::vector<int> fieldOfColumn(columnOrder.size());
     pivot.Close();
     pivot.ClearFields();
-    pivot.AddField(kRowField, TFieldKind::String, 0);
+    pivot.AddField(kPivotRowField, TFieldKind::String, 0);
     QStringList shownColumns;
     for (size_t at = 0; at < columnOrder.size(); ++at) {
-        pivot.AddField(QStringLiteral("C%1").arg(at + 1), TFieldKind::Float);
+        pivot.AddField(PivotColumnField(qsizetype(at)), TFieldKind::Float);
         fieldOfColumn[size_t(columnOrder[at])] = int(at) + 2; // after RecId and the row value
         shownColumns << columnNames[columnOrder[at]];
     }
-    pivot.AddField(kTotalField, TFieldKind::Float);
+    pivot.AddField(kPivotTotalField, TFieldKind::Float);
     pivot.Open();
     std::vector<double> columnTotals(columnOrder.size(), 0);
     std::vector<bool> columnHasData(columnOrder.size(), false);
@@ -130,45 +123,18 @@ QStringList BuildPivot(const TPivotSource& source, const TPivotDefinition& defin
             columnTotals[c] += sum;
             columnHasData[c] = true;
         }
-        pivot.SetValue(kTotalField, RoundToCents(rowTotal));
+        pivot.SetValue(kPivotTotalField, RoundToCents(rowTotal));
         grandTotal += rowTotal;
         pivot.Post();
     }
     if (!rows.names.isEmpty()) {
         pivot.Append();
-        pivot.SetValue(1, kTotal);
+        pivot.SetValue(1, kPivotTotal);
         for (size_t c = 0; c < columnTotals.size(); ++c)
             if (columnHasData[c]) pivot.SetValue(fieldOfColumn[c], RoundToCents(columnTotals[c]));
-        pivot.SetValue(kTotalField, RoundToCents(grandTotal));
+        pivot.SetValue(kPivotTotalField, RoundToCents(grandTotal));
         pivot.Post();
     }
     pivot.First();
     return shownColumns;
-}
-
-TPivotGrid::TPivotGrid(const TPivotDefinition& definition, QWidget* parent) : QWidget(parent), m_definition(definition) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    m_caption = new QLabel(QStringLiteral("%1 – %2 / %3").arg(definition.dataCaption, definition.rowCaption, definition.columnCaption), this);
-    m_grid = new TDataGrid(this);
-    layout->addWidget(m_caption);
-    layout->addWidget(m_grid, 1);
-    const TMemTable none;
-    Build(TPivotSource(none));
-}
-
-void TPivotGrid::Build(const TPivotSource& source) {
-    m_grid->SetTable(nullptr);
-    const QStringList columns = BuildPivot(source, m_definition, m_table);
-    m_grid->ClearColumns();
-    m_grid->AddColumn(kRowField, m_definition.rowCaption, 200);
-    for (qsizetype at = 0; at < columns.size(); ++at)
-        m_grid->AddColumn(QStringLiteral("C%1").arg(at + 1), columns[at].isEmpty() ? QStringLiteral("(üres)") : columns[at], 80)
-            .format = QStringLiteral(",0.00");
-    TGridColumn& total = m_grid->AddColumn(kTotalField, kTotal, 90);
-    total.format = QStringLiteral(",0.00");
-    total.bold = true;
-    m_grid->SetTable(&m_table);
-    m_grid->ApplyColumns();
 }
