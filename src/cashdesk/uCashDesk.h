@@ -1,6 +1,8 @@
 #pragma once
 // A cash desk is the cash of one currency. Its balance is the latest closing's counted balance plus
 // the signed sum of its open vouchers.
+#include "cashdesk/uVoucherFields.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QStringList>
@@ -15,18 +17,6 @@ constexpr int kVoucherClosed = 10;
 QString CashDeskName(const QString& code);
 // The key of the desk's voucher numbers in the claim tables ("HUF00000000001").
 QString VoucherSequenceKey(const QString& cashDesk);
-// The fields of a voucher header (the columns of TBPENZTARFEJ) and its running balance GONGYOL;
-// fields the table has already are kept.
-void AddVoucherHeaderFields(TMemTable& table);
-// The fields of a voucher's item line (the columns of TBPENZTARTETEL).
-void AddVoucherLineFields(TMemTable& table);
-// The fields of an item line joined with its voucher, as the analyses and statements read them.
-void AddItemLineFields(TMemTable& table);
-// The INSERTs of a voucher header and of an item line, their values the fields' parameters.
-QString VoucherHeaderInsertSql();
-QString VoucherLineInsertSql();
-// The columns of an item line joined with its voucher, each named with its table.
-QString ItemLineColumns();
 // Queries of the latest closing's column and of the open period's signed sum.
 QString LatestClosingSql(const QString& column, const QString& code);
 QString OpenPeriodSumSql(const QString& code);

@@ -70,15 +70,15 @@ QString Record(const QString& cashDesk, int direction, const QString& customer, 
                const QString& reference = QString()) {
     TPenztarBizonylat voucher;
     voucher.PrepareNew(cashDesk, direction);
-    voucher.SetHeaderValue(QStringLiteral("PNEVE1"), customer);
-    if (PartnerIds().contains(customer)) voucher.SetHeaderValue(QStringLiteral("PID"), PartnerIds().value(customer));
-    voucher.SetHeaderValue(QStringLiteral("SZMSORSZ"), reference);
+    voucher.SetHeaderValue(VoucherHeader::PartnerName, customer);
+    if (PartnerIds().contains(customer)) voucher.SetHeaderValue(VoucherHeader::PartnerId, PartnerIds().value(customer));
+    voucher.SetHeaderValue(VoucherHeader::Reference, reference);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (i > 0) voucher.NewLine();
-        voucher.SetLineValue(QStringLiteral("JOGCIM"), lines[i].title);
-        voucher.SetLineValue(QStringLiteral("KOLTSEGHELY"), lines[i].costCentre);
-        voucher.SetLineValue(QStringLiteral("BRUTTO"), lines[i].amount);
-        voucher.SetLineValue(QStringLiteral("MEGJ"), lines[i].remark);
+        voucher.SetLineValue(VoucherLine::Title, lines[i].title);
+        voucher.SetLineValue(VoucherLine::CostCentre, lines[i].costCentre);
+        voucher.SetLineValue(VoucherLine::Amount, lines[i].amount);
+        voucher.SetLineValue(VoucherLine::Remark, lines[i].remark);
     }
     if (!voucher.Save()) throw EError(QStringLiteral("A bemutató bizonylata nem tárolható."));
     return voucher.VoucherId();
@@ -87,7 +87,7 @@ QString Record(const QString& cashDesk, int direction, const QString& customer, 
 void Reverse(const QString& voucherId) {
     TPenztarBizonylat reversal;
     reversal.PrepareReversal(voucherId);
-    reversal.SetHeaderValue(QStringLiteral("MEGJ"), QStringLiteral("Tévesen rögzített kiadás stornója"));
+    reversal.SetHeaderValue(VoucherHeader::Remark, QStringLiteral("Tévesen rögzített kiadás stornója"));
     if (!reversal.Save()) throw EError(QStringLiteral("A bemutató stornója nem tárolható."));
 }
 

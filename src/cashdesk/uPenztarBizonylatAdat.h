@@ -1,6 +1,7 @@
 #pragma once
 // A cash voucher being made: its header and item lines, the checks before saving and the save
 // itself (number, header and lines in one transaction). Callable without a window.
+#include "cashdesk/uVoucherFields.h"
 #include "platform/uMemTable.h"
 
 class TFbTransaction;
@@ -29,8 +30,8 @@ public:
     void SumLines();
 
     const QString& CashDesk() const { return m_cashDesk; }
-    int Direction() const { return int(FF.Value(QStringLiteral("IRANY")).toLongLong()); }
-    QString VoucherId() const { return FF.Value(QStringLiteral("PFID")).toString(); }
+    int Direction() const { return int(FF.Value(VoucherHeader::Direction).toLongLong()); }
+    QString VoucherId() const { return FF.Value(VoucherHeader::Id).toString(); }
     // The voucher this one reverses; empty for a new receipt or payment.
     const QString& ReversedId() const { return m_reversedId; }
 

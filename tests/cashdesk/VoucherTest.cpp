@@ -46,8 +46,11 @@ TEST_F(VoucherTest, EveryColumnOfTheVoucherTablesIsAFieldAndIsStored) {
         const QStringList columns = Sql().Strings(QString("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE "
                                                           "RDB$RELATION_NAME='%1' ORDER BY RDB$FIELD_POSITION").arg(table.table));
         ASSERT_FALSE(columns.isEmpty());
-        const QString insertedColumns = table.insert.section('(', 1, 1).section(')', 0, 0);
-        EXPECT_EQ(insertedColumns.split(','), columns);
+        QStringList inserted = table.insert.section('(', 1, 1).section(')', 0, 0).split(',');
+        QStringList sortedColumns = columns;
+        inserted.sort();
+        sortedColumns.sort();
+        EXPECT_EQ(inserted, sortedColumns);
         for (const QString& column : columns) EXPECT_GE(fields.FindField(column), 0) << column.toStdString();
     }
     TMemTable itemLine;
