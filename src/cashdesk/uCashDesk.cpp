@@ -46,7 +46,7 @@ QDateTime LastClosingDate(const QString& code) {
                                    QStringLiteral(" AND ELOZOPZID IS NULL"));
 }
 
-double RunningBalance(const QString& code) { return Helper().ScalarFloat(KeptBalanceSql(code)); }
+double RunningBalance(TMintaDm& book, const QString& code) { return book.GetDbHelper().ScalarFloat(KeptBalanceSql(code)); }
 
 TMemTable& ClosingById(const QString& closingId) {
     return dmMain->DatabaseModule().RecordCache().Get(QStringLiteral("SELECT * FROM TBPENZTARZARAS WHERE PZID=") + Quote(closingId));
@@ -65,8 +65,8 @@ QString LatestVoucherDateSql(const QString& code) {
     return QStringLiteral("SELECT MAX(KELT) FROM TBPENZTARFEJ WHERE DEV=") + Quote(code);
 }
 
-QDateTime LatestVoucherDate(const QString& code) {
-    return Helper().ScalarDateTime(LatestVoucherDateSql(code));
+QDateTime LatestVoucherDate(TMintaDm& book, const QString& code) {
+    return book.GetDbHelper().ScalarDateTime(LatestVoucherDateSql(code));
 }
 
 QString PeriodFilter(const QString& closingId) {
@@ -165,11 +165,11 @@ bool MarkClosedVouchers(TMemTable& vouchers, const QString& openedAfter, const Q
     return true;
 }
 
-bool BookRecordsReversals() { return dmMain->DatabaseModule().HasTable(QStringLiteral("TBPENZTARSTORNO")); }
+bool BookRecordsReversals(TMintaDm& book) { return book.HasTable(QStringLiteral("TBPENZTARSTORNO")); }
 
 QStringList ReversalNumbers(const QString& voucherId) {
     QStringList numbers;
-    if (!BookRecordsReversals()) return numbers;
+    if (!BookRecordsReversals(dmMain->DatabaseModule())) return numbers;
     Helper().FillList(numbers,
                       QStringLiteral("SELECT F.MSORSZ FROM TBPENZTARSTORNO S JOIN TBPENZTARFEJ F ON F.PFID=S.PFID WHERE S.EREDETIPFID=") +
                           Quote(voucherId) + QStringLiteral(" ORDER BY F.SORSZ"),
@@ -179,7 +179,7 @@ QStringList ReversalNumbers(const QString& voucherId) {
 
 QHash<QString, QString> ReversedVouchers(const QString& code) {
     QHash<QString, QString> reversed;
-    if (!BookRecordsReversals()) return reversed;
+    if (!BookRecordsReversals(dmMain->DatabaseModule())) return reversed;
     const auto rows = Helper().QueryToTable(
         QStringLiteral("SELECT S.EREDETIPFID, F.MSORSZ FROM TBPENZTARSTORNO S JOIN TBPENZTARFEJ F ON F.PFID=S.PFID "
                        "WHERE F.DEV=") +

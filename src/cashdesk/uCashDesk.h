@@ -9,6 +9,7 @@
 #include <QString>
 
 class TMemTable;
+class TMintaDm;
 
 // The state of a voucher (AKOD): open until a closing takes it into its period.
 constexpr int kVoucherOpen = 4;
@@ -27,13 +28,13 @@ QString LatestVoucherDateSql(const QString& code);
 double LastClosingBalance(const QString& code);
 QString LastClosingId(const QString& code);
 QDateTime LastClosingDate(const QString& code);
-double RunningBalance(const QString& code);
+double RunningBalance(TMintaDm& book, const QString& code);
 // Closings read through the record cache: the cache's own table, empty when there is no such closing.
 TMemTable& ClosingById(const QString& closingId);
 TMemTable& PreviousClosing(const QString& closingId);
 TMemTable& LastClosing(const QString& code);
 // The date of the cash desk's latest voucher, open or closed.
-QDateTime LatestVoucherDate(const QString& code);
+QDateTime LatestVoucherDate(TMintaDm& book, const QString& code);
 
 // A period is the open one (empty closing key) or the one a closing ended.
 QString PeriodFilter(const QString& closingId);
@@ -63,7 +64,7 @@ bool MarkClosedVouchers(TMemTable& vouchers, const QString& openedAfter, const Q
 
 // Reversals are recorded in a table of their own; a book made before it has none, and then nothing
 // is known of what was reversed.
-bool BookRecordsReversals();
+bool BookRecordsReversals(TMintaDm& book);
 // The numbers of the vouchers that reversed the given one, in number order; empty when none did.
 QStringList ReversalNumbers(const QString& voucherId);
 // For every voucher of the cash desk that was reversed: its identifier and its reversals' numbers,

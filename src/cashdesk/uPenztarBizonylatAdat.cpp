@@ -20,8 +20,6 @@
 namespace {
 
 
-TMintaDm& Module() { return dmMain->DatabaseModule(); }
-
 // The header and the lines name their amounts alike.
 void ApplySign(TMemTable& table, int direction) {
     table.SetValue(VoucherHeader::SignedAmount, SignedAmount(direction, table.Value(VoucherHeader::Amount).toDouble()));
@@ -45,10 +43,10 @@ class ERefusedSave : public EAbort {};
 
 double SignedAmount(int direction, double amount) { return direction == 1 ? -amount : amount; }
 
-TPenztarBizonylat::TPenztarBizonylat() {
+TPenztarBizonylat::TPenztarBizonylat(TMintaDm& book) : m_book(book) {
     AddVoucherHeaderFields(FF);
     FF.OnNewRecord = [this](TMemTable& header) {
-        header.SetValue(VoucherHeader::Id, Module().MakeId(QStringLiteral("P")));
+        header.SetValue(VoucherHeader::Id, m_book.MakeId(QStringLiteral("P")));
         header.SetValue(VoucherHeader::Number, 0);
         header.SetValue(VoucherHeader::NumberText, QStringLiteral("--"));
         header.SetValue(VoucherHeader::Date, Today());
@@ -95,7 +93,7 @@ QString TPenztarBizonylat::LineName(const TMemTable& lines) {
 }
 
 void TPenztarBizonylat::InitLine(TMemTable& lines) {
-    lines.SetValue(VoucherLine::Id, Module().MakeId(QStringLiteral("P")));
+    lines.SetValue(VoucherLine::Id, m_book.MakeId(QStringLiteral("P")));
     lines.SetValue(VoucherLine::VoucherId, VoucherId());
 }
 
@@ -115,14 +113,14 @@ void TPenztarBizonylat::PrepareReversal(const QString& voucherId) {
         FF.EnableControls();
         TT.EnableControls();
     });
-    TDbHelper& helper = Module().GetDbHelper();
+    TDbHelper& helper = m_book.GetDbHelper();
     helper.LoadIntoTable(QStringLiteral("SELECT * FROM TBPENZTARFEJ WHERE PFID=") + Quote(voucherId), FF);
     if (!FF.Active() || FF.IsEmpty()) return;
     FF.Edit();
     m_cashDesk = FF.Value(VoucherHeader::CashDesk).toString();
     m_reversedId = voucherId;
     m_reversedTotal = FF.Value(VoucherHeader::Amount).toDouble();
-    FF.SetValue(VoucherHeader::Id, Module().MakeId(QStringLiteral("P")));
+    FF.SetValue(VoucherHeader::Id, m_book.MakeId(QStringLiteral("P")));
     FF.SetValue(VoucherHeader::Number, 0);
     FF.SetValue(VoucherHeader::NumberText, QStringLiteral("-"));
     FF.SetValue(VoucherHeader::Direction, Direction() == 1 ? 0 : 1);
@@ -178,7 +176,7 @@ bool TPenztarBizonylat::CheckDates() {
         ShowError(QStringLiteral("Előre nem rögzíthet pénztárbizonylatot!"));
         return false;
     }
-    const QDate latest = LatestVoucherDate(FF.Value(VoucherHeader::CashDesk).toString()).date();
+    const QDate latest = LatestVoucherDate(m_book, FF.Value(VoucherHeader::CashDesk).toString()).date();
     if (latest.isValid() && date < latest) {
         ShowError(TooEarlyMessage(latest));
         return false;
@@ -251,7 +249,7 @@ void TPenztarBizonylat::SumLines() {
 // Claimers of one desk's numbers are serialised by the claim, so the latest date read after it
 // includes every voucher numbered before this one, also those another workstation just committed.
 void TPenztarBizonylat::CheckDateAfterClaim(TFbTransaction& transaction) {
-    const QVariant latest = Module().GetDbHelper().ScalarIn(transaction, LatestVoucherDateSql(m_cashDesk));
+    const QVariant latest = m_book.GetDbHelper().ScalarIn(transaction, LatestVoucherDateSql(m_cashDesk));
     const QDate latestDate = latest.toDateTime().date();
     if (latestDate.isValid() && FF.Value(VoucherHeader::Date).toDateTime().date() < latestDate) {
         ShowError(TooEarlyMessage(latestDate));
@@ -261,7 +259,7 @@ void TPenztarBizonylat::CheckDateAfterClaim(TFbTransaction& transaction) {
 
 // Read after the claim like the date, so no other payment of the desk slips in between.
 void TPenztarBizonylat::ConfirmBalanceAfterClaim(TFbTransaction& transaction) {
-    m_balanceBefore = Module().GetDbHelper().ScalarIn(transaction, KeptBalanceSql(m_cashDesk)).toDouble();
+    m_balanceBefore = m_book.GetDbHelper().ScalarIn(transaction, KeptBalanceSql(m_cashDesk)).toDouble();
     const double after = RoundToCents(m_balanceBefore + FF.Value(VoucherHeader::SignedAmount).toDouble());
     if (Direction() != 1 || after >= 0) return;
     if (Confirm(QStringLiteral("A kifizetés után a pénztár egyenlege negatív lenne (") + FormatMoney(after) + QLatin1Char(' ') +
@@ -274,25 +272,24 @@ bool TPenztarBizonylat::StoreVoucher() {
     if (FF.InEditState()) FF.Post();
     TT.DisableControls();
     const auto enable = qScopeGuard([this] { TT.EnableControls(); });
-    TMintaDm& module = Module();
     std::unique_ptr<TFbTransaction> transaction;
     try {
         // Waits for another workstation's claim on the same desk instead of colliding with it.
-        transaction = module.GetDbHelper().NewTransaction(TTransactionKind::ReadCommittedWait);
+        transaction = m_book.GetDbHelper().NewTransaction(TTransactionKind::ReadCommittedWait);
         if (!transaction) throw EError(QStringLiteral("Nincs kapcsolat az adatbázissal."));
         qint64 number = 0;
         QString formatted;
-        module.AssignSequenceNumber(*transaction, VoucherSequenceKey(m_cashDesk), m_cashDesk, VoucherId(), number, formatted);
+        m_book.AssignSequenceNumber(*transaction, VoucherSequenceKey(m_cashDesk), m_cashDesk, VoucherId(), number, formatted);
         CheckDateAfterClaim(*transaction);
         ConfirmBalanceAfterClaim(*transaction);
         FF.Edit();
         FF.SetValue(VoucherHeader::Number, number);
         FF.SetValue(VoucherHeader::NumberText, formatted);
         FF.Post();
-        module.ExecForRecordIn(transaction.get(), &FF, VoucherHeaderInsertSql());
+        m_book.ExecForRecordIn(transaction.get(), &FF, VoucherHeaderInsertSql());
         for (int row = 0; row < TT.RowCount(); ++row) {
             TT.MoveTo(row);
-            module.ExecForRecordIn(transaction.get(), &TT, VoucherLineInsertSql());
+            m_book.ExecForRecordIn(transaction.get(), &TT, VoucherLineInsertSql());
         }
         StoreReversalRecord(*transaction);
         CommitAndFree(transaction);
@@ -314,8 +311,8 @@ bool TPenztarBizonylat::StoreVoucher() {
 bool TPenztarBizonylat::ReversesUnsignedVoucher() const { return !m_reversedId.isEmpty() && m_reversedTotal <= 0; }
 
 void TPenztarBizonylat::StoreReversalRecord(TFbTransaction& transaction) {
-    if (m_reversedId.isEmpty() || !BookRecordsReversals()) return;
-    Module().GetDbHelper().ExecCountIn(transaction, QStringLiteral("INSERT INTO TBPENZTARSTORNO (PFID,EREDETIPFID) VALUES (") +
+    if (m_reversedId.isEmpty() || !BookRecordsReversals(m_book)) return;
+    m_book.GetDbHelper().ExecCountIn(transaction, QStringLiteral("INSERT INTO TBPENZTARSTORNO (PFID,EREDETIPFID) VALUES (") +
                                                         Quote(VoucherId()) + QLatin1Char(',') + Quote(m_reversedId) +
                                                         QLatin1Char(')'));
 }

@@ -5,10 +5,12 @@
 #include "platform/uMemTable.h"
 
 class TFbTransaction;
+class TMintaDm;
 
 class TPenztarBizonylat {
 public:
-    TPenztarBizonylat();
+    // Made and saved in the given book.
+    explicit TPenztarBizonylat(TMintaDm& book);
 
     // A new receipt (0) or payment (1) of the cash desk, with one empty line being inserted.
     void PrepareNew(const QString& cashDesk, int direction);
@@ -53,6 +55,7 @@ private:
     bool ReversesUnsignedVoucher() const;
     // Records, in the save's transaction, which voucher this reversal reverses.
     void StoreReversalRecord(TFbTransaction& transaction);
+    TMintaDm& m_book;
     QString m_cashDesk;
     QString m_reversedId;
     double m_reversedTotal = 0;

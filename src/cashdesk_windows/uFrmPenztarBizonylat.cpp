@@ -6,6 +6,8 @@
 #include "appcore/uToolIni.h"
 #include "appcore/uToolMessage.h"
 #include "cashdesk_windows/uFrmPenztarZaras.h"
+#include "db/uDmMain.h"
+#include "db/uDmPelbanor.h"
 #include "masterdata/uPartnerek.h"
 #include "masterdata_windows/uFrmPartnerek.h"
 #include "masterdata_windows/uFrmPenztarNevlista.h"
@@ -76,7 +78,7 @@ void AddVoucherColumns(TDataGrid& grid, const std::vector<TVoucherColumn>& colum
     }
 }
 
-TFrmPenztarBizonylat::TFrmPenztarBizonylat(QWidget* parent) : TMintaFrmDialog(parent) {
+TFrmPenztarBizonylat::TFrmPenztarBizonylat(QWidget* parent) : TMintaFrmDialog(parent), Voucher(dmMain->DatabaseModule()) {
     setWindowTitle(QStringLiteral("Pénztár bizonylat készítése..."));
     SetHelpTopic(kVoucherHelpTopic);
     resize(767, 411);
@@ -315,7 +317,7 @@ void TFrmPenztarBizonylat::Store() {
     if (!saved) return;
     accept();
     // A printout that fails is said by the printing itself; the voucher stays saved.
-    if (eNyomtat->isChecked()) PrintVoucherOfDesk(Voucher.VoucherId(), Voucher.CashDesk());
+    if (eNyomtat->isChecked()) PrintVoucherOfDesk(dmMain->DatabaseModule(), Voucher.VoucherId(), Voucher.CashDesk());
 }
 
 void TFrmPenztarBizonylat::reject() {

@@ -234,7 +234,7 @@ void TFrmPenztarBizonylatok::EditCashLimit() {
 
 void TFrmPenztarBizonylatok::PrintCurrentVoucher() {
     if (!FF.Active() || FF.IsEmpty()) return;
-    PrintVoucherOfDesk(FF.Value(VoucherHeader::Id).toString(), FF.Value(VoucherHeader::CashDesk).toString());
+    PrintVoucherOfDesk(dmMain->DatabaseModule(), FF.Value(VoucherHeader::Id).toString(), FF.Value(VoucherHeader::CashDesk).toString());
 }
 
 void TFrmPenztarBizonylatok::BuildVoucherGrid() {

@@ -4,7 +4,6 @@
 #include "cashdesk/uCashDesk.h"
 #include "cashdesk/uPrintSettings.h"
 #include "db/uDbHelper.h"
-#include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
 #include "db/uToolDb.h"
 #include "db/uToolDbCache.h"
@@ -25,8 +24,8 @@ const TReportFont kBigValueFont{12, true, false};
 QString HeaderText(const QString& field) { return FieldText(QStringLiteral("PenztarFej"), field); }
 QString LineText(const QString& field) { return FieldText(QStringLiteral("PenztarTetel"), field); }
 
-const TMemTable& ReadByKey(const QString& sql, const QString& voucherId) {
-    return dmMain->DatabaseModule().RecordCache().Get(sql.arg(Quote(voucherId)));
+const TMemTable& ReadByKey(TMintaDm& book, const QString& sql, const QString& voucherId) {
+    return book.RecordCache().Get(sql.arg(Quote(voucherId)));
 }
 
 } // namespace
@@ -125,8 +124,8 @@ void TRepPenztarBizonylat::BuildSummary() {
     band.AddText(QRectF(141, 36, 41, 5), QStringLiteral("[PenztarFej.ALAIRAS]"), kSmallLabelFont);
 }
 
-bool TRepPenztarBizonylat::LoadVoucher(const QString& voucherId, const TMemTable* header, const TMemTable* items) {
-    if (!HasRows(items)) items = &ReadByKey(QStringLiteral("SELECT * FROM TBPENZTARTETEL WHERE PFID=%1 ORDER BY PTID"), voucherId);
+bool TRepPenztarBizonylat::LoadVoucher(TMintaDm& book, const QString& voucherId, const TMemTable* header, const TMemTable* items) {
+    if (!HasRows(items)) items = &ReadByKey(book, QStringLiteral("SELECT * FROM TBPENZTARTETEL WHERE PFID=%1 ORDER BY PTID"), voucherId);
     PTT.Close();
     PTT.Open();
     if (HasRows(items)) CopyTableRows(*items, PTT);
@@ -134,7 +133,7 @@ bool TRepPenztarBizonylat::LoadVoucher(const QString& voucherId, const TMemTable
     const int amount = PTT.FindField(VoucherLine::Amount);
     for (int row = 0; row < PTT.RowCount(); ++row) m_printedTotal += RoundToCents(PTT.RowValue(row, amount).toDouble());
 
-    if (!HasRows(header)) header = &ReadByKey(QStringLiteral("SELECT * FROM TBPENZTARFEJ WHERE PFID=%1"), voucherId);
+    if (!HasRows(header)) header = &ReadByKey(book, QStringLiteral("SELECT * FROM TBPENZTARFEJ WHERE PFID=%1"), voucherId);
     PFF.Close();
     PFF.Open();
     if (HasRows(header)) CopyTableRows(*header, PFF);
@@ -151,25 +150,25 @@ TReportDataSets TRepPenztarBizonylat::DataSets() {
     return sets;
 }
 
-bool TRepPenztarBizonylat::PrintVoucher(const QString& voucherId, int copies, const QString& printer, bool toScreen,
+bool TRepPenztarBizonylat::PrintVoucher(TMintaDm& book, const QString& voucherId, int copies, const QString& printer, bool toScreen,
                                         const TMemTable* header, const TMemTable* items) {
     TRepPenztarBizonylat report;
     const QString output = toScreen ? QStringLiteral("Screen") : QStringLiteral("Printer");
     report.PrinterName = printer.isEmpty() ? QStringLiteral("Default") : printer;
     // A blank legal form is worse than none.
-    if (!report.LoadVoucher(voucherId, header, items)) {
+    if (!report.LoadVoucher(book, voucherId, header, items)) {
         ShowError(QStringLiteral("A bizonylat nem található: „%1”. Nincs mit nyomtatni.").arg(voucherId));
         return false;
     }
     return report.PrintReport(QString(), copies, output);
 }
 
-bool PrintVoucherOfDesk(const QString& voucherId, const QString& cashDesk) {
+bool PrintVoucherOfDesk(TMintaDm& book, const QString& voucherId, const QString& cashDesk) {
     const TPrintSettings settings = ReadPrintSettings(cashDesk);
-    return TRepPenztarBizonylat::PrintVoucher(voucherId, settings.copies, settings.printer, PrintToScreen());
+    return TRepPenztarBizonylat::PrintVoucher(book, voucherId, settings.copies, settings.printer, PrintToScreen());
 }
 
-QString VoucherIdByNumber(const QString& number) {
-    return dmMain->DatabaseModule().GetDbHelper().ScalarString(
+QString VoucherIdByNumber(TMintaDm& book, const QString& number) {
+    return book.GetDbHelper().ScalarString(
         QStringLiteral("SELECT FIRST 1 PFID FROM TBPENZTARFEJ WHERE MSORSZ=") + Quote(number));
 }

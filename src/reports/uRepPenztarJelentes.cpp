@@ -168,7 +168,7 @@ void TRepPenztarJelentes::AppendCountRow(const QString& denomination, const QStr
 void TRepPenztarJelentes::LoadDenominationCount(const QString& closingId) {
     CC.Close();
     CC.Open();
-    const TDenominationCounts counts = ::LoadDenominationCount(closingId);
+    const TDenominationCounts counts = ::LoadDenominationCount(dmMain->DatabaseModule(), closingId);
     if (counts.empty()) return;
     AppendCountRow(QStringLiteral("Címletjegyzék"), QStringLiteral("Darab"), QStringLiteral("Összeg"));
     for (const TDenominationCount& line : counts)

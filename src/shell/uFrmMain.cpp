@@ -238,7 +238,7 @@ QString TFrmMain::WriteBalances(bool appended) {
     const QStringList codes = CurrencyCodes();
     QString captionOnScreen;
     for (int row = 0; row < codes.size(); ++row) {
-        const double balance = codes[row] == deskOnScreen && listed ? *listed : RunningBalance(codes[row]);
+        const double balance = codes[row] == deskOnScreen && listed ? *listed : RunningBalance(dmMain->DatabaseModule(), codes[row]);
         const QString caption = SummaryCaption(codes[row], balance);
         if (codes[row] == deskOnScreen) captionOnScreen = caption;
         if (appended) MM.Append();

@@ -27,7 +27,7 @@ protected:
     }
     // One voucher with the given (title, cost centre, amount) lines.
     void Record(int direction, const QString& customer, const QList<std::tuple<QString, QString, double>>& lines) {
-        TPenztarBizonylat voucher;
+        TPenztarBizonylat voucher(program.Module());
         voucher.PrepareNew("HUF", direction);
         voucher.SetHeaderValue("PNEVE1", customer);
         for (qsizetype i = 0; i < lines.size(); ++i) {
