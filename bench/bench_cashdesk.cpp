@@ -39,22 +39,31 @@ std::map<int, TAlternatingRatio> g_savesAgainstReload;
 
 TMintaDm& Module() { return dmMain->DatabaseModule(); }
 
-std::map<int, QString> g_books;
-QString g_twoDeskBook; // the same number of realistic vouchers and of headers only
+QTemporaryDir* g_folder = nullptr;
 
-void GenerateBooks(const QTemporaryDir& folder) {
-    for (const int size : {2000, 20000, 100000}) {
-        TBookShape shape;
-        shape.openVouchers = size;
-        g_books[size] = MakeGeneratedBook(folder, QStringLiteral("B%1.GDB").arg(size), kDesk, shape);
-    }
+// Made on first use, so a run of some benchmarks waits only for their books.
+const QString& Book(int size) {
+    static std::map<int, QString> books;
+    auto found = books.find(size);
+    if (found != books.end()) return found->second;
     TBookShape shape;
-    shape.openVouchers = 100000;
-    g_twoDeskBook = MakeGeneratedBook(folder, QStringLiteral("TWO.GDB"), kDesk, shape);
-    TdmMain dataModule;
-    dataModule.ConnectTo(BenchSettingsOf(g_twoDeskBook));
-    shape.lines = false;
-    GenerateBook(kHeadersOnly, shape);
+    shape.openVouchers = size;
+    return books[size] = MakeGeneratedBook(*g_folder, QStringLiteral("B%1.GDB").arg(size), kDesk, shape);
+}
+
+// The same number of realistic vouchers and of headers only, on two desks.
+const QString& TwoDeskBook() {
+    static const QString book = [] {
+        TBookShape shape;
+        shape.openVouchers = 100000;
+        const QString made = MakeGeneratedBook(*g_folder, QStringLiteral("TWO.GDB"), kDesk, shape);
+        TdmMain dataModule;
+        dataModule.ConnectTo(BenchSettingsOf(made));
+        shape.lines = false;
+        GenerateBook(kHeadersOnly, shape);
+        return made;
+    }();
+    return book;
 }
 
 // The main window on a book of its own, with the desk it shows and the baseline's desk.
@@ -101,7 +110,7 @@ TShownMainWindow* g_window = nullptr;
 void Reload(benchmark::State& state) {
     const int size = int(state.range(0));
     const QByteArray sql = OpenPeriodSql(kDesk);
-    TShownMainWindow window(g_books[size]);
+    TShownMainWindow window(Book(size));
     g_window = &window;
     g_window->Show(kDesk);
     TAlternatingRatio& ratio = g_reloads[size];
@@ -114,7 +123,7 @@ void Reload(benchmark::State& state) {
 }
 
 void ReloadAgainstHeadersOnly(benchmark::State& state) {
-    TShownMainWindow window(g_twoDeskBook);
+    TShownMainWindow window(TwoDeskBook());
     g_window = &window;
     for (auto _ : state)
         g_reloadAgainstHeaders.Run([] { g_window->Show(kHeadersOnly); }, [] { g_window->Show(kDesk); });
@@ -185,7 +194,7 @@ void SaveThenReload(const QString& desk) {
 void Save(benchmark::State& state) {
     const int size = int(state.range(0));
     const QString desk = kDesk;
-    TShownMainWindow window(g_books[size]);
+    TShownMainWindow window(Book(size));
     g_window = &window;
     g_window->Show(desk);
     TBareInserts bare;
@@ -205,13 +214,14 @@ BENCHMARK(Save)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterati
 int main(int argc, char** argv) {
     TBenchProgram<QApplication> program(argc, argv);
     QTemporaryDir folder;
-    GenerateBooks(folder);
+    g_folder = &folder;
     benchmark::RunSpecifiedBenchmarks();
     for (const auto& [size, ratio] : g_reloads)
         std::printf("\"Frissít\" of %d vouchers with the summary, painted / bare fetch: %.2f (%.1f ms against %.1f ms)\n", size,
                     ratio.Ratio(), ratio.MeasuredMean() * 1000, ratio.BaselineMean() * 1000);
-    std::printf("\"Frissít\" of 100000 vouchers / of 100000 headers only: %.2f (%.1f ms against %.1f ms)\n", g_reloadAgainstHeaders.Ratio(),
-                g_reloadAgainstHeaders.MeasuredMean() * 1000, g_reloadAgainstHeaders.BaselineMean() * 1000);
+    if (g_reloadAgainstHeaders.MeasuredMean() > 0)
+        std::printf("\"Frissít\" of 100000 vouchers / of 100000 headers only: %.2f (%.1f ms against %.1f ms)\n", g_reloadAgainstHeaders.Ratio(),
+                    g_reloadAgainstHeaders.MeasuredMean() * 1000, g_reloadAgainstHeaders.BaselineMean() * 1000);
     for (const auto& [size, ratio] : g_saves)
         std::printf("F3 save of a 3-line voucher until shown, %d vouchers: %.1f ms; / prepared bare inserts: %.2f; / save and full reload: %.2f (%.1f ms)\n",
                     size, ratio.MeasuredMean() * 1000, ratio.Ratio(), g_savesAgainstReload[size].Ratio(),

@@ -352,10 +352,9 @@ bool TFrmPenztarBizonylatok::CheckOpenPeriod() {
 }
 
 void TFrmPenztarBizonylatok::ShowRecorded(const QString& voucherId, const QString& reversedId) {
-    if (!AppendInPlace(voucherId, reversedId)) {
-        m_period.clear();
-        Refresh();
-    }
+    if (AppendInPlace(voucherId, reversedId)) return;
+    m_period.clear();
+    Refresh();
     LocateVoucher(voucherId);
 }
 
@@ -367,7 +366,7 @@ bool TFrmPenztarBizonylatok::AppendInPlace(const QString& voucherId, const QStri
         const auto enable = qScopeGuard([this] { FF.EnableControls(); });
         if (!AppendRecordedVoucher(FF, m_cashDesk, m_openedAfter, voucherId)) return false;
         if (!reversedId.isEmpty()) MarkReversed(reversedId);
-        LocateVoucher(voucherId);
+        FF.Last(); // the new voucher, appended at the end
     }
     ShowChangedInPlace(voucherId);
     return true;

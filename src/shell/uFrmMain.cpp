@@ -232,27 +232,39 @@ void TFrmMain::ShowFrame(TMintaFrameBizonylat* frame) {
     frame->Activated();
 }
 
-QString TFrmMain::WriteBalances(bool appended) {
+QString TFrmMain::WriteBalances() {
     const QString deskOnScreen = m_currentFrame ? m_currentFrame->CashDesk() : QString();
-    const std::optional<double> listed = m_currentFrame ? m_currentFrame->OpenPeriodBalance() : std::nullopt;
     const QStringList codes = CurrencyCodes();
     QString captionOnScreen;
-    for (int row = 0; row < codes.size(); ++row) {
-        const double balance = codes[row] == deskOnScreen && listed ? *listed : RunningBalance(dmMain->DatabaseModule(), codes[row]);
-        const QString caption = SummaryCaption(codes[row], balance);
-        if (codes[row] == deskOnScreen) captionOnScreen = caption;
-        if (appended) MM.Append();
-        else {
-            MM.MoveTo(row);
-            MM.Edit();
-        }
-        MM.SetValue(QStringLiteral("CSOPORT"), QStringLiteral("Egyenleg"));
-        MM.SetValue(QStringLiteral("KOD"), caption);
-        MM.SetValue(QStringLiteral("ERTEK"), balance);
-        MM.Post();
+    for (const QString& code : codes) {
+        MM.Append();
+        const QString caption = WriteBalanceRow(code);
+        if (code == deskOnScreen) captionOnScreen = caption;
     }
     m_balanceDesks = codes;
     return captionOnScreen;
+}
+
+// A change made on the desk on screen moves only its row; the other desks' rows wait for "Frissít".
+QString TFrmMain::UpdateBalanceOnScreen() {
+    const int row = m_currentFrame ? int(m_balanceDesks.indexOf(m_currentFrame->CashDesk())) : -1;
+    if (row < 0) return QString();
+    MM.MoveTo(row);
+    MM.Edit();
+    return WriteBalanceRow(m_balanceDesks[row]);
+}
+
+// The desk on screen's balance is the list's; another desk's is read.
+QString TFrmMain::WriteBalanceRow(const QString& code) {
+    const bool onScreen = m_currentFrame && code == m_currentFrame->CashDesk();
+    const std::optional<double> listed = onScreen ? m_currentFrame->OpenPeriodBalance() : std::nullopt;
+    const double balance = listed ? *listed : RunningBalance(dmMain->DatabaseModule(), code);
+    const QString caption = SummaryCaption(code, balance);
+    MM.SetValue(QStringLiteral("CSOPORT"), QStringLiteral("Egyenleg"));
+    MM.SetValue(QStringLiteral("KOD"), caption);
+    MM.SetValue(QStringLiteral("ERTEK"), balance);
+    MM.Post();
+    return caption;
 }
 
 // The highlighted row is the desk on screen, not the row written last.
@@ -266,7 +278,7 @@ void TFrmMain::RefreshSummary() {
     const auto enable = qScopeGuard([this] { MM.EnableControls(); });
     MM.Close();
     MM.Open();
-    const QString captionOnScreen = WriteBalances(true);
+    const QString captionOnScreen = WriteBalances();
     if (m_currentFrame) m_currentFrame->LoadItemLines(MM);
     HighlightDesk(captionOnScreen);
 }
@@ -278,7 +290,7 @@ void TFrmMain::UpdateSummary(const QString& voucherId) {
     }
     MM.DisableControls();
     const auto enable = qScopeGuard([this] { MM.EnableControls(); });
-    const QString captionOnScreen = WriteBalances(false);
+    const QString captionOnScreen = UpdateBalanceOnScreen();
     if (m_currentFrame && !voucherId.isEmpty()) m_currentFrame->AddVoucherLines(MM, voucherId);
     HighlightDesk(captionOnScreen);
 }

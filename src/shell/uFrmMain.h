@@ -56,9 +56,11 @@ private:
     void BuildStatusBar();
     void BuildMenu();
     void ConnectDatabaseHooks();
-    // Writes the "Egyenleg" rows, the first of the summary (appended, or over the ones there);
-    // returns the caption of the desk on screen.
-    QString WriteBalances(bool appended);
+    // Appends the "Egyenleg" rows, the first of the summary; returns the caption of the desk on screen.
+    QString WriteBalances();
+    // Rewrites the row of the desk on screen; returns its caption.
+    QString UpdateBalanceOnScreen();
+    QString WriteBalanceRow(const QString& code);
     void HighlightDesk(const QString& caption);
 
     TMintaFrameBizonylat* m_currentFrame = nullptr;

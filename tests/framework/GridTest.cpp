@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QProcess>
+#include <QTest>
 #include <QHeaderView>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -145,6 +146,45 @@ TEST_F(GroupedGridTest, CardViewShowsEveryRowAsCaptionedLines) {
     EXPECT_EQ(table.Value("KOD").toString(), "Rezsi"); // the card's row is the table's current row
     grid.SetCardView(false);
     EXPECT_EQ(grid.Cards()->count(), 0);
+}
+
+// A list whose rows grow to fit their text: a jump to a far row shows it current and in sight,
+// whether the table moves (a voucher appended) or the keys do.
+TEST(FittedRowsGrid, FarMovesShowTheRowCurrentAndInSight) {
+    TMemTable table;
+    table.AddField("MEGJ", TFieldKind::String, 200);
+    table.Open();
+    for (int row = 0; row < 3000; ++row) {
+        table.Append();
+        table.SetValue("MEGJ", row % 7 ? QString("Sor %1").arg(row) : QString("Hosszú megjegyzés, amely több sorba tördelődik %1").arg(row));
+        table.Post();
+    }
+    TDataGrid grid;
+    grid.AddColumn("MEGJ", "Megjegyzés", 120);
+    grid.SetRowsFitText(true);
+    grid.SetTable(&table);
+    grid.resize(300, 200);
+    grid.show();
+    table.First();
+    auto* view = grid.findChild<QTreeView*>();
+    const auto inSight = [&] {
+        const QModelIndex current = view->currentIndex();
+        return view->viewport()->rect().intersects(view->visualRect(current)) ? view->model()->data(current).toString() : QString();
+    };
+    table.Last();
+    EXPECT_EQ(inSight(), "Sor 2999");
+    EXPECT_EQ(view->selectionModel()->selectedRows().size(), 1);
+    struct TKeyCase {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int row;
+    };
+    for (const TKeyCase& move : {TKeyCase{Qt::Key_Home, Qt::ControlModifier, 0}, TKeyCase{Qt::Key_End, Qt::NoModifier, 2999},
+                                 TKeyCase{Qt::Key_Home, Qt::NoModifier, 0}, TKeyCase{Qt::Key_End, Qt::ControlModifier, 2999}}) {
+        QTest::keyClick(view, move.key, move.modifiers);
+        EXPECT_EQ(table.CurrentRow(), move.row) << move.key;
+        EXPECT_EQ(inSight(), table.Value("MEGJ").toString()) << move.key;
+    }
 }
 
 TEST(ExportDataSet, NothingToExportIsSaid) {

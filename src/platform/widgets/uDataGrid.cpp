@@ -477,8 +477,29 @@ void TDataGrid::FollowTableCurrent() {
     if (m_syncing || !m_table || !m_table->Active() || m_table->CurrentRow() < 0) return;
     m_syncing = true;
     const QModelIndex target = m_model->IndexOfTableRow(m_table->CurrentRow());
-    if (target.isValid()) m_view->setCurrentIndex(target.siblingAtColumn(qMax(0, m_view->currentIndex().column())));
+    if (target.isValid()) MoveViewTo(target.siblingAtColumn(qMax(0, m_view->currentIndex().column())));
     m_syncing = false;
+}
+
+// Rows as tall as their text are measured one by one: the view measures every row between its top
+// and a row it repaints. Letting go of the old row while it is in sight and scrolling before moving
+// keeps that to a page, whatever the distance (the last of 100,000 rows after the first).
+void TDataGrid::MoveViewTo(const QModelIndex& target) {
+    if (!m_view->uniformRowHeights()) {
+        m_view->selectionModel()->clearCurrentIndex();
+        m_view->clearSelection();
+        m_view->scrollTo(target);
+    }
+    m_view->setCurrentIndex(target);
+}
+
+bool TDataGrid::MoveToEnd(const QKeyEvent& key) {
+    const bool home = key.key() == Qt::Key_Home;
+    if ((!home && key.key() != Qt::Key_End) || !m_groups.empty() || m_displayRows.empty()) return false;
+    const QModelIndex target = m_model->IndexOfTableRow(home ? m_displayRows.front() : m_displayRows.back());
+    if (!target.isValid()) return false;
+    MoveViewTo(target.siblingAtColumn(qMax(0, m_view->currentIndex().column())));
+    return true;
 }
 
 QString TDataGrid::CellText(int tableRow, const TGridColumn& column) const {
@@ -744,6 +765,10 @@ bool TDataGrid::eventFilter(QObject* watched, QEvent* event) {
         const bool activates = isSignalConnected(QMetaMethod::fromSignal(&TDataGrid::rowActivated));
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && activates && FocusedIndex() >= 0) {
             emit rowActivated();
+            return true;
+        }
+        if (MoveToEnd(*key)) {
+            m_searchText.clear();
             return true;
         }
         if (key->key() == Qt::Key_Backspace && !m_searchText.isEmpty()) {

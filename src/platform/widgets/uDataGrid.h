@@ -10,7 +10,9 @@
 #include <functional>
 #include <vector>
 
+class QKeyEvent;
 class QLineEdit;
+class QModelIndex;
 class QListWidget;
 class QTreeView;
 class TMemTable;
@@ -139,6 +141,9 @@ private:
     void EnsureCurrent() const;
     void FollowTableCurrent();
     void FollowViewCurrent();
+    void MoveViewTo(const QModelIndex& target);
+    // Home and End (with or without Ctrl) to the first or last row of an ungrouped list.
+    bool MoveToEnd(const QKeyEvent& key);
     TSummary Summary(const std::vector<int>& rows, const TGridColumn& column) const;
     // The group's summary of the column; the whole grid's without a group.
     const TSummary* FooterSummary(const QString* group, const TGridColumn& column) const;
