@@ -146,7 +146,7 @@ void AddListsAndDesk(const QString& desk) {
 void Close(const QString& desk, const QDate& day, double counted) {
     PinClock(QDateTime(day, QTime(20, 0)));
     const auto unpin = qScopeGuard([] { UnpinClock(); });
-    TPenztarZaras closing;
+    TPenztarZaras closing(Module());
     closing.ConfirmOpening = [](const QString&) { return true; };
     closing.PrepareClosing(desk);
     closing.SetCountedBalance(RoundToCents(counted));
@@ -161,7 +161,7 @@ void GenerateBook(const QString& desk, const TBookShape& shape) {
     TVoucherWriter writer(desk, shape);
     if (shape.closedVouchers > 0) {
         writer.Write(0, shape.closedVouchers);
-        Close(desk, DayOf(shape, shape.closedVouchers - 1), RunningBalance(desk));
+        Close(desk, DayOf(shape, shape.closedVouchers - 1), RunningBalance(Module(), desk));
     }
     writer.Write(shape.closedVouchers, shape.openVouchers);
 }

@@ -39,7 +39,7 @@ inline QString MakeSampleBook(const QTemporaryDir& folder, const QString& name) 
     CreateDatabase(path, TFbLogin{TDmPelbanor::kDefaultUser, TDmPelbanor::kDefaultPassword});
     TdmMain dataModule;
     dataModule.ConnectTo(BenchSettingsOf(path));
-    WriteDemoBook(QDate::currentDate());
+    WriteDemoBook(dmMain->DatabaseModule(), QDate::currentDate());
     UnpinClock();
     return path;
 }

@@ -192,7 +192,7 @@ void Connect() {
 void VoucherToPdf(const QString& number) {
     dmMain->DatabaseModule().RecordCache().Clear();
     TRepPenztarBizonylat report;
-    if (!report.LoadVoucher(VoucherIdByNumber(number))) throw EError("no voucher " + number);
+    if (!report.LoadVoucher(dmMain->DatabaseModule(), VoucherIdByNumber(dmMain->DatabaseModule(), number))) throw EError("no voucher " + number);
     WriteReportPdf(report.Prepare(), g_folder + "/bizonylat.pdf", report.PdfTitle, report.PdfCreator);
 }
 
@@ -213,7 +213,7 @@ void VoucherPdf(benchmark::State& state) {
     Connect();
     const QString number = VoucherNumber(kLargeDesk, kLargePeriod / 2);
     TRepPenztarBizonylat report;
-    report.LoadVoucher(VoucherIdByNumber(number));
+    report.LoadVoucher(dmMain->DatabaseModule(), VoucherIdByNumber(dmMain->DatabaseModule(), number));
     const TPreparedReport layout = report.Prepare();
     const auto start = std::chrono::steady_clock::now();
     VoucherToPdf(number); // the first of the process: fonts found and loaded

@@ -1,12 +1,15 @@
 #pragma once
 // A cash desk is the cash of one currency. Its balance is the latest closing's counted balance plus
 // the signed sum of its open vouchers.
+#include "cashdesk/uVoucherFields.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QStringList>
 #include <QString>
 
 class TMemTable;
+class TMintaDm;
 
 // The state of a voucher (AKOD): open until a closing takes it into its period.
 constexpr int kVoucherOpen = 4;
@@ -15,18 +18,6 @@ constexpr int kVoucherClosed = 10;
 QString CashDeskName(const QString& code);
 // The key of the desk's voucher numbers in the claim tables ("HUF00000000001").
 QString VoucherSequenceKey(const QString& cashDesk);
-// The fields of a voucher header (the columns of TBPENZTARFEJ) and its running balance GONGYOL;
-// fields the table has already are kept.
-void AddVoucherHeaderFields(TMemTable& table);
-// The fields of a voucher's item line (the columns of TBPENZTARTETEL).
-void AddVoucherLineFields(TMemTable& table);
-// The fields of an item line joined with its voucher, as the analyses and statements read them.
-void AddItemLineFields(TMemTable& table);
-// The INSERTs of a voucher header and of an item line, their values the fields' parameters.
-QString VoucherHeaderInsertSql();
-QString VoucherLineInsertSql();
-// The columns of an item line joined with its voucher, each named with its table.
-QString ItemLineColumns();
 // Queries of the latest closing's column and of the open period's signed sum.
 QString LatestClosingSql(const QString& column, const QString& code);
 QString OpenPeriodSumSql(const QString& code);
@@ -37,13 +28,13 @@ QString LatestVoucherDateSql(const QString& code);
 double LastClosingBalance(const QString& code);
 QString LastClosingId(const QString& code);
 QDateTime LastClosingDate(const QString& code);
-double RunningBalance(const QString& code);
+double RunningBalance(TMintaDm& book, const QString& code);
 // Closings read through the record cache: the cache's own table, empty when there is no such closing.
 TMemTable& ClosingById(const QString& closingId);
 TMemTable& PreviousClosing(const QString& closingId);
 TMemTable& LastClosing(const QString& code);
 // The date of the cash desk's latest voucher, open or closed.
-QDateTime LatestVoucherDate(const QString& code);
+QDateTime LatestVoucherDate(TMintaDm& book, const QString& code);
 
 // A period is the open one (empty closing key) or the one a closing ended.
 QString PeriodFilter(const QString& closingId);
@@ -73,7 +64,7 @@ bool MarkClosedVouchers(TMemTable& vouchers, const QString& openedAfter, const Q
 
 // Reversals are recorded in a table of their own; a book made before it has none, and then nothing
 // is known of what was reversed.
-bool BookRecordsReversals();
+bool BookRecordsReversals(TMintaDm& book);
 // The numbers of the vouchers that reversed the given one, in number order; empty when none did.
 QStringList ReversalNumbers(const QString& voucherId);
 // For every voucher of the cash desk that was reversed: its identifier and its reversals' numbers,

@@ -20,8 +20,6 @@ const QString kCountInsert = QStringLiteral("INSERT INTO TBPENZTARCIMLET (PZID,C
 constexpr qint64 kMaxCount = 9'999'999;
 constexpr int kSmallestForintCoin = 5;
 
-TMintaDm& Module() { return dmMain->DatabaseModule(); }
-
 qint64 Cents(double amount) { return std::llround(amount * 100); }
 
 QString RowName(int row, const TTypedCountRow& typed) {
@@ -98,16 +96,16 @@ QString RoundingNote(const QString& currency, double keptBalance) {
            QStringLiteral(") nem osztható 5-tel: a legkisebb érme 5 Ft, így a számolt összeg ettől eltér.");
 }
 
-bool HasDenominationTable() { return Module().HasTable(kCountTable); }
+bool HasDenominationTable(TMintaDm& book) { return book.HasTable(kCountTable); }
 
 QString UpgradeNeededForCount() {
     return QStringLiteral("Az adatbázis a program egy korábbi verziójával készült, ezért címletjegyzéket csak a "
                           "frissítése után lehet rögzíteni: pelbanor --upgrade-database");
 }
 
-void StoreDenominationCount(TFbTransaction& transaction, const QString& closingId, const TDenominationCounts& counts) {
+void StoreDenominationCount(TMintaDm& book, TFbTransaction& transaction, const QString& closingId, const TDenominationCounts& counts) {
     if (counts.empty()) return;
-    if (!HasDenominationTable()) throw EError(UpgradeNeededForCount());
+    if (!HasDenominationTable(book)) throw EError(UpgradeNeededForCount());
     TMemTable rows;
     rows.AddField(QStringLiteral("PZID"), TFieldKind::String, 14);
     rows.AddField(QStringLiteral("CIMLET"), TFieldKind::Float);
@@ -119,15 +117,15 @@ void StoreDenominationCount(TFbTransaction& transaction, const QString& closingI
         rows.SetValue(QStringLiteral("CIMLET"), line.denomination);
         rows.SetValue(QStringLiteral("DARAB"), line.count);
         rows.Post();
-        Module().ExecForRecordIn(&transaction, &rows, kCountInsert);
+        book.ExecForRecordIn(&transaction, &rows, kCountInsert);
     }
 }
 
-TDenominationCounts LoadDenominationCount(const QString& closingId) {
+TDenominationCounts LoadDenominationCount(TMintaDm& book, const QString& closingId) {
     TDenominationCounts counts;
-    if (closingId.isEmpty() || !HasDenominationTable()) return counts;
+    if (closingId.isEmpty() || !HasDenominationTable(book)) return counts;
     TMemTable rows;
-    Module().GetDbHelper().LoadIntoTable(
+    book.GetDbHelper().LoadIntoTable(
         QStringLiteral("SELECT CIMLET,DARAB FROM TBPENZTARCIMLET WHERE PZID=") + Quote(closingId) + QStringLiteral(" ORDER BY CIMLET DESC"),
         rows);
     if (!HasRows(&rows)) return counts;

@@ -7,6 +7,7 @@
 #include <vector>
 
 class TFbTransaction;
+class TMintaDm;
 
 struct TDenominationCount {
     double denomination = 0;
@@ -31,7 +32,7 @@ double CountTotal(const TDenominationCounts& counts);
 // Beside the total when no count can make the kept balance (forints are paid in multiples of 5).
 QString RoundingNote(const QString& currency, double keptBalance);
 
-bool HasDenominationTable();
+bool HasDenominationTable(TMintaDm& book);
 QString UpgradeNeededForCount();
-void StoreDenominationCount(TFbTransaction& transaction, const QString& closingId, const TDenominationCounts& counts);
-TDenominationCounts LoadDenominationCount(const QString& closingId);
+void StoreDenominationCount(TMintaDm& book, TFbTransaction& transaction, const QString& closingId, const TDenominationCounts& counts);
+TDenominationCounts LoadDenominationCount(TMintaDm& book, const QString& closingId);

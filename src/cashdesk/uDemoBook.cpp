@@ -6,7 +6,6 @@
 #include "cashdesk/uPenztarBizonylatAdat.h"
 #include "cashdesk/uPenztarZarasAdat.h"
 #include "db/uDbHelper.h"
-#include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
 #include "db/uToolDb.h"
 #include "masterdata/uNevlistak.h"
@@ -24,9 +23,7 @@ struct TDemoLine {
     QString remark;
 };
 
-TMintaDm& Module() { return dmMain->DatabaseModule(); }
-
-void AddNames(const TNameListConfig& list, const QStringList& names) {
+void AddNames(TMintaDm& book, const TNameListConfig& list, const QStringList& names) {
     TMemTable row;
     row.AddField(list.field, TFieldKind::String, 40);
     row.Open();
@@ -34,7 +31,7 @@ void AddNames(const TNameListConfig& list, const QStringList& names) {
         row.Append();
         row.SetValue(list.field, name);
         row.Post();
-        Module().ExecForRecord(&row, list.insertSql);
+        book.ExecForRecord(&row, list.insertSql);
     }
 }
 
@@ -52,11 +49,11 @@ QHash<QString, QString>& PartnerIds() {
     return ids;
 }
 
-void AddPartners(const QList<TDemoPartner>& partners) {
+void AddPartners(TMintaDm& book, const QList<TDemoPartner>& partners) {
     PartnerIds().clear();
     for (const TDemoPartner& partner : partners) {
-        const QString id = Module().MakeId(QStringLiteral("P"));
-        Module().GetDbHelper().ExecOrFail(
+        const QString id = book.MakeId(QStringLiteral("P"));
+        book.GetDbHelper().ExecOrFail(
             {QStringLiteral("INSERT INTO TBPARTNEREKVER(PID,VERZIO,INFO) VALUES(") + Quote(id) + QStringLiteral(",1,'F')"),
              QStringLiteral("INSERT INTO TBPARTNEREK (PID,VERZIO,PNEVE1,IRSZ1,VAROS1,CIM1,TELEFON,TOROLT,CU,CD) VALUES (") + Quote(id) +
                  QStringLiteral(",1,") + Quote(partner.name) + QLatin1Char(',') + Quote(partner.postalCode) + QLatin1Char(',') +
@@ -66,33 +63,33 @@ void AddPartners(const QList<TDemoPartner>& partners) {
     }
 }
 
-QString Record(const QString& cashDesk, int direction, const QString& customer, const QList<TDemoLine>& lines,
+QString Record(TMintaDm& book, const QString& cashDesk, int direction, const QString& customer, const QList<TDemoLine>& lines,
                const QString& reference = QString()) {
-    TPenztarBizonylat voucher;
+    TPenztarBizonylat voucher(book);
     voucher.PrepareNew(cashDesk, direction);
-    voucher.SetHeaderValue(QStringLiteral("PNEVE1"), customer);
-    if (PartnerIds().contains(customer)) voucher.SetHeaderValue(QStringLiteral("PID"), PartnerIds().value(customer));
-    voucher.SetHeaderValue(QStringLiteral("SZMSORSZ"), reference);
+    voucher.SetHeaderValue(VoucherHeader::PartnerName, customer);
+    if (PartnerIds().contains(customer)) voucher.SetHeaderValue(VoucherHeader::PartnerId, PartnerIds().value(customer));
+    voucher.SetHeaderValue(VoucherHeader::Reference, reference);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (i > 0) voucher.NewLine();
-        voucher.SetLineValue(QStringLiteral("JOGCIM"), lines[i].title);
-        voucher.SetLineValue(QStringLiteral("KOLTSEGHELY"), lines[i].costCentre);
-        voucher.SetLineValue(QStringLiteral("BRUTTO"), lines[i].amount);
-        voucher.SetLineValue(QStringLiteral("MEGJ"), lines[i].remark);
+        voucher.SetLineValue(VoucherLine::Title, lines[i].title);
+        voucher.SetLineValue(VoucherLine::CostCentre, lines[i].costCentre);
+        voucher.SetLineValue(VoucherLine::Amount, lines[i].amount);
+        voucher.SetLineValue(VoucherLine::Remark, lines[i].remark);
     }
     if (!voucher.Save()) throw EError(QStringLiteral("A bemutató bizonylata nem tárolható."));
     return voucher.VoucherId();
 }
 
-void Reverse(const QString& voucherId) {
-    TPenztarBizonylat reversal;
+void Reverse(TMintaDm& book, const QString& voucherId) {
+    TPenztarBizonylat reversal(book);
     reversal.PrepareReversal(voucherId);
-    reversal.SetHeaderValue(QStringLiteral("MEGJ"), QStringLiteral("Tévesen rögzített kiadás stornója"));
+    reversal.SetHeaderValue(VoucherHeader::Remark, QStringLiteral("Tévesen rögzített kiadás stornója"));
     if (!reversal.Save()) throw EError(QStringLiteral("A bemutató stornója nem tárolható."));
 }
 
-void CloseDesk(const QString& cashDesk, double counted, const QString& remark) {
-    TPenztarZaras closing;
+void CloseDesk(TMintaDm& book, const QString& cashDesk, double counted, const QString& remark) {
+    TPenztarZaras closing(book);
     closing.ConfirmOpening = [](const QString&) { return true; };
     closing.PrepareClosing(cashDesk);
     closing.SetCountedBalance(counted);
@@ -102,70 +99,70 @@ void CloseDesk(const QString& cashDesk, double counted, const QString& remark) {
 
 double Amount(QRandomGenerator& random, int low, int high) { return double(random.bounded(low, high) / 10 * 10); }
 
-void WriteHufDay(const QDate& day, QRandomGenerator& random) {
+void WriteHufDay(TMintaDm& book, const QDate& day, QRandomGenerator& random) {
     if (day.day() == 5)
-        Record(QStringLiteral("HUF"), 0, QStringLiteral("Minta Kft."), {{QStringLiteral("Bér"), QStringLiteral("Háztartás"), 452000, QStringLiteral("havi munkabér")}});
+        Record(book, QStringLiteral("HUF"), 0, QStringLiteral("Minta Kft."), {{QStringLiteral("Bér"), QStringLiteral("Háztartás"), 452000, QStringLiteral("havi munkabér")}});
     if (day.day() == 10)
-        Record(QStringLiteral("HUF"), 1, QStringLiteral("Fővárosi Közművek"),
+        Record(book, QStringLiteral("HUF"), 1, QStringLiteral("Fővárosi Közművek"),
                {{QStringLiteral("Rezsi"), QStringLiteral("Háztartás"), 21450, QStringLiteral("villany")},
                 {QStringLiteral("Rezsi"), QStringLiteral("Háztartás"), 14320, QStringLiteral("gáz")}},
                QStringLiteral("SZ-%1").arg(day.toString(QStringLiteral("yyyyMM"))));
     if (day.dayOfWeek() == 6)
-        Record(QStringLiteral("HUF"), 1, QStringLiteral("Sarki ABC"),
+        Record(book, QStringLiteral("HUF"), 1, QStringLiteral("Sarki ABC"),
                {{QStringLiteral("Élelmiszer"), QStringLiteral("Háztartás"), Amount(random, 9000, 26000), QStringLiteral("heti bevásárlás")}});
     if (day.day() % 9 == 3)
-        Record(QStringLiteral("HUF"), 1, QStringLiteral("Benzinkút"),
+        Record(book, QStringLiteral("HUF"), 1, QStringLiteral("Benzinkút"),
                {{QStringLiteral("Közlekedés"), QStringLiteral("Autó"), Amount(random, 12000, 22000), QStringLiteral("tankolás")}});
     if (day.day() == 15)
-        Record(QStringLiteral("HUF"), 1, QStringLiteral("Iskola"),
+        Record(book, QStringLiteral("HUF"), 1, QStringLiteral("Iskola"),
                {{QStringLiteral("Egyéb kiadás"), QStringLiteral("Gyerekek"), 6500, QStringLiteral("ebédbefizetés")},
                 {QStringLiteral("Szórakozás"), QStringLiteral("Gyerekek"), 3200, QStringLiteral("mozi")}});
 }
 
 } // namespace
 
-void WriteDemoBook(const QDate& lastDay) {
+void WriteDemoBook(TMintaDm& book, const QDate& lastDay) {
     QRandomGenerator random(20091);
     const QDate firstDay = lastDay.addMonths(-3).addDays(1 - lastDay.day());
     auto pin = [](const QDate& day) { PinClock(QDateTime(day, QTime(10, 0))); };
-    AddNames(TitleList(), {QStringLiteral("Bér"), QStringLiteral("Élelmiszer"), QStringLiteral("Rezsi"),
+    AddNames(book, TitleList(), {QStringLiteral("Bér"), QStringLiteral("Élelmiszer"), QStringLiteral("Rezsi"),
                                               QStringLiteral("Közlekedés"), QStringLiteral("Szórakozás"),
                                               QStringLiteral("Egyéb kiadás"), QStringLiteral("Egyéb bevétel")});
-    AddNames(CostCentreList(),
+    AddNames(book, CostCentreList(),
              {QStringLiteral("Háztartás"), QStringLiteral("Autó"), QStringLiteral("Gyerekek"), QStringLiteral("Nyaralás")});
-    Module().GetDbHelper().ExecOrFail({QStringLiteral("INSERT INTO TBALAPDEV(DEV,DEVMEGN) VALUES('EUR','Euró')")});
+    book.GetDbHelper().ExecOrFail({QStringLiteral("INSERT INTO TBALAPDEV(DEV,DEVMEGN) VALUES('EUR','Euró')")});
     // The owner of the book, so the sample vouchers print a complete header.
     TSettingsStore::StoreSettingsRecord({QStringLiteral("eNEV1=Kovács család"), QStringLiteral("eCIM1=1052 Budapest, Váci utca 20."),
                                          QStringLiteral("eADOSZAM=8123456789"),
                                          QStringLiteral("eBANKSZAMLASZAM=11773016-01234567-00000000"),
                                          QStringLiteral("eELERHETOSEG1=Tel.: +36 30 555 0199"),
                                          QStringLiteral("eELERHETOSEG2=kovacs.csalad@example.hu")});
-    AddPartners({{QStringLiteral("Minta Kft."), QStringLiteral("1052"), QStringLiteral("Budapest"), QStringLiteral("Váci utca 12."), QStringLiteral("+36 1 555 0101")},
+    AddPartners(book, {{QStringLiteral("Minta Kft."), QStringLiteral("1052"), QStringLiteral("Budapest"), QStringLiteral("Váci utca 12."), QStringLiteral("+36 1 555 0101")},
                  {QStringLiteral("Fővárosi Közművek"), QStringLiteral("1052"), QStringLiteral("Budapest"), QStringLiteral("Városház utca 9."), QString()},
                  {QStringLiteral("Sarki ABC"), QStringLiteral("7621"), QStringLiteral("Pécs"), QStringLiteral("Király utca 3."), QStringLiteral("+36 72 555 123")},
                  {QStringLiteral("Benzinkút"), QStringLiteral("6000"), QStringLiteral("Kecskemét"), QStringLiteral("Izsáki út 40."), QString()}});
 
     pin(firstDay);
-    CloseDesk(QStringLiteral("HUF"), 185000, QStringLiteral("nyitóegyenleg"));
-    CloseDesk(QStringLiteral("EUR"), 350, QStringLiteral("nyitóegyenleg"));
+    CloseDesk(book, QStringLiteral("HUF"), 185000, QStringLiteral("nyitóegyenleg"));
+    CloseDesk(book, QStringLiteral("EUR"), 350, QStringLiteral("nyitóegyenleg"));
     for (QDate day = firstDay; day <= lastDay; day = day.addDays(1)) {
         pin(day);
-        WriteHufDay(day, random);
+        WriteHufDay(book, day, random);
         if (day == firstDay.addDays(20)) {
-            const QString mistaken = Record(QStringLiteral("HUF"), 1, QStringLiteral("Sarki ABC"),
+            const QString mistaken = Record(book, QStringLiteral("HUF"), 1, QStringLiteral("Sarki ABC"),
                                             {{QStringLiteral("Élelmiszer"), QStringLiteral("Háztartás"), 15800, QString()}});
-            Reverse(mistaken);
+            Reverse(book, mistaken);
         }
         if (day == firstDay.addDays(40)) {
-            Record(QStringLiteral("EUR"), 1, QStringLiteral("Hotel Alpenblick"),
+            Record(book, QStringLiteral("EUR"), 1, QStringLiteral("Hotel Alpenblick"),
                    {{QStringLiteral("Szórakozás"), QStringLiteral("Nyaralás"), 240, QStringLiteral("szállás, 2 éj")}});
-            Record(QStringLiteral("EUR"), 0, QStringLiteral("Nagymama"),
+            Record(book, QStringLiteral("EUR"), 0, QStringLiteral("Nagymama"),
                    {{QStringLiteral("Egyéb bevétel"), QStringLiteral("Nyaralás"), 100, QStringLiteral("zsebpénz")}});
-            CloseDesk(QStringLiteral("EUR"), RunningBalance(QStringLiteral("EUR")), QStringLiteral("nyaralás után"));
+            CloseDesk(book, QStringLiteral("EUR"), RunningBalance(book, QStringLiteral("EUR")), QStringLiteral("nyaralás után"));
         }
         const bool monthEnd = day.addDays(1).month() != day.month();
         if (monthEnd && day.addDays(1) <= lastDay.addDays(1 - lastDay.day()))
-            CloseDesk(QStringLiteral("HUF"), RunningBalance(QStringLiteral("HUF")), QStringLiteral("havi zárás"));
+            CloseDesk(book, QStringLiteral("HUF"), RunningBalance(book, QStringLiteral("HUF")), QStringLiteral("havi zárás"));
     }
     UnpinClock();
 }

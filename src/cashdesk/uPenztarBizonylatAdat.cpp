@@ -20,10 +20,9 @@
 namespace {
 
 
-TMintaDm& Module() { return dmMain->DatabaseModule(); }
-
+// The header and the lines name their amounts alike.
 void ApplySign(TMemTable& table, int direction) {
-    table.SetValue(QStringLiteral("RBRUTTO"), SignedAmount(direction, table.Value(QStringLiteral("BRUTTO")).toDouble()));
+    table.SetValue(VoucherHeader::SignedAmount, SignedAmount(direction, table.Value(VoucherHeader::Amount).toDouble()));
 }
 
 bool Blank(const TMemTable& table, const QString& field) { return table.Value(field).toString().trimmed().isEmpty(); }
@@ -44,36 +43,36 @@ class ERefusedSave : public EAbort {};
 
 double SignedAmount(int direction, double amount) { return direction == 1 ? -amount : amount; }
 
-TPenztarBizonylat::TPenztarBizonylat() {
+TPenztarBizonylat::TPenztarBizonylat(TMintaDm& book) : m_book(book) {
     AddVoucherHeaderFields(FF);
     FF.OnNewRecord = [this](TMemTable& header) {
-        header.SetValue(QStringLiteral("PFID"), Module().MakeId(QStringLiteral("P")));
-        header.SetValue(QStringLiteral("SORSZ"), 0);
-        header.SetValue(QStringLiteral("MSORSZ"), QStringLiteral("--"));
-        header.SetValue(QStringLiteral("KELT"), Today());
-        header.SetValue(QStringLiteral("DEV"), m_cashDesk);
-        header.SetValue(QStringLiteral("PID"), DefaultPartnerId());
+        header.SetValue(VoucherHeader::Id, m_book.MakeId(QStringLiteral("P")));
+        header.SetValue(VoucherHeader::Number, 0);
+        header.SetValue(VoucherHeader::NumberText, QStringLiteral("--"));
+        header.SetValue(VoucherHeader::Date, Today());
+        header.SetValue(VoucherHeader::CashDesk, m_cashDesk);
+        header.SetValue(VoucherHeader::PartnerId, DefaultPartnerId());
     };
     FF.BeforePost = [](TMemTable& header) {
-        header.SetValue(QStringLiteral("CU"), dmMain->UserName());
-        header.SetValue(QStringLiteral("CD"), Now());
-        header.SetValue(QStringLiteral("AKOD"), kVoucherOpen);
-        ApplySign(header, int(header.Value(QStringLiteral("IRANY")).toLongLong()));
+        header.SetValue(VoucherHeader::CreatedBy, dmMain->UserName());
+        header.SetValue(VoucherHeader::CreatedAt, Now());
+        header.SetValue(VoucherHeader::State, kVoucherOpen);
+        ApplySign(header, int(header.Value(VoucherHeader::Direction).toLongLong()));
     };
 
     AddVoucherLineFields(TT);
     TT.OnNewRecord = [this](TMemTable& lines) { InitLine(lines); };
     TT.BeforePost = [this](TMemTable& lines) {
-        if (Blank(lines, QStringLiteral("JOGCIM"))) {
+        if (Blank(lines, VoucherLine::Title)) {
             ShowError(QStringLiteral("Jogcím megadása kötelező!"));
             throw EAbort();
         }
-        if (Blank(lines, QStringLiteral("KOLTSEGHELY"))) {
+        if (Blank(lines, VoucherLine::CostCentre)) {
             ShowError(QStringLiteral("Költséghely megadása kötelező!"));
             throw EAbort();
         }
         // Kept to whole cents, so what is stored is what is shown and printed.
-        const double amount = RoundToCents(lines.Value(QStringLiteral("BRUTTO")).toDouble());
+        const double amount = RoundToCents(lines.Value(VoucherLine::Amount).toDouble());
         if (!StorableAmount(amount)) {
             ShowError(QStringLiteral("Az összeg (>0) legfeljebb ") + AmountLimitText() + QLatin1Char('!'));
             throw EAbort();
@@ -83,7 +82,7 @@ TPenztarBizonylat::TPenztarBizonylat() {
             ShowError(LineName(lines) + QStringLiteral(": az összeg (>0) nem lehet nulla!"));
             throw EAbort();
         }
-        lines.SetValue(QStringLiteral("BRUTTO"), amount);
+        lines.SetValue(VoucherLine::Amount, amount);
         ApplySign(lines, Direction());
     };
 }
@@ -94,15 +93,15 @@ QString TPenztarBizonylat::LineName(const TMemTable& lines) {
 }
 
 void TPenztarBizonylat::InitLine(TMemTable& lines) {
-    lines.SetValue(QStringLiteral("PTID"), Module().MakeId(QStringLiteral("P")));
-    lines.SetValue(QStringLiteral("PFID"), VoucherId());
+    lines.SetValue(VoucherLine::Id, m_book.MakeId(QStringLiteral("P")));
+    lines.SetValue(VoucherLine::VoucherId, VoucherId());
 }
 
 void TPenztarBizonylat::PrepareNew(const QString& cashDesk, int direction) {
     m_cashDesk = cashDesk;
     EnsureOpen(&FF);
     FF.Append();
-    FF.SetValue(QStringLiteral("IRANY"), direction);
+    FF.SetValue(VoucherHeader::Direction, direction);
     EnsureOpen(&TT);
     TT.Append();
 }
@@ -114,17 +113,17 @@ void TPenztarBizonylat::PrepareReversal(const QString& voucherId) {
         FF.EnableControls();
         TT.EnableControls();
     });
-    TDbHelper& helper = Module().GetDbHelper();
+    TDbHelper& helper = m_book.GetDbHelper();
     helper.LoadIntoTable(QStringLiteral("SELECT * FROM TBPENZTARFEJ WHERE PFID=") + Quote(voucherId), FF);
     if (!FF.Active() || FF.IsEmpty()) return;
     FF.Edit();
-    m_cashDesk = FF.Value(QStringLiteral("DEV")).toString();
+    m_cashDesk = FF.Value(VoucherHeader::CashDesk).toString();
     m_reversedId = voucherId;
-    m_reversedTotal = FF.Value(QStringLiteral("BRUTTO")).toDouble();
-    FF.SetValue(QStringLiteral("PFID"), Module().MakeId(QStringLiteral("P")));
-    FF.SetValue(QStringLiteral("SORSZ"), 0);
-    FF.SetValue(QStringLiteral("MSORSZ"), QStringLiteral("-"));
-    FF.SetValue(QStringLiteral("IRANY"), Direction() == 1 ? 0 : 1);
+    m_reversedTotal = FF.Value(VoucherHeader::Amount).toDouble();
+    FF.SetValue(VoucherHeader::Id, m_book.MakeId(QStringLiteral("P")));
+    FF.SetValue(VoucherHeader::Number, 0);
+    FF.SetValue(VoucherHeader::NumberText, QStringLiteral("-"));
+    FF.SetValue(VoucherHeader::Direction, Direction() == 1 ? 0 : 1);
     m_readingStored = true; // stored lines are taken as they are
     const auto taken = qScopeGuard([this] { m_readingStored = false; });
     helper.LoadIntoTable(QStringLiteral("SELECT * FROM TBPENZTARTETEL WHERE PFID=") + Quote(voucherId), TT);
@@ -139,7 +138,7 @@ void TPenztarBizonylat::PrepareReversal(const QString& voucherId) {
 void TPenztarBizonylat::NewLine() {
     EnsureOpen(&TT);
     if (TT.InEditState()) {
-        if (Blank(TT, QStringLiteral("JOGCIM"))) {
+        if (Blank(TT, VoucherLine::Title)) {
             InitLine(TT);
             return;
         }
@@ -172,12 +171,12 @@ void TPenztarBizonylat::SetHeaderValue(const QString& field, const QVariant& val
 }
 
 bool TPenztarBizonylat::CheckDates() {
-    const QDate date = FF.Value(QStringLiteral("KELT")).toDateTime().date();
+    const QDate date = FF.Value(VoucherHeader::Date).toDateTime().date();
     if (date > Today()) {
         ShowError(QStringLiteral("Előre nem rögzíthet pénztárbizonylatot!"));
         return false;
     }
-    const QDate latest = LatestVoucherDate(FF.Value(QStringLiteral("DEV")).toString()).date();
+    const QDate latest = LatestVoucherDate(m_book, FF.Value(VoucherHeader::CashDesk).toString()).date();
     if (latest.isValid() && date < latest) {
         ShowError(TooEarlyMessage(latest));
         return false;
@@ -187,7 +186,7 @@ bool TPenztarBizonylat::CheckDates() {
 
 bool TPenztarBizonylat::FinishLineInProgress() {
     if (!TT.Active() || !TT.InEditState()) return true;
-    if (Blank(TT, QStringLiteral("JOGCIM")) && Blank(TT, QStringLiteral("KOLTSEGHELY"))) {
+    if (Blank(TT, VoucherLine::Title) && Blank(TT, VoucherLine::CostCentre)) {
         DeleteLine(); // an untouched line is dropped
         return true;
     }
@@ -202,7 +201,7 @@ bool TPenztarBizonylat::FinishLineInProgress() {
 bool TPenztarBizonylat::Save() {
     if (!FF.Active() || (FF.IsEmpty() && !FF.InEditState())) return false;
     if (!CheckDates()) return false;
-    if (Blank(FF, QStringLiteral("PNEVE1"))) {
+    if (Blank(FF, VoucherHeader::PartnerName)) {
         ShowError(QStringLiteral("Ügyfél nevét meg kell adnia!"));
         return false;
     }
@@ -213,7 +212,7 @@ bool TPenztarBizonylat::Save() {
     }
     if (!CheckCodePage()) return false;
     SumLines();
-    const double total = FF.Value(QStringLiteral("BRUTTO")).toDouble();
+    const double total = FF.Value(VoucherHeader::Amount).toDouble();
     if (!StorableAmount(total)) {
         ShowError(QStringLiteral("A bizonylat végösszege legfeljebb ") + AmountLimitText() + QLatin1Char('!'));
         return false;
@@ -227,10 +226,10 @@ bool TPenztarBizonylat::Save() {
 
 bool TPenztarBizonylat::CheckCodePage() {
     QList<QPair<QString, QString>> fields{
-        {QStringLiteral("Ügyfél neve"), FF.Value(QStringLiteral("PNEVE1")).toString()},
-        {QStringLiteral("Hivatkozás sorszáma"), FF.Value(QStringLiteral("SZMSORSZ")).toString()},
-        {QStringLiteral("Megjegyzés"), FF.Value(QStringLiteral("MEGJ")).toString()}};
-    const int remark = TT.FindField(QStringLiteral("MEGJ"));
+        {QStringLiteral("Ügyfél neve"), FF.Value(VoucherHeader::PartnerName).toString()},
+        {QStringLiteral("Hivatkozás sorszáma"), FF.Value(VoucherHeader::Reference).toString()},
+        {QStringLiteral("Megjegyzés"), FF.Value(VoucherHeader::Remark).toString()}};
+    const int remark = TT.FindField(VoucherLine::Remark);
     for (int row = 0; row < TT.RowCount(); ++row)
         fields.append({QStringLiteral("Megjegyzés (%1. tétel)").arg(row + 1), TT.RowValue(row, remark).toString()});
     const QString report = CodePageReport(fields);
@@ -240,19 +239,19 @@ bool TPenztarBizonylat::CheckCodePage() {
 }
 
 void TPenztarBizonylat::SumLines() {
-    const QString position = SavePosition(&TT, QStringLiteral("PTID"));
+    const QString position = SavePosition(&TT, VoucherLine::Id);
     double sum = 0;
-    for (int row = 0; row < TT.RowCount(); ++row) sum += TT.RowValue(row, TT.FindField(QStringLiteral("BRUTTO"))).toDouble();
-    RestorePosition(&TT, QStringLiteral("PTID"), position);
-    SetHeaderValue(QStringLiteral("BRUTTO"), RoundToCents(sum));
+    for (int row = 0; row < TT.RowCount(); ++row) sum += TT.RowValue(row, TT.FindField(VoucherLine::Amount)).toDouble();
+    RestorePosition(&TT, VoucherLine::Id, position);
+    SetHeaderValue(VoucherHeader::Amount, RoundToCents(sum));
 }
 
 // Claimers of one desk's numbers are serialised by the claim, so the latest date read after it
 // includes every voucher numbered before this one, also those another workstation just committed.
 void TPenztarBizonylat::CheckDateAfterClaim(TFbTransaction& transaction) {
-    const QVariant latest = Module().GetDbHelper().ScalarIn(transaction, LatestVoucherDateSql(m_cashDesk));
+    const QVariant latest = m_book.GetDbHelper().ScalarIn(transaction, LatestVoucherDateSql(m_cashDesk));
     const QDate latestDate = latest.toDateTime().date();
-    if (latestDate.isValid() && FF.Value(QStringLiteral("KELT")).toDateTime().date() < latestDate) {
+    if (latestDate.isValid() && FF.Value(VoucherHeader::Date).toDateTime().date() < latestDate) {
         ShowError(TooEarlyMessage(latestDate));
         throw ERefusedSave();
     }
@@ -260,8 +259,8 @@ void TPenztarBizonylat::CheckDateAfterClaim(TFbTransaction& transaction) {
 
 // Read after the claim like the date, so no other payment of the desk slips in between.
 void TPenztarBizonylat::ConfirmBalanceAfterClaim(TFbTransaction& transaction) {
-    m_balanceBefore = Module().GetDbHelper().ScalarIn(transaction, KeptBalanceSql(m_cashDesk)).toDouble();
-    const double after = RoundToCents(m_balanceBefore + FF.Value(QStringLiteral("RBRUTTO")).toDouble());
+    m_balanceBefore = m_book.GetDbHelper().ScalarIn(transaction, KeptBalanceSql(m_cashDesk)).toDouble();
+    const double after = RoundToCents(m_balanceBefore + FF.Value(VoucherHeader::SignedAmount).toDouble());
     if (Direction() != 1 || after >= 0) return;
     if (Confirm(QStringLiteral("A kifizetés után a pénztár egyenlege negatív lenne (") + FormatMoney(after) + QLatin1Char(' ') +
                     m_cashDesk + QStringLiteral("). Biztosan rögzíti?"),
@@ -273,29 +272,28 @@ bool TPenztarBizonylat::StoreVoucher() {
     if (FF.InEditState()) FF.Post();
     TT.DisableControls();
     const auto enable = qScopeGuard([this] { TT.EnableControls(); });
-    TMintaDm& module = Module();
     std::unique_ptr<TFbTransaction> transaction;
     try {
         // Waits for another workstation's claim on the same desk instead of colliding with it.
-        transaction = module.GetDbHelper().NewTransaction(TTransactionKind::ReadCommittedWait);
+        transaction = m_book.GetDbHelper().NewTransaction(TTransactionKind::ReadCommittedWait);
         if (!transaction) throw EError(QStringLiteral("Nincs kapcsolat az adatbázissal."));
         qint64 number = 0;
         QString formatted;
-        module.AssignSequenceNumber(*transaction, VoucherSequenceKey(m_cashDesk), m_cashDesk, VoucherId(), number, formatted);
+        m_book.AssignSequenceNumber(*transaction, VoucherSequenceKey(m_cashDesk), m_cashDesk, VoucherId(), number, formatted);
         CheckDateAfterClaim(*transaction);
         ConfirmBalanceAfterClaim(*transaction);
         FF.Edit();
-        FF.SetValue(QStringLiteral("SORSZ"), number);
-        FF.SetValue(QStringLiteral("MSORSZ"), formatted);
+        FF.SetValue(VoucherHeader::Number, number);
+        FF.SetValue(VoucherHeader::NumberText, formatted);
         FF.Post();
-        module.ExecForRecordIn(transaction.get(), &FF, VoucherHeaderInsertSql());
+        m_book.ExecForRecordIn(transaction.get(), &FF, VoucherHeaderInsertSql());
         for (int row = 0; row < TT.RowCount(); ++row) {
             TT.MoveTo(row);
-            module.ExecForRecordIn(transaction.get(), &TT, VoucherLineInsertSql());
+            m_book.ExecForRecordIn(transaction.get(), &TT, VoucherLineInsertSql());
         }
         StoreReversalRecord(*transaction);
         CommitAndFree(transaction);
-        WarnWhenLimitCrossed(m_cashDesk, m_balanceBefore, m_balanceBefore + FF.Value(QStringLiteral("RBRUTTO")).toDouble());
+        WarnWhenLimitCrossed(m_cashDesk, m_balanceBefore, m_balanceBefore + FF.Value(VoucherHeader::SignedAmount).toDouble());
         return true;
     } catch (const EError& error) {
         RollbackQuietly(transaction);
@@ -313,8 +311,8 @@ bool TPenztarBizonylat::StoreVoucher() {
 bool TPenztarBizonylat::ReversesUnsignedVoucher() const { return !m_reversedId.isEmpty() && m_reversedTotal <= 0; }
 
 void TPenztarBizonylat::StoreReversalRecord(TFbTransaction& transaction) {
-    if (m_reversedId.isEmpty() || !BookRecordsReversals()) return;
-    Module().GetDbHelper().ExecCountIn(transaction, QStringLiteral("INSERT INTO TBPENZTARSTORNO (PFID,EREDETIPFID) VALUES (") +
+    if (m_reversedId.isEmpty() || !BookRecordsReversals(m_book)) return;
+    m_book.GetDbHelper().ExecCountIn(transaction, QStringLiteral("INSERT INTO TBPENZTARSTORNO (PFID,EREDETIPFID) VALUES (") +
                                                         Quote(VoucherId()) + QLatin1Char(',') + Quote(m_reversedId) +
                                                         QLatin1Char(')'));
 }

@@ -1,13 +1,16 @@
 #pragma once
 // A cash voucher being made: its header and item lines, the checks before saving and the save
 // itself (number, header and lines in one transaction). Callable without a window.
+#include "cashdesk/uVoucherFields.h"
 #include "platform/uMemTable.h"
 
 class TFbTransaction;
+class TMintaDm;
 
 class TPenztarBizonylat {
 public:
-    TPenztarBizonylat();
+    // Made and saved in the given book.
+    explicit TPenztarBizonylat(TMintaDm& book);
 
     // A new receipt (0) or payment (1) of the cash desk, with one empty line being inserted.
     void PrepareNew(const QString& cashDesk, int direction);
@@ -29,8 +32,8 @@ public:
     void SumLines();
 
     const QString& CashDesk() const { return m_cashDesk; }
-    int Direction() const { return int(FF.Value(QStringLiteral("IRANY")).toLongLong()); }
-    QString VoucherId() const { return FF.Value(QStringLiteral("PFID")).toString(); }
+    int Direction() const { return int(FF.Value(VoucherHeader::Direction).toLongLong()); }
+    QString VoucherId() const { return FF.Value(VoucherHeader::Id).toString(); }
     // The voucher this one reverses; empty for a new receipt or payment.
     const QString& ReversedId() const { return m_reversedId; }
 
@@ -52,6 +55,7 @@ private:
     bool ReversesUnsignedVoucher() const;
     // Records, in the save's transaction, which voucher this reversal reverses.
     void StoreReversalRecord(TFbTransaction& transaction);
+    TMintaDm& m_book;
     QString m_cashDesk;
     QString m_reversedId;
     double m_reversedTotal = 0;

@@ -25,8 +25,6 @@ const QString kClosingInsert = QStringLiteral(
     "VALUES (:PZID,:DEV,:KELT,NULL,:ZARTEGYENLEG,:SORSZ,:MEGJ,:CU,CURRENT_TIMESTAMP)");
 constexpr double kTolerance = 0.005;
 
-TMintaDm& Module() { return dmMain->DatabaseModule(); }
-
 QString NextClosingNumberSql(const QString& cashDesk) {
     return QStringLiteral("SELECT MAX(SORSZ) FROM TBPENZTARZARAS WHERE DEV=") + Quote(cashDesk);
 }
@@ -43,7 +41,7 @@ EChangedMeanwhile OpenedMeanwhile() {
 
 } // namespace
 
-TPenztarZaras::TPenztarZaras() {
+TPenztarZaras::TPenztarZaras(TMintaDm& book) : m_book(book) {
     MM.AddField(QStringLiteral("PZID"), TFieldKind::String, 14);
     MM.AddField(QStringLiteral("DEV"), TFieldKind::String, 40);
     MM.AddField(QStringLiteral("KELT"), TFieldKind::DateTime);
@@ -64,7 +62,7 @@ void TPenztarZaras::PrepareClosing(const QString& cashDesk) {
     EnsureOpen(&MM);
     MM.Append();
     MM.SetValue(QStringLiteral("DEV"), cashDesk);
-    MM.SetValue(QStringLiteral("PZID"), Module().MakeId(QStringLiteral("P")));
+    MM.SetValue(QStringLiteral("PZID"), m_book.MakeId(QStringLiteral("P")));
 }
 
 void TPenztarZaras::SetCountedBalance(const QVariant& balance) {
@@ -93,7 +91,7 @@ bool TPenztarZaras::Close() {
     }
     try {
         // A failed read must not pass for a desk never used: that would write an opening closing.
-        const QString latest = Module().GetDbHelper().ScalarOrFail(LatestClosingSql(QStringLiteral("PZID"), m_cashDesk)).toString();
+        const QString latest = m_book.GetDbHelper().ScalarOrFail(LatestClosingSql(QStringLiteral("PZID"), m_cashDesk)).toString();
         return latest.isEmpty() ? CloseOpening() : CloseRegular(latest);
     } catch (const EChangedMeanwhile& changed) {
         ShowError(changed.Message() + QLatin1Char('\r') + kClosingFailed);
@@ -106,7 +104,7 @@ bool TPenztarZaras::Close() {
 bool TPenztarZaras::CloseOpening() {
     if (!ConfirmOpening || !ConfirmOpening(QStringLiteral("Ez a pénztár még nem volt használatban!\nBiztos,hogy a megadott egyenleggel kívánja feltölteni a pénztárat?")))
         return false;
-    TDbHelper& helper = Module().GetDbHelper();
+    TDbHelper& helper = m_book.GetDbHelper();
     std::unique_ptr<TFbTransaction> transaction = StartClosingTransaction(helper);
     if (!helper.ScalarIn(*transaction, LatestClosingSql(QStringLiteral("PZID"), m_cashDesk)).toString().isEmpty())
         throw OpenedMeanwhile();
@@ -133,7 +131,7 @@ bool TPenztarZaras::CloseRegular(const QString& latestClosingId) {
     // commits a voucher meanwhile (that voucher stays open). The latest closing is read again inside
     // it and is moved down the chain only while it is still the latest, so two workstations closing
     // at once cannot fork the chain.
-    TDbHelper& helper = Module().GetDbHelper();
+    TDbHelper& helper = m_book.GetDbHelper();
     std::unique_ptr<TFbTransaction> transaction = StartClosingTransaction(helper);
     if (helper.ScalarIn(*transaction, LatestClosingSql(QStringLiteral("PZID"), m_cashDesk)).toString() != latestClosingId)
         throw ClosedMeanwhile();
@@ -169,6 +167,6 @@ void TPenztarZaras::InsertClosing(TDbHelper& helper, TFbTransaction& transaction
     EnsureEditMode(&MM);
     MM.SetValue(QStringLiteral("SORSZ"), helper.ScalarIn(transaction, NextClosingNumberSql(m_cashDesk)).toLongLong() + 1);
     MM.Post();
-    Module().ExecForRecordIn(&transaction, &MM, kClosingInsert);
-    StoreDenominationCount(transaction, ClosingId(), m_count);
+    m_book.ExecForRecordIn(&transaction, &MM, kClosingInsert);
+    StoreDenominationCount(m_book, transaction, ClosingId(), m_count);
 }

@@ -9,10 +9,12 @@
 
 class TDbHelper;
 class TFbTransaction;
+class TMintaDm;
 
 class TPenztarZaras {
 public:
-    TPenztarZaras();
+    // Recorded in the given book.
+    explicit TPenztarZaras(TMintaDm& book);
 
     void PrepareClosing(const QString& cashDesk);
     void SetCountedBalance(const QVariant& balance); // an empty value counts as 0
@@ -40,6 +42,7 @@ private:
     static std::unique_ptr<TFbTransaction> StartClosingTransaction(TDbHelper& helper);
     void InsertClosing(TDbHelper& helper, TFbTransaction& transaction);
 
+    TMintaDm& m_book;
     QString m_cashDesk;
     TDenominationCounts m_count;
 };

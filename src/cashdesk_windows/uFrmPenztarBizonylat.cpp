@@ -6,6 +6,8 @@
 #include "appcore/uToolIni.h"
 #include "appcore/uToolMessage.h"
 #include "cashdesk_windows/uFrmPenztarZaras.h"
+#include "db/uDmMain.h"
+#include "db/uDmPelbanor.h"
 #include "masterdata/uPartnerek.h"
 #include "masterdata_windows/uFrmPartnerek.h"
 #include "masterdata_windows/uFrmPenztarNevlista.h"
@@ -68,7 +70,15 @@ QLineEdit* PickField(const QString& name, QToolButton*& button, QWidget* parent,
 
 } // namespace
 
-TFrmPenztarBizonylat::TFrmPenztarBizonylat(QWidget* parent) : TMintaFrmDialog(parent) {
+void AddVoucherColumns(TDataGrid& grid, const std::vector<TVoucherColumn>& columns) {
+    for (const TVoucherColumn& column : columns) {
+        TGridColumn& added = grid.AddColumn(column.field, column.caption, column.width);
+        added.format = column.format;
+        added.visible = column.visible;
+    }
+}
+
+TFrmPenztarBizonylat::TFrmPenztarBizonylat(QWidget* parent) : TMintaFrmDialog(parent), Voucher(dmMain->DatabaseModule()) {
     setWindowTitle(QStringLiteral("Pénztár bizonylat készítése..."));
     SetHelpTopic(kVoucherHelpTopic);
     resize(767, 411);
@@ -81,13 +91,9 @@ TFrmPenztarBizonylat::TFrmPenztarBizonylat(QWidget* parent) : TMintaFrmDialog(pa
     body->addWidget(Panel2);
     RACS = new TDataGrid(BodyPanel);
     RACS->setObjectName(QStringLiteral("RACS"));
-    RACS->AddColumn(QStringLiteral("JOGCIM"), QStringLiteral("Jogcím"), 150).footer = TSummaryKind::Count;
-    RACS->AddColumn(QStringLiteral("KOLTSEGHELY"), QStringLiteral("Költséghely"), 150);
-    RACS->AddColumn(QStringLiteral("MEGJ"), QStringLiteral("Megjegyzés"), 200);
-    RACS->AddColumn(QStringLiteral("BRUTTO"), QStringLiteral("Összeg"), 90).format = QStringLiteral(",0.00");
-    TGridColumn& signedAmount = RACS->AddColumn(QStringLiteral("RBRUTTO"), QStringLiteral("Összeg(előjel.)"), 100);
-    signedAmount.format = QStringLiteral(",0.00");
-    signedAmount.footer = TSummaryKind::Sum;
+    AddVoucherColumns(*RACS, VoucherLineColumns());
+    RACS->Column(VoucherLine::Title)->footer = TSummaryKind::Count;
+    RACS->Column(VoucherLine::SignedAmount)->footer = TSummaryKind::Sum;
     RACS->SetFooterVisible(true);
     RACS->SetRowsFitText(true);
     RACS->View()->setFocusPolicy(Qt::NoFocus);
@@ -132,14 +138,14 @@ void TFrmPenztarBizonylat::BuildHeaderPanel() {
         MarkTyped();
         RunGuarded([&] { Voucher.SetHeaderValue(field, value); });
     };
-    connect(eKELT, &QDateEdit::dateChanged, this, [header](const QDate& date) { header(QStringLiteral("KELT"), date); });
-    connect(eMSORSZ, &QLineEdit::textEdited, this, [header](const QString& text) { header(QStringLiteral("SZMSORSZ"), text); });
+    connect(eKELT, &QDateEdit::dateChanged, this, [header](const QDate& date) { header(VoucherHeader::Date, date); });
+    connect(eMSORSZ, &QLineEdit::textEdited, this, [header](const QString& text) { header(VoucherHeader::Reference, text); });
     connect(ePNEVE1, &QLineEdit::textEdited, this, [this, header](const QString& text) {
-        header(QStringLiteral("PNEVE1"), text);
+        header(VoucherHeader::PartnerName, text);
         // A name typed over a chosen partner's is no longer that partner.
-        if (Voucher.FF.Value(QStringLiteral("PID")).toString() != DefaultPartnerId()) header(QStringLiteral("PID"), DefaultPartnerId());
+        if (Voucher.FF.Value(VoucherHeader::PartnerId).toString() != DefaultPartnerId()) header(VoucherHeader::PartnerId, DefaultPartnerId());
     });
-    connect(eFMEGJ, &QPlainTextEdit::textChanged, this, [this, header] { header(QStringLiteral("MEGJ"), eFMEGJ->toPlainText()); });
+    connect(eFMEGJ, &QPlainTextEdit::textChanged, this, [this, header] { header(VoucherHeader::Remark, eFMEGJ->toPlainText()); });
 }
 
 void TFrmPenztarBizonylat::BuildLinePanel() {
@@ -183,7 +189,7 @@ void TFrmPenztarBizonylat::BuildLinePanel() {
     connect(eTMEGJ, &QPlainTextEdit::textChanged, this, [this] {
         if (m_showing) return;
         MarkTyped();
-        RunGuarded([this] { Voucher.SetLineValue(QStringLiteral("MEGJ"), eTMEGJ->toPlainText()); });
+        RunGuarded([this] { Voucher.SetLineValue(VoucherLine::Remark, eTMEGJ->toPlainText()); });
     });
     connect(eBRUTTO, &QLineEdit::textEdited, this, [this] { MarkTyped(); });
 }
@@ -193,7 +199,7 @@ void TFrmPenztarBizonylat::TakeTypedAmount() {
     if (m_showing || m_refusingAmount || !eBRUTTO->isModified()) return;
     eBRUTTO->setModified(false);
     try {
-        Voucher.SetLineValue(QStringLiteral("BRUTTO"), ParseAmount(eBRUTTO->text()));
+        Voucher.SetLineValue(VoucherLine::Amount, ParseAmount(eBRUTTO->text()));
     } catch (const EError& error) {
         eBRUTTO->setModified(true); // still to be taken once corrected
         m_refusingAmount = true;
@@ -230,10 +236,10 @@ void TFrmPenztarBizonylat::ShowDirection() {
 void TFrmPenztarBizonylat::ShowHeader() {
     m_showing = true;
     const TMemTable& header = Voucher.FF;
-    eKELT->setDate(header.Value(QStringLiteral("KELT")).toDateTime().date());
-    eMSORSZ->setText(header.Value(QStringLiteral("SZMSORSZ")).toString());
-    ePNEVE1->setText(header.Value(QStringLiteral("PNEVE1")).toString());
-    eFMEGJ->setPlainText(header.Value(QStringLiteral("MEGJ")).toString());
+    eKELT->setDate(header.Value(VoucherHeader::Date).toDateTime().date());
+    eMSORSZ->setText(header.Value(VoucherHeader::Reference).toString());
+    ePNEVE1->setText(header.Value(VoucherHeader::PartnerName).toString());
+    eFMEGJ->setPlainText(header.Value(VoucherHeader::Remark).toString());
     m_showing = false;
 }
 
@@ -241,12 +247,12 @@ void TFrmPenztarBizonylat::ShowLine() {
     m_showing = true;
     const TMemTable& lines = Voucher.TT;
     const bool has = lines.Active() && (lines.InEditState() || !lines.IsEmpty());
-    eJOGCIM->setText(has ? lines.Value(QStringLiteral("JOGCIM")).toString() : QString());
-    eKOLTSEGHELY->setText(has ? lines.Value(QStringLiteral("KOLTSEGHELY")).toString() : QString());
-    const QVariant amount = has ? lines.Value(QStringLiteral("BRUTTO")) : QVariant();
+    eJOGCIM->setText(has ? lines.Value(VoucherLine::Title).toString() : QString());
+    eKOLTSEGHELY->setText(has ? lines.Value(VoucherLine::CostCentre).toString() : QString());
+    const QVariant amount = has ? lines.Value(VoucherLine::Amount) : QVariant();
     eBRUTTO->setText(amount.isValid() ? FormatAmountForEdit(amount.toDouble()) : QString());
     eBRUTTO->setModified(false);
-    eTMEGJ->setPlainText(has ? lines.Value(QStringLiteral("MEGJ")).toString() : QString());
+    eTMEGJ->setPlainText(has ? lines.Value(VoucherLine::Remark).toString() : QString());
     m_showing = false;
 }
 
@@ -277,19 +283,19 @@ void TFrmPenztarBizonylat::ChooseTitle() {
     QString title;
     if (!Choose<TFrmPenztarJogcimek>(QString(), title)) return;
     MarkTyped();
-    Voucher.SetLineValue(QStringLiteral("JOGCIM"), title);
+    Voucher.SetLineValue(VoucherLine::Title, title);
     eJOGCIM->setText(title);
     eKOLTSEGHELY->setFocus();
 }
 
 void TFrmPenztarBizonylat::ChooseCustomer() {
-    QString key = Voucher.FF.Value(QStringLiteral("PID")).toString();
+    QString key = Voucher.FF.Value(VoucherHeader::PartnerId).toString();
     if (key == DefaultPartnerId()) key.clear();
     QString name;
     if (!ChooseRecord<TFrmPartnerek>(key, name)) return; // the field stays as it was
     MarkTyped();
-    Voucher.SetHeaderValue(QStringLiteral("PID"), key);
-    Voucher.SetHeaderValue(QStringLiteral("PNEVE1"), name);
+    Voucher.SetHeaderValue(VoucherHeader::PartnerId, key);
+    Voucher.SetHeaderValue(VoucherHeader::PartnerName, name);
     ePNEVE1->setText(name);
     eFMEGJ->setFocus();
 }
@@ -298,7 +304,7 @@ void TFrmPenztarBizonylat::ChooseCostCentre() {
     QString costCentre;
     if (!Choose<TFrmPenztarKoltseghely>(QString(), costCentre)) return;
     MarkTyped();
-    Voucher.SetLineValue(QStringLiteral("KOLTSEGHELY"), costCentre);
+    Voucher.SetLineValue(VoucherLine::CostCentre, costCentre);
     eKOLTSEGHELY->setText(costCentre);
     eBRUTTO->setFocus();
 }
@@ -311,7 +317,7 @@ void TFrmPenztarBizonylat::Store() {
     if (!saved) return;
     accept();
     // A printout that fails is said by the printing itself; the voucher stays saved.
-    if (eNyomtat->isChecked()) PrintVoucherOfDesk(Voucher.VoucherId(), Voucher.CashDesk());
+    if (eNyomtat->isChecked()) PrintVoucherOfDesk(dmMain->DatabaseModule(), Voucher.VoucherId(), Voucher.CashDesk());
 }
 
 void TFrmPenztarBizonylat::reject() {

@@ -1,8 +1,10 @@
 #pragma once
 // The voucher entry dialog: a new receipt or payment, or the reversal of a stored voucher.
 #include "cashdesk/uPenztarBizonylatAdat.h"
+#include "cashdesk/uVoucherFields.h"
 #include "framework/uMintaFrmCommon.h"
 
+class TDataGrid;
 class QCheckBox;
 class QDateEdit;
 class QLineEdit;
@@ -71,3 +73,6 @@ private:
 // True and the new voucher's identifier when the user saved it.
 bool NewVoucher(int direction, const QString& cashDesk, QString* voucherId = nullptr);
 bool ReverseVoucher(const QString& voucherId, QString* newVoucherId = nullptr);
+
+// The grid's columns made from the voucher table's rows, in their order.
+void AddVoucherColumns(TDataGrid& grid, const std::vector<TVoucherColumn>& columns);

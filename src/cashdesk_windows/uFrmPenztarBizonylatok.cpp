@@ -87,9 +87,8 @@ QIcon DirectionIcon(const QVariant& direction) {
 TFrmPenztarBizonylatok::TFrmPenztarBizonylatok(QWidget* owner, const QString&)
     : TMintaFrameBizonylat(owner, QString::fromLatin1(kKey)) {
     AddVoucherHeaderFields(FF);
-    FF.AddCalcField(QStringLiteral("STORNOZTA"), TFieldKind::String, 90);
     FF.OnCalcFields = [this](TMemTable& row) {
-        row.SetValue(QStringLiteral("STORNOZTA"), m_reversals.value(row.Value(QStringLiteral("PFID")).toString().trimmed()));
+        row.SetValue(VoucherHeader::ReversedBy, m_reversals.value(row.Value(VoucherHeader::Id).toString().trimmed()));
     };
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -218,40 +217,27 @@ void TFrmPenztarBizonylatok::EditCashLimit() {
 
 void TFrmPenztarBizonylatok::PrintCurrentVoucher() {
     if (!FF.Active() || FF.IsEmpty()) return;
-    PrintVoucherOfDesk(FF.Value(QStringLiteral("PFID")).toString(), FF.Value(QStringLiteral("DEV")).toString());
+    PrintVoucherOfDesk(dmMain->DatabaseModule(), FF.Value(VoucherHeader::Id).toString(), FF.Value(VoucherHeader::CashDesk).toString());
 }
 
 void TFrmPenztarBizonylatok::BuildVoucherGrid() {
     RACS = new TDataGrid(Lapok);
     RACS->setObjectName(QStringLiteral("RACS"));
     RACS->SetCaption(QStringLiteral("Pénztárbizonylatok"));
-    TGridColumn& direction = RACS->AddColumn(QStringLiteral("IRANY"), QStringLiteral("Ir."), 20);
-    direction.icon = true;
-    TGridColumn& number = RACS->AddColumn(QStringLiteral("MSORSZ"), QStringLiteral("Biz.sorsz."), 90);
+    namespace H = VoucherHeader;
+    AddVoucherColumns(*RACS, VoucherHeaderColumns());
+    RACS->Column(H::Direction)->icon = true;
+    TGridColumn& number = *RACS->Column(H::NumberText);
     number.footer = TSummaryKind::Count;
-    number.markField = QStringLiteral("STORNOZTA");
+    number.markField = H::ReversedBy;
     number.markCaption = QStringLiteral("Stornózta: ");
-    RACS->AddColumn(QStringLiteral("KELT"), QStringLiteral("Kelt."), 80).format = QStringLiteral("yyyy.mm.dd.");
-    RACS->AddColumn(QStringLiteral("PNEVE1"), QStringLiteral("Vevő neve"), 150);
-    RACS->AddColumn(QStringLiteral("MEGJ"), QStringLiteral("Megjegyzés"), 150);
-    TGridColumn& amount = RACS->AddColumn(QStringLiteral("BRUTTO"), QStringLiteral("Összeg"), 90);
-    amount.format = QStringLiteral(",0.00");
-    amount.bold = true;
-    amount.background = QColor(245, 245, 141);
-    TGridColumn& signedAmount = RACS->AddColumn(QStringLiteral("RBRUTTO"), QStringLiteral("Bruttó(előj.)"), 90);
-    signedAmount.format = QStringLiteral(",0.00");
-    signedAmount.footer = TSummaryKind::Sum;
-    TGridColumn& balance = RACS->AddColumn(QStringLiteral("GONGYOL"), QStringLiteral("Egyenleg"), 90);
-    balance.format = QStringLiteral(",0.00");
-    balance.bold = true;
-    balance.background = QColor(245, 245, 141);
-    balance.footer = TSummaryKind::Max;
-    RACS->AddColumn(QStringLiteral("DEV"), QStringLiteral("DEV"), 30);
-    RACS->AddColumn(QStringLiteral("SZMSORSZ"), QStringLiteral("Számla"), 90);
-    RACS->AddColumn(QStringLiteral("STORNOZTA"), QStringLiteral("Stornózta"), 90);
-    RACS->AddColumn(QStringLiteral("AKOD"), QStringLiteral("AKOD"), 30).visible = false;
-    RACS->AddColumn(QStringLiteral("CU"), QStringLiteral("Készítette"), 80);
-    RACS->AddColumn(QStringLiteral("CD"), QStringLiteral("Készítés dátuma"), 120);
+    for (const QString& figure : {H::Amount, H::Balance}) {
+        TGridColumn& column = *RACS->Column(figure);
+        column.bold = true;
+        column.background = QColor(245, 245, 141);
+    }
+    RACS->Column(H::SignedAmount)->footer = TSummaryKind::Sum;
+    RACS->Column(H::Balance)->footer = TSummaryKind::Max;
     RACS->SetIconProvider(DirectionIcon);
     RACS->SetFooterVisible(true);
     RACS->SetRowsFitText(true);
@@ -261,7 +247,7 @@ void TFrmPenztarBizonylatok::BuildVoucherGrid() {
 
 std::optional<double> TFrmPenztarBizonylatok::OpenPeriodBalance() const {
     if (m_cashDesk.isEmpty() || !m_period.isEmpty() || !FF.Active() || FF.IsEmpty()) return std::nullopt;
-    return FF.RowValue(FF.RowCount() - 1, FF.FindField(QStringLiteral("GONGYOL"))).toDouble();
+    return FF.RowValue(FF.RowCount() - 1, FF.FindField(VoucherHeader::Balance)).toDouble();
 }
 
 QString TFrmPenztarBizonylatok::PeriodFilter() const { return ::PeriodFilter(m_period); }
@@ -288,10 +274,10 @@ void TFrmPenztarBizonylatok::Refresh() {
     ShowLoading();
     HeaderPanel->setEnabled(false);
     PanelButton->setEnabled(false);
-    const QString position = SavePosition(&FF, QStringLiteral("PFID"));
+    const QString position = SavePosition(&FF, VoucherHeader::Id);
     const auto restore = qScopeGuard([&] {
         HideBusy();
-        RestorePosition(&FF, QStringLiteral("PFID"), position);
+        RestorePosition(&FF, VoucherHeader::Id, position);
         HeaderPanel->setEnabled(true);
         PanelButton->setEnabled(true);
     });
@@ -392,7 +378,7 @@ void TFrmPenztarBizonylatok::NewVoucherOf(int direction) {
 
 void TFrmPenztarBizonylatok::Reverse() {
     if (!CheckOpenPeriod() || !HasRows(&FF)) return;
-    const QString reversedId = FF.Value(QStringLiteral("PFID")).toString();
+    const QString reversedId = FF.Value(VoucherHeader::Id).toString();
     if (!ConfirmReversingAgain(reversedId)) return;
     QString voucherId;
     if (ReverseVoucher(reversedId, &voucherId)) ShowRecorded(voucherId, reversedId);
@@ -414,13 +400,13 @@ void TFrmPenztarBizonylatok::CloseCashDesk() {
     QString closingId;
     if (!ExecuteClosing(m_cashDesk, &closingId)) return;
     m_period = closingId;
-    const QString position = SavePosition(&FF, QStringLiteral("PFID"));
+    const QString position = SavePosition(&FF, VoucherHeader::Id);
     if (!MarkClosedVouchers(FF, m_openedAfter, closingId)) {
         Refresh();
         return;
     }
     m_openedAfter.clear();
-    RestorePosition(&FF, QStringLiteral("PFID"), position);
+    RestorePosition(&FF, VoucherHeader::Id, position);
     ShowPeriodCaption();
     ShowChangedInPlace(QString());
 }

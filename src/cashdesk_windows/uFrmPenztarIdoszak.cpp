@@ -2,6 +2,7 @@
 
 #include "cashdesk/uCashDesk.h"
 #include "db/uDbHelper.h"
+#include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
 #include "db/uToolDb.h"
 #include "platform/widgets/uDataGrid.h"
@@ -42,6 +43,6 @@ void TFrmPenztarIdoszak::LoadList(const QString& cashDesk) {
     MM.Append();
     MM.SetValue(QStringLiteral("PZID"), QString());
     MM.SetValue(QStringLiteral("SORSZ"), 0);
-    MM.SetValue(QStringLiteral("ZARTEGYENLEG"), RunningBalance(cashDesk));
+    MM.SetValue(QStringLiteral("ZARTEGYENLEG"), RunningBalance(dmMain->DatabaseModule(), cashDesk));
     MM.Post();
 }

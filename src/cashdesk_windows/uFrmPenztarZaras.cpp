@@ -5,6 +5,8 @@
 #include "appcore/uToolMessage.h"
 #include "cashdesk/uCashDesk.h"
 #include "cashdesk_windows/uFrmCimletjegyzek.h"
+#include "db/uDmMain.h"
+#include "db/uDmPelbanor.h"
 #include "framework/uFrmGconfirm.h"
 #include "toolkit/uToolErrors.h"
 #include "toolkit/uToolString.h"
@@ -30,7 +32,7 @@ void ShowBlackWhenDisabled(QLineEdit* field) {
 }
 } // namespace
 
-TFrmPenztarZaras::TFrmPenztarZaras(QWidget* parent) : TMintaFrmDialog(parent) {
+TFrmPenztarZaras::TFrmPenztarZaras(QWidget* parent) : TMintaFrmDialog(parent), Closing(dmMain->DatabaseModule()) {
     setWindowTitle(QStringLiteral("Pénztár zárás elvégzése"));
     SetHelpTopic(kClosingHelpTopic);
     Closing.ConfirmOpening = ConfirmByDigit;
@@ -97,13 +99,13 @@ void TFrmPenztarZaras::Store() {
 }
 
 void TFrmPenztarZaras::CountDenominations() {
-    if (!HasDenominationTable()) {
+    if (!HasDenominationTable(dmMain->DatabaseModule())) {
         ShowInfo(UpgradeNeededForCount(), this);
         return;
     }
     TDenominationCounts counts = Closing.DenominationCount();
     // An opening closing has nothing kept to compare with.
-    const double kept = LastClosingId(Closing.CashDesk()).isEmpty() ? 0 : RunningBalance(Closing.CashDesk());
+    const double kept = LastClosingId(Closing.CashDesk()).isEmpty() ? 0 : RunningBalance(dmMain->DatabaseModule(), Closing.CashDesk());
     if (!ExecuteDenominationCount(Closing.CashDesk(), kept, counts)) return;
     Closing.SetDenominationCount(counts);
     eZARTEGYENLEG->setText(FormatAmountForEdit(CountTotal(counts)));

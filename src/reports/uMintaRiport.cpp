@@ -126,6 +126,8 @@ TExportInfo TMintaRiport::ExportInfo() const {
 
 void SetWindowlessPrinting(bool windowless) { g_windowlessPrinting = windowless; }
 
+QString FieldText(const QString& dataSet, const QString& field) { return QStringLiteral("[%1.%2]").arg(dataSet, field); }
+
 TReportDataSets TMintaRiport::DataSets() { return {{QStringLiteral("Paramterek"), &Params}}; }
 
 TPreparedReport TMintaRiport::Prepare() { return PrepareReport(Riport, DataSets()); }

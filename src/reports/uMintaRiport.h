@@ -19,6 +19,9 @@ constexpr int kMaxCopies = 999;
 // are overruled by the printer asked for, and said so on stderr.
 void SetWindowlessPrinting(bool windowless);
 
+// A field of a data set as a layout's text shows it: "[DataSet.FIELD]".
+QString FieldText(const QString& dataSet, const QString& field);
+
 class TMintaRiport : public QObject {
     Q_OBJECT
 public:

@@ -4,7 +4,6 @@
 #include "cashdesk/uCashDesk.h"
 #include "cashdesk/uPrintSettings.h"
 #include "db/uDbHelper.h"
-#include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
 #include "db/uToolDb.h"
 #include "db/uToolDbCache.h"
@@ -22,8 +21,11 @@ const TReportFont kValueFont{10};
 const TReportFont kSmallValueFont{9};
 const TReportFont kBigValueFont{12, true, false};
 
-const TMemTable& ReadByKey(const QString& sql, const QString& voucherId) {
-    return dmMain->DatabaseModule().RecordCache().Get(sql.arg(Quote(voucherId)));
+QString HeaderText(const QString& field) { return FieldText(QStringLiteral("PenztarFej"), field); }
+QString LineText(const QString& field) { return FieldText(QStringLiteral("PenztarTetel"), field); }
+
+const TMemTable& ReadByKey(TMintaDm& book, const QString& sql, const QString& voucherId) {
+    return book.RecordCache().Get(sql.arg(Quote(voucherId)));
 }
 
 } // namespace
@@ -50,13 +52,13 @@ void TRepPenztarBizonylat::DeclareTables() {
 }
 
 void TRepPenztarBizonylat::CalculateHeader(TMemTable& header) {
-    const bool payment = header.Value(QStringLiteral("IRANY")).toLongLong() == 1;
+    const bool payment = header.Value(VoucherHeader::Direction).toLongLong() == 1;
     header.SetValue(QStringLiteral("STATUS1"), payment ? QStringLiteral("Kifizető") : QStringLiteral("Pénztár"));
     header.SetValue(QStringLiteral("STATUS2"), payment ? QStringLiteral("Felvevő") : QStringLiteral("Befizető"));
     header.SetValue(QStringLiteral("ALAIRAS"), payment ? QStringLiteral("Felvevő neve") : QStringLiteral("Befizető neve"));
     // The words say the total printed in digits above them.
     header.SetValue(QStringLiteral("SBRUTTO"),
-                    AmountInWords(2, header.Value(QStringLiteral("DEV")).toString(), m_printedTotal));
+                    AmountInWords(2, header.Value(VoucherHeader::CashDesk).toString(), m_printedTotal));
 }
 
 void TRepPenztarBizonylat::BuildPageHeader() {
@@ -77,17 +79,17 @@ void TRepPenztarBizonylat::BuildPageHeader() {
          {QStringLiteral("[Paramterek.CEGTELEFON] [Paramterek.CEGTELEFON2]"), kSmallValueFont},
          {QStringLiteral("[Paramterek.CEGWEB]"), kSmallValueFont}}});
     band.richTexts.push_back(TReportRichText{QRectF(100, 15, 91, 30),
-                                             {{QStringLiteral("[PenztarFej.PNEVE1]"), TReportFont{12, true, false}},
-                                              {QStringLiteral("[PenztarFej.SZMSORSZ]"), TReportFont{8}},
+                                             {{HeaderText(VoucherHeader::PartnerName), TReportFont{12, true, false}},
+                                              {HeaderText(VoucherHeader::Reference), TReportFont{8}},
                                               {QString(), kValueFont}}});
     band.AddLine(QPointF(0, 48), QPointF(kWidth, 48));
     band.AddText(QRectF(1, 51, 9, 5), QStringLiteral("Kelt:"), kLabelFont);
-    band.AddText(QRectF(11, 51, 27, 5), QStringLiteral("[PenztarFej.KELT]"), kValueFont).format = TReportFormat::Date;
+    band.AddText(QRectF(11, 51, 27, 5), HeaderText(VoucherHeader::Date), kValueFont).format = TReportFormat::Date;
     band.AddText(QRectF(100, 51, 11, 5), QStringLiteral("Sorsz:"), kLabelFont);
-    band.AddText(QRectF(112, 51, 44, 5), QStringLiteral("[PenztarFej.MSORSZ]"), kBigValueFont);
+    band.AddText(QRectF(112, 51, 44, 5), HeaderText(VoucherHeader::NumberText), kBigValueFont);
     band.AddFrame(QRectF(0, 57, kWidth, 13));
     band.AddText(QRectF(1, 58, 10, 5), QStringLiteral("Megj:"), kLabelFont);
-    band.AddText(QRectF(13, 58, 179, 12), QStringLiteral("[PenztarFej.MEGJ]"), kValueFont);
+    band.AddText(QRectF(13, 58, 179, 12), HeaderText(VoucherHeader::Remark), kValueFont);
     AddColumnHeads(band, 70, 5,
                    {{0, 47, QStringLiteral("Jogcím")},
                     {47, 163, QStringLiteral("Megjegyzés")},
@@ -98,11 +100,11 @@ void TRepPenztarBizonylat::BuildPageHeader() {
 void TRepPenztarBizonylat::BuildItemBand() {
     TReportBand& band = Riport.AddBand(TBandKind::Master, 9, QStringLiteral("PenztarTetel"));
     band.frames.push_back(TReportFrame{QRectF(0, 0, kWidth, 9), true});
-    band.AddText(QRectF(1, 0.3, 45, 8), QStringLiteral("[PenztarTetel.JOGCIM]"), kValueFont).grows = true;
+    band.AddText(QRectF(1, 0.3, 45, 8), LineText(VoucherLine::Title), kValueFont).grows = true;
     band.lines.push_back(TReportLine{QPointF(47, 0), QPointF(47, 9), false, true});
-    band.AddText(QRectF(48, 0, 114, 9), QStringLiteral("[PenztarTetel.MEGJ]"), kSmallValueFont).grows = true;
+    band.AddText(QRectF(48, 0, 114, 9), LineText(VoucherLine::Remark), kSmallValueFont).grows = true;
     band.lines.push_back(TReportLine{QPointF(163.1, 0), QPointF(163.1, 9), false, true});
-    band.AddText(QRectF(164, 1.6, 26, 5), QStringLiteral("[PenztarTetel.BRUTTO]"), kSmallValueFont, Qt::AlignRight | Qt::AlignTop)
+    band.AddText(QRectF(164, 1.6, 26, 5), LineText(VoucherLine::Amount), kSmallValueFont, Qt::AlignRight | Qt::AlignTop)
         .format = TReportFormat::Money;
 }
 
@@ -110,9 +112,9 @@ void TRepPenztarBizonylat::BuildSummary() {
     TReportBand& band = Riport.AddBand(TBandKind::Summary, 46);
     band.AddFrame(QRectF(0, 0, kWidth, 12));
     band.AddText(QRectF(124, 1, 25, 5), QStringLiteral("Összesen:"), kSmallLabelFont);
-    band.AddText(QRectF(151, 1, 28, 5), QStringLiteral("[SUM(PenztarTetel.BRUTTO)]"), kValueFont, Qt::AlignRight | Qt::AlignTop)
+    band.AddText(QRectF(151, 1, 28, 5), QStringLiteral("[SUM(PenztarTetel.%1)]").arg(VoucherLine::Amount), kValueFont, Qt::AlignRight | Qt::AlignTop)
         .format = TReportFormat::Money;
-    band.AddText(QRectF(180, 1, 10, 5), QStringLiteral("[PenztarFej.DEV]"), kSmallValueFont);
+    band.AddText(QRectF(180, 1, 10, 5), HeaderText(VoucherHeader::CashDesk), kSmallValueFont);
     band.AddText(QRectF(1, 6, 189, 5), QStringLiteral("[PenztarFej.SBRUTTO]"), kValueFont, Qt::AlignRight | Qt::AlignTop);
     band.AddFrame(QRectF(0, 12, kWidth, 32));
     for (const auto& [from, to] : {std::pair{4.0, 55.0}, std::pair{67.0, 119.0}, std::pair{130.0, 189.0}})
@@ -122,20 +124,20 @@ void TRepPenztarBizonylat::BuildSummary() {
     band.AddText(QRectF(141, 36, 41, 5), QStringLiteral("[PenztarFej.ALAIRAS]"), kSmallLabelFont);
 }
 
-bool TRepPenztarBizonylat::LoadVoucher(const QString& voucherId, const TMemTable* header, const TMemTable* items) {
-    if (!HasRows(items)) items = &ReadByKey(QStringLiteral("SELECT * FROM TBPENZTARTETEL WHERE PFID=%1 ORDER BY PTID"), voucherId);
+bool TRepPenztarBizonylat::LoadVoucher(TMintaDm& book, const QString& voucherId, const TMemTable* header, const TMemTable* items) {
+    if (!HasRows(items)) items = &ReadByKey(book, QStringLiteral("SELECT * FROM TBPENZTARTETEL WHERE PFID=%1 ORDER BY PTID"), voucherId);
     PTT.Close();
     PTT.Open();
     if (HasRows(items)) CopyTableRows(*items, PTT);
     m_printedTotal = 0;
-    const int amount = PTT.FindField(QStringLiteral("BRUTTO"));
+    const int amount = PTT.FindField(VoucherLine::Amount);
     for (int row = 0; row < PTT.RowCount(); ++row) m_printedTotal += RoundToCents(PTT.RowValue(row, amount).toDouble());
 
-    if (!HasRows(header)) header = &ReadByKey(QStringLiteral("SELECT * FROM TBPENZTARFEJ WHERE PFID=%1"), voucherId);
+    if (!HasRows(header)) header = &ReadByKey(book, QStringLiteral("SELECT * FROM TBPENZTARFEJ WHERE PFID=%1"), voucherId);
     PFF.Close();
     PFF.Open();
     if (HasRows(header)) CopyTableRows(*header, PFF);
-    const bool payment = !PFF.IsEmpty() && PFF.Value(QStringLiteral("IRANY")).toLongLong() == 1;
+    const bool payment = !PFF.IsEmpty() && PFF.Value(VoucherHeader::Direction).toLongLong() == 1;
     SetParam(QStringLiteral("BIZONYLATNEVE"),
              payment ? QStringLiteral("KIADÁSI PÉNZTÁRBIZONYLAT") : QStringLiteral("BEVÉTELI PÉNZTÁRBIZONYLAT"));
     return !PFF.IsEmpty();
@@ -148,25 +150,25 @@ TReportDataSets TRepPenztarBizonylat::DataSets() {
     return sets;
 }
 
-bool TRepPenztarBizonylat::PrintVoucher(const QString& voucherId, int copies, const QString& printer, bool toScreen,
+bool TRepPenztarBizonylat::PrintVoucher(TMintaDm& book, const QString& voucherId, int copies, const QString& printer, bool toScreen,
                                         const TMemTable* header, const TMemTable* items) {
     TRepPenztarBizonylat report;
     const QString output = toScreen ? QStringLiteral("Screen") : QStringLiteral("Printer");
     report.PrinterName = printer.isEmpty() ? QStringLiteral("Default") : printer;
     // A blank legal form is worse than none.
-    if (!report.LoadVoucher(voucherId, header, items)) {
+    if (!report.LoadVoucher(book, voucherId, header, items)) {
         ShowError(QStringLiteral("A bizonylat nem található: „%1”. Nincs mit nyomtatni.").arg(voucherId));
         return false;
     }
     return report.PrintReport(QString(), copies, output);
 }
 
-bool PrintVoucherOfDesk(const QString& voucherId, const QString& cashDesk) {
+bool PrintVoucherOfDesk(TMintaDm& book, const QString& voucherId, const QString& cashDesk) {
     const TPrintSettings settings = ReadPrintSettings(cashDesk);
-    return TRepPenztarBizonylat::PrintVoucher(voucherId, settings.copies, settings.printer, PrintToScreen());
+    return TRepPenztarBizonylat::PrintVoucher(book, voucherId, settings.copies, settings.printer, PrintToScreen());
 }
 
-QString VoucherIdByNumber(const QString& number) {
-    return dmMain->DatabaseModule().GetDbHelper().ScalarString(
+QString VoucherIdByNumber(TMintaDm& book, const QString& number) {
+    return book.GetDbHelper().ScalarString(
         QStringLiteral("SELECT FIRST 1 PFID FROM TBPENZTARFEJ WHERE MSORSZ=") + Quote(number));
 }

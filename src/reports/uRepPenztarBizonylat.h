@@ -4,18 +4,20 @@
 // in words, and three places to sign.
 #include "reports/uMintaRiport.h"
 
+class TMintaDm;
+
 class TRepPenztarBizonylat : public TMintaRiportDataSet {
     Q_OBJECT
 public:
     TRepPenztarBizonylat();
 
-    // Prints the voucher (on the screen when toScreen is set, else on the printer, empty = the
+    // Prints the book's voucher (on the screen when toScreen is set, else on the printer, empty = the
     // default one). Tables given with rows are printed instead of reading the voucher. False when no
     // voucher has the key (nothing is printed; the user is told) or printing failed.
-    static bool PrintVoucher(const QString& voucherId, int copies, const QString& printer, bool toScreen,
+    static bool PrintVoucher(TMintaDm& book, const QString& voucherId, int copies, const QString& printer, bool toScreen,
                              const TMemTable* header = nullptr, const TMemTable* items = nullptr);
     // False when the voucher has no header row.
-    bool LoadVoucher(const QString& voucherId, const TMemTable* header = nullptr, const TMemTable* items = nullptr);
+    bool LoadVoucher(TMintaDm& book, const QString& voucherId, const TMemTable* header = nullptr, const TMemTable* items = nullptr);
     TReportDataSets DataSets() override;
 
     TMemTable PFF; // "PenztarFej"
@@ -32,7 +34,7 @@ private:
 };
 
 // Prints with the print settings of the cash desk, read now, on the screen when PrintToScreen().
-bool PrintVoucherOfDesk(const QString& voucherId, const QString& cashDesk);
+bool PrintVoucherOfDesk(TMintaDm& book, const QString& voucherId, const QString& cashDesk);
 
 // The key of the voucher that bears the number (e.g. HUF000012); empty when none does.
-QString VoucherIdByNumber(const QString& number);
+QString VoucherIdByNumber(TMintaDm& book, const QString& number);

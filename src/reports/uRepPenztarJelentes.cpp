@@ -20,6 +20,8 @@ const TReportFont kLineFont{8};
 const TReportFont kItalicLineFont{8, false, true};
 const Qt::Alignment kRight = Qt::AlignRight | Qt::AlignTop;
 
+QString VoucherText(const QString& field) { return FieldText(QStringLiteral("PenztarBiz"), field); }
+
 void AddMoney(TReportBand& band, const QRectF& box, const QString& text, const TReportFont& font) {
     band.AddText(box, text, font, kRight).format = TReportFormat::Money;
 }
@@ -126,14 +128,14 @@ void TRepPenztarJelentes::BuildPageHeader() {
 
 void TRepPenztarJelentes::BuildVoucherBand() {
     TReportBand& band = Riport.AddBand(TBandKind::Master, 5, QStringLiteral("PenztarBiz"));
-    band.outline = QStringLiteral("[PenztarBiz.MSORSZ] [PenztarBiz.PNEVE1]");
+    band.outline = VoucherText(VoucherHeader::NumberText) + QLatin1Char(' ') + VoucherText(VoucherHeader::PartnerName);
     band.AddText(QRectF(1, 0, 7, 5), QStringLiteral("[LINE#]"), kLineFont);
-    band.AddText(QRectF(9, 0, 22, 5), QStringLiteral("[PenztarBiz.MSORSZ]"), kLineFont);
-    band.AddText(QRectF(32, 0, 17, 5), QStringLiteral("[PenztarBiz.KELT]"), kLineFont).format = TReportFormat::Date;
-    band.AddText(QRectF(50, 0, 66, 5), QStringLiteral("[PenztarBiz.PNEVE1]"), kLineFont).grows = true;
-    band.AddText(QRectF(117, 0, 28, 5), QStringLiteral("[PenztarBiz.SZMSORSZ]"), kItalicLineFont);
-    AddMoney(band, QRectF(146, 0, 22, 5), QStringLiteral("[PenztarBiz.RBRUTTO]"), kLineFont);
-    AddMoney(band, QRectF(169, 0, 23, 5), QStringLiteral("[PenztarBiz.GONGYOL]"), kLineFont);
+    band.AddText(QRectF(9, 0, 22, 5), VoucherText(VoucherHeader::NumberText), kLineFont);
+    band.AddText(QRectF(32, 0, 17, 5), VoucherText(VoucherHeader::Date), kLineFont).format = TReportFormat::Date;
+    band.AddText(QRectF(50, 0, 66, 5), VoucherText(VoucherHeader::PartnerName), kLineFont).grows = true;
+    band.AddText(QRectF(117, 0, 28, 5), VoucherText(VoucherHeader::Reference), kItalicLineFont);
+    AddMoney(band, QRectF(146, 0, 22, 5), VoucherText(VoucherHeader::SignedAmount), kLineFont);
+    AddMoney(band, QRectF(169, 0, 23, 5), VoucherText(VoucherHeader::Balance), kLineFont);
 }
 
 void TRepPenztarJelentes::BuildSummary() {
@@ -142,10 +144,10 @@ void TRepPenztarJelentes::BuildSummary() {
     band.AddLine(QPointF(1, 0), QPointF(195, 0));
     band.AddText(QRectF(1, 1, 30, 5), QStringLiteral("[DATE]"), kLineFont);
     band.AddText(QRectF(99, 1, 30, 5), QStringLiteral("Összesen:"), kLineFont);
-    AddMoney(band, QRectF(143, 1, 25, 5), QStringLiteral("[SUM(PenztarBiz.RBRUTTO)]"), kLineFont);
+    AddMoney(band, QRectF(143, 1, 25, 5), QStringLiteral("[SUM(PenztarBiz.%1)]").arg(VoucherHeader::SignedAmount), kLineFont);
     band.AddText(QRectF(99, 7, 30, 5), QStringLiteral("Egyenleg:"), kLineFont);
     // Outside the voucher band the list stands on its last row: the closing balance.
-    AddMoney(band, QRectF(167, 7, 25, 5), QStringLiteral("[PenztarBiz.GONGYOL]"), kLineFont);
+    AddMoney(band, QRectF(167, 7, 25, 5), VoucherText(VoucherHeader::Balance), kLineFont);
 }
 
 void TRepPenztarJelentes::BuildDenominationBand() {
@@ -166,7 +168,7 @@ void TRepPenztarJelentes::AppendCountRow(const QString& denomination, const QStr
 void TRepPenztarJelentes::LoadDenominationCount(const QString& closingId) {
     CC.Close();
     CC.Open();
-    const TDenominationCounts counts = ::LoadDenominationCount(closingId);
+    const TDenominationCounts counts = ::LoadDenominationCount(dmMain->DatabaseModule(), closingId);
     if (counts.empty()) return;
     AppendCountRow(QStringLiteral("Címletjegyzék"), QStringLiteral("Darab"), QStringLiteral("Összeg"));
     for (const TDenominationCount& line : counts)
@@ -204,8 +206,8 @@ double TRepPenztarJelentes::OpeningBalance() const {
 }
 
 double TRepPenztarJelentes::AddRunningBalances(double balance) {
-    const int amount = FF.FindField(QStringLiteral("RBRUTTO"));
-    const int running = FF.FindField(QStringLiteral("GONGYOL"));
+    const int amount = FF.FindField(VoucherHeader::SignedAmount);
+    const int running = FF.FindField(VoucherHeader::Balance);
     for (FF.First(); !FF.Eof(); FF.Next()) {
         balance = RoundToCents(balance + RoundToCents(FF.Value(amount).toDouble()));
         FF.Edit();

@@ -258,7 +258,7 @@ QString TFrmMain::UpdateBalanceOnScreen() {
 QString TFrmMain::WriteBalanceRow(const QString& code) {
     const bool onScreen = m_currentFrame && code == m_currentFrame->CashDesk();
     const std::optional<double> listed = onScreen ? m_currentFrame->OpenPeriodBalance() : std::nullopt;
-    const double balance = listed ? *listed : RunningBalance(code);
+    const double balance = listed ? *listed : RunningBalance(dmMain->DatabaseModule(), code);
     const QString caption = SummaryCaption(code, balance);
     MM.SetValue(QStringLiteral("CSOPORT"), QStringLiteral("Egyenleg"));
     MM.SetValue(QStringLiteral("KOD"), caption);

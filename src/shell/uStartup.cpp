@@ -64,7 +64,7 @@ void WriteDemo(const TDataBaseSettings& settings) {
     });
     TdmMain dataModule;
     dataModule.ConnectTo(settings);
-    WriteDemoBook(QDate::currentDate());
+    WriteDemoBook(dmMain->DatabaseModule(), QDate::currentDate());
 }
 
 int CreateDatabaseJob(const QString& path, bool demo) {
@@ -283,18 +283,18 @@ int PrintVoucherJob(const QStringList& arguments) {
     }
     if (!CheckOutputOptions(arguments, target, true)) return 2;
     return RunPrintJob([&] {
-        const QString voucherId = VoucherIdByNumber(number);
+        const QString voucherId = VoucherIdByNumber(dmMain->DatabaseModule(), number);
         if (voucherId.isEmpty()) {
             Say(QStringLiteral("Nincs ilyen számú bizonylat: %1").arg(number));
             return false;
         }
         if (arguments.contains(kPrinter)) {
-            if (!TRepPenztarBizonylat::PrintVoucher(voucherId, copies, printer, false)) return false;
+            if (!TRepPenztarBizonylat::PrintVoucher(dmMain->DatabaseModule(), voucherId, copies, printer, false)) return false;
             Say(QStringLiteral("A bizonylat nyomtatva: %1 példány").arg(copies));
             return true;
         }
         TRepPenztarBizonylat report;
-        report.LoadVoucher(voucherId);
+        report.LoadVoucher(dmMain->DatabaseModule(), voucherId);
         if (arguments.contains(kEmail)) {
             MailPrintout(report, arguments);
             return true;

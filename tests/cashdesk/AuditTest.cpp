@@ -1,5 +1,7 @@
 // The book keeps its rules for every login, and each person signs with their own name: on the real
 // server, with logins of their own through the program's role.
+#include "db/uDmMain.h"
+#include "db/uDmPelbanor.h"
 #include "cashdesk/uPenztarBizonylatAdat.h"
 #include "cashdesk/uPenztarZarasAdat.h"
 #include "db/uDbHelper.h"
@@ -96,20 +98,20 @@ protected:
         return QString();
     }
     bool OpenDesk(double balance) {
-        TPenztarZaras closing;
+        TPenztarZaras closing(dmMain->DatabaseModule());
         closing.ConfirmOpening = [](const QString&) { return true; };
         closing.PrepareClosing("HUF");
         closing.SetCountedBalance(balance);
         return closing.Close();
     }
     bool CloseDesk(double counted) {
-        TPenztarZaras closing;
+        TPenztarZaras closing(dmMain->DatabaseModule());
         closing.PrepareClosing("HUF");
         closing.SetCountedBalance(counted);
         return closing.Close();
     }
     QString Voucher(int direction, double amount, const QString& customer = "Kovács János") {
-        TPenztarBizonylat voucher;
+        TPenztarBizonylat voucher(dmMain->DatabaseModule());
         voucher.PrepareNew("HUF", direction);
         voucher.SetHeaderValue("PNEVE1", customer);
         voucher.SetLineValue("JOGCIM", "Bér");
@@ -118,7 +120,7 @@ protected:
         return voucher.Save() ? voucher.VoucherId() : QString();
     }
     QString Reverse(const QString& voucherId) {
-        TPenztarBizonylat reversal;
+        TPenztarBizonylat reversal(dmMain->DatabaseModule());
         reversal.PrepareReversal(voucherId);
         return reversal.Save() ? reversal.VoucherId() : QString();
     }

@@ -402,3 +402,19 @@ TEST_F(BrowserTest, ABadAmountIsToldOnceAndSaysWhatIsWrong) {
                                            "legfeljebb két tizedesjegy"));
     EXPECT_EQ(dialog.Voucher.TT.RowCount(), 0); // the line stays open for correcting
 }
+
+// The voucher grids take their columns from the field table: a column set by hand in a window would
+// drift from the table that adds the field everywhere else.
+TEST_F(BrowserTest, TheVoucherGridsShowTheFieldTablesColumns) {
+    // A grid's column and a table's row have the same members.
+    const auto described = [](const auto& columns) {
+        QStringList described;
+        for (const auto& column : columns)
+            described << QString("%1|%2|%3|%4|%5").arg(column.field, column.caption).arg(column.width).arg(column.format).arg(column.visible);
+        return described;
+    };
+    TFrmPenztarBizonylatok browser(nullptr, QString());
+    EXPECT_EQ(described(browser.RACS->Columns()), described(VoucherHeaderColumns()));
+    TFrmPenztarBizonylat dialog(nullptr);
+    EXPECT_EQ(described(dialog.RACS->Columns()), described(VoucherLineColumns()));
+}

@@ -32,12 +32,12 @@ TEST_F(CashLimitTest, SaidOnceWhenAReceiptTakesTheBalanceOverTheLimit) {
     program.Messages().Clear();
     ASSERT_FALSE(Voucher("HUF", 0, {100}).isEmpty()); // at the limit, not above it
     EXPECT_EQ(MessageCount(), 0);
-    EXPECT_EQ(SummaryCaption("HUF", RunningBalance("HUF")), QString::fromUtf8("HUF pénztár"));
+    EXPECT_EQ(SummaryCaption("HUF", RunningBalance(program.Module(), "HUF")), QString::fromUtf8("HUF pénztár"));
     ASSERT_FALSE(Voucher("HUF", 0, {0.01}).isEmpty());
     ASSERT_EQ(MessageCount(), 1);
     EXPECT_EQ(LastMessage(), LimitMessage(1000.01, 1000));
     EXPECT_EQ(window.statusBar()->currentMessage(), LimitMessage(1000.01, 1000));
-    EXPECT_EQ(SummaryCaption("HUF", RunningBalance("HUF")), QString::fromUtf8("HUF pénztár (keret felett!)"));
+    EXPECT_EQ(SummaryCaption("HUF", RunningBalance(program.Module(), "HUF")), QString::fromUtf8("HUF pénztár (keret felett!)"));
     ASSERT_FALSE(Voucher("HUF", 0, {50}).isEmpty()); // still above: said already
     EXPECT_EQ(MessageCount(), 1);
     ASSERT_FALSE(Voucher("HUF", 1, {100}).isEmpty()); // back within
@@ -60,7 +60,7 @@ TEST_F(CashLimitTest, NoLimitNoMessage) {
     program.Messages().Clear();
     ASSERT_FALSE(Voucher("HUF", 0, {999999999}).isEmpty());
     EXPECT_EQ(MessageCount(), 0);
-    EXPECT_EQ(SummaryCaption("HUF", RunningBalance("HUF")), QString::fromUtf8("HUF pénztár"));
+    EXPECT_EQ(SummaryCaption("HUF", RunningBalance(program.Module(), "HUF")), QString::fromUtf8("HUF pénztár"));
 }
 
 TEST_F(CashLimitTest, APaymentTheDeskCannotCoverAsksFirst) {
@@ -74,19 +74,19 @@ TEST_F(CashLimitTest, APaymentTheDeskCannotCoverAsksFirst) {
     EXPECT_EQ(LastMessage(), QString::fromUtf8("A kifizetés után a pénztár egyenlege negatív lenne (") + FormatMoney(-50) +
                                  QString::fromUtf8(" HUF). Biztosan rögzíti?"));
     EXPECT_EQ(Sql().Integer("SELECT COUNT(*) FROM TBPENZTARFEJ"), 0);
-    EXPECT_DOUBLE_EQ(RunningBalance("HUF"), 100);
+    EXPECT_DOUBLE_EQ(RunningBalance(program.Module(), "HUF"), 100);
 
     program.Messages().AnswerNext(AnswerYes);
     const QString stored = Voucher("HUF", 1, {150});
     ASSERT_FALSE(stored.isEmpty());
     EXPECT_EQ(Sql().Integer("SELECT SORSZ FROM TBPENZTARFEJ WHERE PFID='" + stored + "'"), 1); // the refused one took no number
-    EXPECT_DOUBLE_EQ(RunningBalance("HUF"), -50);
+    EXPECT_DOUBLE_EQ(RunningBalance(program.Module(), "HUF"), -50);
 
     program.Messages().Clear(); // payments the desk covers, and receipts, ask nothing
     ASSERT_FALSE(Voucher("HUF", 0, {100}).isEmpty());
     ASSERT_FALSE(Voucher("HUF", 1, {50}).isEmpty());
     EXPECT_EQ(MessageCount(), 0);
-    EXPECT_DOUBLE_EQ(RunningBalance("HUF"), 0);
+    EXPECT_DOUBLE_EQ(RunningBalance(program.Module(), "HUF"), 0);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "CashDeskTestSupport.h"
 
 #include "cashdesk/uCashDesk.h"
+#include "db/uDmPelbanor.h"
 #include "framework/uFrmGconfirm.h"
 
 namespace {
@@ -9,7 +10,7 @@ using ClosingTest = CashDeskTest;
 
 TEST_F(ClosingTest, OpeningClosingNeedsTheDigitAndMayBeEmpty) {
     SetConfirmDigitSource([] { return 3; });
-    TPenztarZaras refused;
+    TPenztarZaras refused(program.Module());
     refused.ConfirmOpening = [](const QString& message) {
         EXPECT_EQ(message, QString::fromUtf8("Ez a pénztár még nem volt használatban!\nBiztos,hogy a megadott egyenleggel "
                                              "kívánja feltölteni a pénztárat?"));
@@ -18,14 +19,14 @@ TEST_F(ClosingTest, OpeningClosingNeedsTheDigitAndMayBeEmpty) {
     refused.PrepareClosing("HUF");
     EXPECT_FALSE(refused.Close());
     EXPECT_TRUE(LastClosingId("HUF").isEmpty());
-    TPenztarZaras empty; // the counted balance left empty
+    TPenztarZaras empty(program.Module()); // the counted balance left empty
     empty.ConfirmOpening = [](const QString&) { return true; };
     empty.PrepareClosing("HUF");
     empty.SetCountedBalance(QVariant());
     ASSERT_TRUE(empty.Close());
     EXPECT_EQ(Sql().Integer("SELECT SORSZ FROM TBPENZTARZARAS"), 1);
     EXPECT_EQ(Sql().Integer("SELECT COUNT(*) FROM TBPENZTARZARAS WHERE ZARTEGYENLEG=0 AND KELT='2009-05-10'"), 1);
-    EXPECT_DOUBLE_EQ(RunningBalance("HUF"), 0);
+    EXPECT_DOUBLE_EQ(RunningBalance(program.Module(), "HUF"), 0);
     SetConfirmDigitSource(nullptr);
 }
 
@@ -47,13 +48,13 @@ TEST_F(ClosingTest, RegularClosingClosesTheOpenVouchersAndChainsTheClosings) {
     const QString first = LastClosingId("HUF");
     Voucher("HUF", 0, {200});
     Voucher("HUF", 1, {50});
-    EXPECT_DOUBLE_EQ(RunningBalance("HUF"), 1150);
+    EXPECT_DOUBLE_EQ(RunningBalance(program.Module(), "HUF"), 1150);
     QString second;
     ASSERT_TRUE(CloseWith("HUF", 1150, &second));
     EXPECT_EQ(Sql().String("SELECT ELOZOPZID FROM TBPENZTARZARAS WHERE PZID='" + first + "'"), second);
     EXPECT_EQ(LastClosingId("HUF"), second);
     EXPECT_EQ(Sql().Integer("SELECT COUNT(*) FROM TBPENZTARFEJ WHERE PZID='" + second + "' AND AKOD=10"), 2);
-    EXPECT_DOUBLE_EQ(RunningBalance("HUF"), 1150);
+    EXPECT_DOUBLE_EQ(RunningBalance(program.Module(), "HUF"), 1150);
     EXPECT_EQ(PreviousClosing(second).Value("PZID").toString(), first);
     EXPECT_TRUE(PreviousClosing(first).IsEmpty());
     // Again on the same day with nothing open: allowed, and it closes nothing.
@@ -74,10 +75,10 @@ TEST_F(ClosingTest, AVoucherDatedLaterBlocksTheClosing) {
 
 TEST_F(ClosingTest, CashDeskOperationsOnAnUnusedDesk) {
     EXPECT_EQ(CashDeskName("EUR"), QString::fromUtf8("EUR pénztár"));
-    EXPECT_DOUBLE_EQ(RunningBalance("HUF"), 0);
+    EXPECT_DOUBLE_EQ(RunningBalance(program.Module(), "HUF"), 0);
     EXPECT_EQ(LastClosingId("HUF"), "");
     EXPECT_FALSE(LastClosingDate("HUF").isValid());
-    EXPECT_FALSE(LatestVoucherDate("HUF").isValid());
+    EXPECT_FALSE(LatestVoucherDate(program.Module(), "HUF").isValid());
     EXPECT_TRUE(LastClosing("HUF").IsEmpty());
 }
 
@@ -85,19 +86,24 @@ TEST_F(ClosingTest, CashDeskOperationsOnAnUnusedDesk) {
 // the opening is not even asked for, and one message says why.
 TEST_F(ClosingTest, AFailedReadOfTheLatestClosingRefusesTheClosing) {
     ASSERT_TRUE(Open("HUF", 1000));
-    TPenztarZaras closing;
+    // The closing works on a book of its own, whose login is turned to one the book grants nothing
+    // once the closing is prepared: its reads of the closings fail.
+    TDmPelbanor book;
+    book.ApplySettings(program.Module().Settings());
+    book.Connect();
+    TPenztarZaras closing(book);
     bool openingAsked = false;
     closing.ConfirmOpening = [&openingAsked](const QString&) { return openingAsked = true; };
     closing.PrepareClosing("HUF");
     closing.SetCountedBalance(1000.0);
-    // A login the book grants nothing: its reads of the closings fail.
-    TDataBaseSettings stranger = program.Module().Settings();
+    TDataBaseSettings stranger = book.Settings();
     stranger.User = "IDEGEN";
-    const TDataBaseSettings owner = program.Module().Settings();
-    dmMain->ConnectTo(stranger);
+    book.ReaderTransaction().Commit();
+    book.Connection().Detach();
+    book.ApplySettings(stranger);
+    book.Connect();
     const qsizetype before = program.Messages().Messages().size();
     EXPECT_FALSE(closing.Close());
-    dmMain->ConnectTo(owner);
     EXPECT_FALSE(openingAsked);
     ASSERT_EQ(program.Messages().Messages().size(), before + 1);
     EXPECT_TRUE(LastMessage().startsWith(QString::fromUtf8("Pénztár zárás sikertelen! Elenőrizze az egyenleget!\n")))
@@ -109,7 +115,7 @@ TEST_F(ClosingTest, AFailedReadOfTheLatestClosingRefusesTheClosing) {
 // Another workstation opens the desk while this one asks for the digit: this one says so first, in
 // one message, and writes nothing.
 TEST_F(ClosingTest, AnOpeningLostToAnotherWorkstationSaysSoInOneMessage) {
-    TPenztarZaras late;
+    TPenztarZaras late(program.Module());
     late.ConfirmOpening = [this](const QString&) { return Open("HUF", 500); };
     late.PrepareClosing("HUF");
     late.SetCountedBalance(1000.0);
@@ -119,7 +125,7 @@ TEST_F(ClosingTest, AnOpeningLostToAnotherWorkstationSaysSoInOneMessage) {
     EXPECT_EQ(LastMessage(), QString::fromUtf8("Közben egy másik munkaállomás már megnyitotta ezt a pénztárat.\nPénztár "
                                                "zárás sikertelen! Elenőrizze az egyenleget!"));
     EXPECT_EQ(Sql().Integer("SELECT COUNT(*) FROM TBPENZTARZARAS"), 1);
-    EXPECT_DOUBLE_EQ(RunningBalance("HUF"), 500);
+    EXPECT_DOUBLE_EQ(RunningBalance(program.Module(), "HUF"), 500);
 }
 
 } // namespace

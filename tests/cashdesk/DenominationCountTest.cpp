@@ -66,7 +66,7 @@ TEST_F(DenominationCountTest, ACountFillsTheCountedBalanceAndIsStoredWithTheClos
 }
 
 TEST_F(DenominationCountTest, TheOpeningClosingStoresItsCountAndARefusedClosingStoresNone) {
-    TPenztarZaras opening;
+    TPenztarZaras opening(program.Module());
     opening.ConfirmOpening = [](const QString&) { return true; };
     opening.PrepareClosing("EUR");
     opening.SetCountedBalance(100.7);
@@ -74,12 +74,12 @@ TEST_F(DenominationCountTest, TheOpeningClosingStoresItsCountAndARefusedClosingS
     ASSERT_TRUE(opening.Close());
     EXPECT_EQ(Sql().Integer("SELECT COUNT(*) FROM TBPENZTARCIMLET WHERE PZID='" + opening.ClosingId() + "'"), 3);
     EXPECT_EQ(StoredCount(Helper(), opening.ClosingId(), "0.5"), 1);
-    const TDenominationCounts loaded = LoadDenominationCount(opening.ClosingId());
+    const TDenominationCounts loaded = LoadDenominationCount(program.Module(), opening.ClosingId());
     ASSERT_EQ(loaded.size(), 3u);
     EXPECT_DOUBLE_EQ(loaded[2].denomination, 0.2);
     EXPECT_DOUBLE_EQ(CountTotal(loaded), 100.7);
 
-    TPenztarZaras mismatch; // the count does not make the kept balance: nothing is stored
+    TPenztarZaras mismatch(program.Module()); // the count does not make the kept balance: nothing is stored
     mismatch.PrepareClosing("EUR");
     mismatch.SetCountedBalance(50);
     mismatch.SetDenominationCount({{50, 1}});
@@ -116,7 +116,7 @@ TEST_F(DenominationCountTest, WrongRowsAreRefusedByName) {
 TEST_F(DenominationCountTest, TheWindowNamesAWrongRowAndStaysOpen) {
     ASSERT_TRUE(Open("HUF", 61003));
     TFrmCimletjegyzek count;
-    count.PrepareCount("HUF", RunningBalance("HUF"), {});
+    count.PrepareCount("HUF", RunningBalance(program.Module(), "HUF"), {});
     count.show();
     EXPECT_EQ(count.lMegjegyzes->text(), QString::fromUtf8("A vezetett egyenleg (") + FormatMoney(61003) +
                                              QString::fromUtf8(") nem osztható 5-tel: a legkisebb érme 5 Ft, így a "

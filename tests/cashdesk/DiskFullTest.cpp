@@ -1,4 +1,6 @@
 // A book on a disk that runs full: the save says why, in Hungarian, and stores nothing of the voucher.
+#include "db/uDmMain.h"
+#include "db/uDmPelbanor.h"
 #include "CashDeskTestSupport.h"
 
 #include "db/uDbSchema.h"
@@ -48,7 +50,7 @@ TEST_F(DiskFullTest, ASaveOnAFullDiskSaysSoAndStoresNothing) {
     }
     ASSERT_TRUE(full);
 
-    TPenztarBizonylat voucher; // larger than the pages the last failed batch gave back
+    TPenztarBizonylat voucher(program.Module()); // larger than the pages the last failed batch gave back
     voucher.PrepareNew("HUF", 0);
     voucher.SetHeaderValue("PNEVE1", "Kovács János");
     for (int line = 0; line < 40; ++line) {

@@ -2,6 +2,7 @@
 #include "cashdesk/uPenztarBizonylatAdat.h"
 #include "cashdesk/uPenztarZarasAdat.h"
 #include "db/uDbHelper.h"
+#include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
 #include "db/uToolDbBackup.h"
 #include "support/TSharedBook.h"
@@ -26,7 +27,7 @@ protected:
         if (HasFatalFailure()) return;
         Helper().Exec("INSERT INTO TBJOGCIM VALUES ('Bér')");
         Helper().Exec("INSERT INTO TBKOLTSEGHELY VALUES ('Otthon')");
-        TPenztarZaras opening;
+        TPenztarZaras opening(dmMain->DatabaseModule());
         opening.ConfirmOpening = [](const QString&) { return true; };
         opening.PrepareClosing("HUF");
         opening.SetCountedBalance(1000.0);
@@ -126,7 +127,7 @@ TEST_F(SharedCashBook, AClosingWhileAnotherWorkstationCommitsVouchersLosesNothin
     }
     // Nothing vanished: the kept balance is the opening plus every voucher ever saved.
     const double all = Helper().ScalarFloat("SELECT SUM(RBRUTTO) FROM TBPENZTARFEJ");
-    EXPECT_NEAR(RunningBalance("HUF"), 1000 + all, 0.005);
+    EXPECT_NEAR(RunningBalance(dmMain->DatabaseModule(), "HUF"), 1000 + all, 0.005);
     EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARFEJ WHERE NOT ((AKOD=4 AND PZID IS NULL) OR "
                                      "(AKOD=10 AND PZID IS NOT NULL))"),
               0);
@@ -150,7 +151,7 @@ TEST_F(SharedCashBook, TwoWorkstationsClosingAnEmptyPeriodAtOnceKeepOneChain) {
     EXPECT_EQ(count("SELECT COUNT(DISTINCT SORSZ) FROM TBPENZTARZARAS"), closings.size() + 1);
     EXPECT_EQ(count("SELECT COUNT(DISTINCT ELOZOPZID) FROM TBPENZTARZARAS"), closings.size());
     EXPECT_EQ(count("SELECT MAX(SORSZ) FROM TBPENZTARZARAS"), closings.size() + 1);
-    EXPECT_NEAR(RunningBalance("HUF"), 1000, 0.005);
+    EXPECT_NEAR(RunningBalance(dmMain->DatabaseModule(), "HUF"), 1000, 0.005);
 }
 
 // Numbers follow dates also when two workstations save at once: a voucher dated before one that
@@ -171,7 +172,7 @@ TEST_F(SharedCashBook, NumbersFollowDatesAcrossWorkstations) {
 // reconnects, and nothing is left half-written.
 TEST_F(SharedCashBook, AfterTheServerRestartsTheNextActionReconnects) {
     auto save = [](double amount) {
-        TPenztarBizonylat voucher;
+        TPenztarBizonylat voucher(dmMain->DatabaseModule());
         voucher.PrepareNew("HUF", 0);
         voucher.SetHeaderValue("PNEVE1", QString::fromUtf8("Kovács"));
         voucher.SetLineValue("JOGCIM", QString::fromUtf8("Bér"));
@@ -182,14 +183,14 @@ TEST_F(SharedCashBook, AfterTheServerRestartsTheNextActionReconnects) {
     ASSERT_TRUE(save(100));
     if (!server.Restart()) GTEST_SKIP() << "the server was not started by this test";
     try {
-        RunningBalance("HUF");
+        RunningBalance(dmMain->DatabaseModule(), "HUF");
         ADD_FAILURE() << "the lost connection went unnoticed";
     } catch (const EDbError& error) {
         EXPECT_EQ(error.Failure(), TDbFailure::LostConnection);
         EXPECT_TRUE(error.Message().startsWith(QString::fromUtf8("Megszakadt a kapcsolat az adatbázissal"))) << error.Message().toStdString();
     }
     EXPECT_TRUE(save(200)) << (messages.Empty() ? std::string() : messages.Last().text.toStdString());
-    EXPECT_NEAR(RunningBalance("HUF"), 1300, 0.005);
+    EXPECT_NEAR(RunningBalance(dmMain->DatabaseModule(), "HUF"), 1300, 0.005);
     EXPECT_EQ(Helper().ScalarInteger("SELECT COUNT(*) FROM TBPENZTARTETEL"), 2);
 }
 

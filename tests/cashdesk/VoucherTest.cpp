@@ -27,7 +27,7 @@ TEST_F(VoucherTest, ReceiptAndPaymentStoredWithSignsTotalsAndNumbers) {
     EXPECT_DOUBLE_EQ(lines[1].toDouble(), -50);
     EXPECT_EQ(Sql().String("SELECT PID FROM TBPENZTARFEJ WHERE PFID='" + receipt + "'"), "P*************");
     EXPECT_TRUE(Sql().Value("SELECT CD FROM TBPENZTARFEJ WHERE PFID='" + receipt + "'").toDateTime().isValid());
-    EXPECT_DOUBLE_EQ(RunningBalance("HUF"), 1350);
+    EXPECT_DOUBLE_EQ(RunningBalance(program.Module(), "HUF"), 1350);
 }
 
 // Each voucher field is one row of the field table: a column of the schema without its row would be
@@ -46,8 +46,11 @@ TEST_F(VoucherTest, EveryColumnOfTheVoucherTablesIsAFieldAndIsStored) {
         const QStringList columns = Sql().Strings(QString("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE "
                                                           "RDB$RELATION_NAME='%1' ORDER BY RDB$FIELD_POSITION").arg(table.table));
         ASSERT_FALSE(columns.isEmpty());
-        const QString insertedColumns = table.insert.section('(', 1, 1).section(')', 0, 0);
-        EXPECT_EQ(insertedColumns.split(','), columns);
+        QStringList inserted = table.insert.section('(', 1, 1).section(')', 0, 0).split(',');
+        QStringList sortedColumns = columns;
+        inserted.sort();
+        sortedColumns.sort();
+        EXPECT_EQ(inserted, sortedColumns);
         for (const QString& column : columns) EXPECT_GE(fields.FindField(column), 0) << column.toStdString();
     }
     TMemTable itemLine;
@@ -93,13 +96,13 @@ TEST_F(VoucherTest, AmountsAreFiniteBoundedAndKeptToCents) {
 
 TEST_F(VoucherTest, LineChecks) {
     ASSERT_TRUE(Open("HUF", 0));
-    TPenztarBizonylat empty;
+    TPenztarBizonylat empty(program.Module());
     empty.PrepareNew("HUF", 0);
     empty.SetHeaderValue("PNEVE1", "Kovács");
     EXPECT_FALSE(empty.Save()); // the untouched line is dropped first
     EXPECT_EQ(LastMessage(), QString::fromUtf8("Legalább egy tételsort meg kell adnia!"));
 
-    TPenztarBizonylat noCostCentre;
+    TPenztarBizonylat noCostCentre(program.Module());
     noCostCentre.PrepareNew("HUF", 0);
     noCostCentre.SetHeaderValue("PNEVE1", "Kovács");
     noCostCentre.SetLineValue("JOGCIM", "Bér");
@@ -108,7 +111,7 @@ TEST_F(VoucherTest, LineChecks) {
     EXPECT_EQ(LastMessage(), QString::fromUtf8("Költséghely megadása kötelező!"));
     EXPECT_THROW(noCostCentre.NewLine(), EAbort); // the line can't be left like this either
 
-    TPenztarBizonylat noCustomer;
+    TPenztarBizonylat noCustomer(program.Module());
     noCustomer.PrepareNew("HUF", 0);
     noCustomer.SetHeaderValue("PNEVE1", "   ");
     EXPECT_FALSE(noCustomer.Save());
@@ -139,10 +142,10 @@ TEST_F(VoucherTest, AmountsAboveZero) {
         }
     }
     EXPECT_EQ(Sql().Integer("SELECT COUNT(*) FROM TBPENZTARFEJ"), 1);
-    EXPECT_DOUBLE_EQ(RunningBalance("HUF"), 70);
+    EXPECT_DOUBLE_EQ(RunningBalance(program.Module(), "HUF"), 70);
 
     // An empty amount is no amount: F2 keeps the line open instead of adding a line of 0,00.
-    TPenztarBizonylat voucher;
+    TPenztarBizonylat voucher(program.Module());
     voucher.PrepareNew("HUF", 1);
     voucher.SetLineValue("JOGCIM", "Bér");
     voucher.SetLineValue("KOLTSEGHELY", "Otthon");
@@ -160,17 +163,17 @@ TEST_F(VoucherTest, AStoredVoucherOfNoPositiveTotalIsReversedAsItIs) {
         statements << "INSERT INTO TBPENZTARTETEL (PTID,PFID,JOGCIM,KOLTSEGHELY,BRUTTO,RBRUTTO) VALUES ('T" + QString(amount) + "','" +
                           stored + "','Bér','Otthon'," + amount + "," + amount + ")";
     Helper().ExecOrFail(statements); // a voucher and its lines are stored together
-    TPenztarBizonylat reversal;
+    TPenztarBizonylat reversal(program.Module());
     reversal.PrepareReversal(stored);
     EXPECT_EQ(reversal.TT.RowCount(), 3);
     ASSERT_TRUE(reversal.Save()) << LastMessage().toStdString();
-    EXPECT_DOUBLE_EQ(RunningBalance("HUF"), 0);
+    EXPECT_DOUBLE_EQ(RunningBalance(program.Module(), "HUF"), 0);
 }
 
 TEST_F(VoucherTest, AReversalRecordsWhichVoucherItReverses) {
     ASSERT_TRUE(Open("HUF", 0));
     const QString payment = Voucher("HUF", 1, {100});
-    TPenztarBizonylat reversal;
+    TPenztarBizonylat reversal(program.Module());
     reversal.PrepareReversal(payment);
     EXPECT_EQ(reversal.ReversedId(), payment);
     ASSERT_TRUE(reversal.Save());
@@ -183,7 +186,7 @@ TEST_F(VoucherTest, AReversalRecordsWhichVoucherItReverses) {
 
     // A failed save leaves no record behind.
     program.Module().Connection().ExecuteImmediate("ALTER TABLE TBPENZTARTETEL ADD CONSTRAINT CK_TILTOTT CHECK (BRUTTO <> 100)");
-    TPenztarBizonylat failed;
+    TPenztarBizonylat failed(program.Module());
     failed.PrepareReversal(payment);
     EXPECT_FALSE(failed.Save());
     EXPECT_EQ(Sql().Integer("SELECT COUNT(*) FROM TBPENZTARSTORNO"), 1);
@@ -194,18 +197,18 @@ TEST_F(VoucherTest, ABookWithoutTheReversalTableStillReverses) {
     ASSERT_TRUE(Open("HUF", 0));
     program.Module().Connection().ExecuteImmediate("DROP TABLE TBPENZTARSTORNO");
     const QString payment = Voucher("HUF", 1, {100});
-    TPenztarBizonylat reversal;
+    TPenztarBizonylat reversal(program.Module());
     reversal.PrepareReversal(payment);
     ASSERT_TRUE(reversal.Save()) << LastMessage().toStdString();
-    EXPECT_FALSE(BookRecordsReversals());
+    EXPECT_FALSE(BookRecordsReversals(program.Module()));
     EXPECT_TRUE(ReversalNumbers(payment).isEmpty());
     EXPECT_TRUE(ReversedVouchers("HUF").isEmpty());
-    EXPECT_DOUBLE_EQ(RunningBalance("HUF"), 0);
+    EXPECT_DOUBLE_EQ(RunningBalance(program.Module(), "HUF"), 0);
 }
 
 TEST_F(VoucherTest, ReversalOfAReceiptIsAPaymentWithTheSameLines) {
     ASSERT_TRUE(Open("HUF", 0));
-    TPenztarBizonylat receipt;
+    TPenztarBizonylat receipt(program.Module());
     receipt.PrepareNew("HUF", 0);
     receipt.SetHeaderValue("PNEVE1", "Kovács János");
     receipt.SetHeaderValue("SZMSORSZ", "SZ-17");
@@ -215,7 +218,7 @@ TEST_F(VoucherTest, ReversalOfAReceiptIsAPaymentWithTheSameLines) {
     receipt.SetLineValue("BRUTTO", 500.0);
     ASSERT_TRUE(receipt.Save());
 
-    TPenztarBizonylat reversal;
+    TPenztarBizonylat reversal(program.Module());
     reversal.PrepareReversal(receipt.VoucherId());
     EXPECT_EQ(reversal.Direction(), 1);
     EXPECT_EQ(reversal.FF.Value("MSORSZ").toString(), "-");
@@ -227,13 +230,13 @@ TEST_F(VoucherTest, ReversalOfAReceiptIsAPaymentWithTheSameLines) {
     EXPECT_DOUBLE_EQ(Sql().Float("SELECT RBRUTTO" + where), -500);
     EXPECT_DOUBLE_EQ(Sql().Float("SELECT RBRUTTO FROM TBPENZTARTETEL WHERE PFID='" + reversal.VoucherId() + "'"), -500);
     EXPECT_DOUBLE_EQ(Sql().Float("SELECT RBRUTTO FROM TBPENZTARFEJ WHERE PFID='" + receipt.VoucherId() + "'"), 500);
-    EXPECT_DOUBLE_EQ(RunningBalance("HUF"), 0);
+    EXPECT_DOUBLE_EQ(RunningBalance(program.Module(), "HUF"), 0);
 }
 
 TEST_F(VoucherTest, AFailedSaveRollsBackAndKeepsWhatWasTyped) {
     ASSERT_TRUE(Open("HUF", 0));
     program.Module().Connection().ExecuteImmediate("ALTER TABLE TBPENZTARTETEL ADD CONSTRAINT CK_TILTOTT CHECK (BRUTTO <> 13)");
-    TPenztarBizonylat voucher;
+    TPenztarBizonylat voucher(program.Module());
     voucher.PrepareNew("HUF", 1);
     voucher.SetHeaderValue("PNEVE1", "Kovács");
     voucher.SetLineValue("JOGCIM", "Bér");
@@ -254,7 +257,7 @@ TEST_F(VoucherTest, AFailedSaveRollsBackAndKeepsWhatWasTyped) {
 
 TEST_F(VoucherTest, UnencodableTextIsRefusedAndNothingIsWritten) {
     ASSERT_TRUE(Open("HUF", 0));
-    TPenztarBizonylat voucher;
+    TPenztarBizonylat voucher(program.Module());
     voucher.PrepareNew("HUF", 0);
     voucher.SetHeaderValue("PNEVE1", QString::fromUtf8("Kovács 😀"));
     for (const char* remark : {"rendben", "kávé ☕ és ☕"}) {

@@ -4,6 +4,8 @@
 // other day of its own ("dated N PARITY"), or closes the desk against its kept balance again and
 // again until the others are done ("close DONEFILE"). Prints what it stored. A failed action (a
 // refused save, a lost connection) is told on stderr and the workstation goes on, as a user would.
+#include "db/uDmMain.h"
+#include "db/uDmPelbanor.h"
 #include "cashdesk/uCashDesk.h"
 #include "cashdesk/uPenztarBizonylatAdat.h"
 #include "cashdesk/uPenztarZarasAdat.h"
@@ -29,7 +31,7 @@ template <typename Action> bool Attempt(Action action) {
 }
 
 bool SaveVoucher(int index, const QDate& date = QDate()) {
-    TPenztarBizonylat voucher;
+    TPenztarBizonylat voucher(dmMain->DatabaseModule());
     voucher.PrepareNew("HUF", index % 3 == 0 ? 1 : 0);
     if (date.isValid()) voucher.SetHeaderValue("KELT", date);
     voucher.SetHeaderValue("PNEVE1", QStringLiteral("Vevő %1").arg(index));
@@ -45,9 +47,9 @@ bool SaveVoucher(int index, const QDate& date = QDate()) {
 }
 
 bool CloseDesk() {
-    TPenztarZaras closing;
+    TPenztarZaras closing(dmMain->DatabaseModule());
     closing.PrepareClosing("HUF");
-    closing.SetCountedBalance(RunningBalance("HUF"));
+    closing.SetCountedBalance(RunningBalance(dmMain->DatabaseModule(), "HUF"));
     if (!closing.Close()) return false; // a conflict with another workstation: try again
     std::printf("%s\n", closing.ClosingId().toUtf8().constData());
     return true;

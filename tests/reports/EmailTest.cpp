@@ -1,4 +1,6 @@
 // A printout sent by e-mail to a real SMTP server on loopback, read back with Python's email module.
+#include "db/uDmMain.h"
+#include "db/uDmPelbanor.h"
 #include "cashdesk/CashDeskTestSupport.h"
 #include "mail/uSmtpMail.h"
 #include "reports/uFrmEmailKuldes.h"
@@ -45,7 +47,7 @@ protected:
         const QString voucherId = Voucher("HUF", 1, {1000, 234.56});
         ASSERT_FALSE(voucherId.isEmpty());
         report = std::make_unique<TRepPenztarBizonylat>(); // reads the company data stored above
-        ASSERT_TRUE(report->LoadVoucher(voucherId));
+        ASSERT_TRUE(report->LoadVoucher(dmMain->DatabaseModule(), voucherId));
         pages = report->Prepare();
     }
     // A message that passes every check, to the server on loopback.

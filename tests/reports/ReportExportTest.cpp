@@ -1,12 +1,14 @@
-#include "settings/uSettings.h"
 #include "appcore/uToolIni.h"
 #include "cashdesk/CashDeskTestSupport.h"
+#include "db/uDmMain.h"
+#include "db/uDmPelbanor.h"
+#include "reports/uRepPenztarBizonylat.h"
+#include "reports/uRepPenztarJelentes.h"
 #include "reports/uReportExport.h"
 #include "reports/uReportExportImage.h"
 #include "reports/uReportExportRtf.h"
 #include "reports/uReportExportSheet.h"
-#include "reports/uRepPenztarBizonylat.h"
-#include "reports/uRepPenztarJelentes.h"
+#include "settings/uSettings.h"
 #include "support/TRecordingOutput.h"
 #include "toolkit/uToolCodepage.h"
 #include "toolkit/uToolString.h"
@@ -151,7 +153,7 @@ protected:
     TPreparedReport TwoPageVoucher(TExportInfo* info = nullptr) {
         voucherId = Voucher("HUF", 0, QList<double>(30, 1234.56));
         TRepPenztarBizonylat report;
-        EXPECT_TRUE(report.LoadVoucher(voucherId));
+        EXPECT_TRUE(report.LoadVoucher(dmMain->DatabaseModule(), voucherId));
         if (info) *info = report.ExportInfo();
         return report.Prepare();
     }
@@ -280,7 +282,7 @@ TEST_F(ReportExportTest, PrinterTextUsesTheCodePageAndRefusesWhatItCannotHold) {
 
     IniWriteString("PRINTERS", "DOTMATRIX_CODEPAGE", "CP437"); // no "Á" in it
     TRepPenztarBizonylat report;
-    ASSERT_TRUE(report.LoadVoucher(voucherId));
+    ASSERT_TRUE(report.LoadVoucher(dmMain->DatabaseModule(), voucherId));
     try {
         ExportReport(report.Prepare(), path, TExportFormat::DotMatrix, report.ExportInfo());
         ADD_FAILURE() << "an Á was printed in CP437";

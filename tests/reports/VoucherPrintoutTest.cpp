@@ -1,8 +1,10 @@
-#include "settings/uSettings.h"
 #include "appcore/uToolIni.h"
 #include "cashdesk/CashDeskTestSupport.h"
+#include "db/uDmMain.h"
+#include "db/uDmPelbanor.h"
 #include "reports/uFrmPreview.h"
 #include "reports/uRepPenztarBizonylat.h"
+#include "settings/uSettings.h"
 #include "support/TAnsweredModal.h"
 #include "support/TRecordingOutput.h"
 #include "toolkit/uToolString.h"
@@ -26,14 +28,14 @@ protected:
                                              "eELERHETOSEG1=+36 62 123 456", "eELERHETOSEG2=iroda"});
     }
     const TPreparedReport& PrintedOnScreen(const QString& voucherId) {
-        EXPECT_TRUE(TRepPenztarBizonylat::PrintVoucher(voucherId, 1, QString(), true));
+        EXPECT_TRUE(TRepPenztarBizonylat::PrintVoucher(dmMain->DatabaseModule(), voucherId, 1, QString(), true));
         EXPECT_EQ(output.passes.size(), 1u);
         return output.passes.back().pages;
     }
     // The voucher written as a PDF at `path`, read back by pdftotext with its layout option.
     static QString VoucherPdfText(const QString& voucherId, const QString& path, const char* layout) {
         TRepPenztarBizonylat report;
-        EXPECT_TRUE(report.LoadVoucher(voucherId));
+        EXPECT_TRUE(report.LoadVoucher(dmMain->DatabaseModule(), voucherId));
         WriteReportPdf(report.Prepare(), path, report.PdfTitle, report.PdfCreator);
         QProcess text;
         text.start("pdftotext", {layout, path, "-"});
@@ -87,7 +89,7 @@ TEST_F(VoucherPrintoutTest, ManyLinesRunOnToAnotherPageWithTheHeaderAgainAndOneS
 }
 
 TEST_F(VoucherPrintoutTest, AnUnknownVoucherPrintsNothing) {
-    EXPECT_FALSE(TRepPenztarBizonylat::PrintVoucher("NINCS", 1, QString(), false));
+    EXPECT_FALSE(TRepPenztarBizonylat::PrintVoucher(dmMain->DatabaseModule(), "NINCS", 1, QString(), false));
     EXPECT_TRUE(output.passes.empty());
     EXPECT_TRUE(LastMessage().contains(QString::fromUtf8("nem található")));
 }
@@ -128,7 +130,7 @@ TEST_F(VoucherPrintoutTest, ThePrintProcedureDecidesOutputCopiesAndMarkers) {
         for (const char* key : {"PRINTER_DB_", "OUTPUT", "PRINTERSTOP"}) IniWriteString("PRINTERS", key, "");
         for (const auto& [key, value] : c.settings) IniWriteString("PRINTERS", key, value);
         TRepPenztarBizonylat report;
-        report.LoadVoucher(id);
+        report.LoadVoucher(dmMain->DatabaseModule(), id);
         report.PrintReport(QString(), c.copies, c.output);
         QStringList printed;
         int previews = 0;
@@ -147,7 +149,7 @@ TEST_F(VoucherPrintoutTest, ThePrintProcedureDecidesOutputCopiesAndMarkers) {
     IniWriteString("PRINTERS", "PRINTER_DB_", "5000");
     EXPECT_EQ(TMintaRiport::DefaultCopies(""), kMaxCopies);
     TRepPenztarBizonylat report;
-    report.LoadVoucher(id);
+    report.LoadVoucher(dmMain->DatabaseModule(), id);
     report.PrintReport(QString(), 5000, "Printer");
     EXPECT_EQ(output.passes.size(), size_t(kMaxCopies));
 }
@@ -163,7 +165,7 @@ TEST_F(VoucherPrintoutTest, WithoutAWindowTheSettingsNeverForceThePreview) {
         for (const char* cleared : {"PRINTER_DB_", "OUTPUT", "PRINTERSTOP"}) IniWriteString("PRINTERS", cleared, "");
         IniWriteString("PRINTERS", key, QString(key) == "OUTPUT" ? "screen" : "1");
         TRepPenztarBizonylat report;
-        report.LoadVoucher(id);
+        report.LoadVoucher(dmMain->DatabaseModule(), id);
         EXPECT_TRUE(report.PrintReport(QString(), 2, "Printer")) << key;
         ASSERT_EQ(output.passes.size(), 2u) << key;
         EXPECT_FALSE(output.passes[0].preview) << key;
@@ -174,7 +176,7 @@ TEST_F(VoucherPrintoutTest, WithoutAWindowTheSettingsNeverForceThePreview) {
 
 TEST_F(VoucherPrintoutTest, AFailedCopyIsSaidWithTheCopiesAlreadyPrinted) {
     output.failingPass = 2;
-    EXPECT_FALSE(TRepPenztarBizonylat::PrintVoucher(Voucher("HUF", 0, {10}), 3, "PDF", false));
+    EXPECT_FALSE(TRepPenztarBizonylat::PrintVoucher(dmMain->DatabaseModule(), Voucher("HUF", 0, {10}), 3, "PDF", false));
     EXPECT_EQ(output.passes.size(), 1u);
     EXPECT_EQ(output.passes[0].printer, "PDF");
     EXPECT_TRUE(LastMessage().contains(QString::fromUtf8("A nyomtató nem válaszol.")));
@@ -193,7 +195,7 @@ TEST_F(VoucherPrintoutTest, WithNoPrinterAtAllThePreviewIsOffered) {
             preview->reject();
         }
     });
-    EXPECT_FALSE(TRepPenztarBizonylat::PrintVoucher(Voucher("HUF", 0, {10}), 1, QString(), false));
+    EXPECT_FALSE(TRepPenztarBizonylat::PrintVoucher(dmMain->DatabaseModule(), Voucher("HUF", 0, {10}), 1, QString(), false));
     ASSERT_FALSE(program.Messages().Empty());
     EXPECT_EQ(program.Messages().Last().kind, TMessageKind::Question);
     EXPECT_TRUE(LastMessage().contains(QString::fromUtf8("nincs telepített nyomtató"))) << LastMessage().toStdString();
@@ -221,7 +223,7 @@ TEST_F(VoucherPrintoutTest, PdfKeepsHungarianLettersPagesAndTitle) {
 // as it was: a device is never replaced by a file, and a full disk leaves the old PDF byte for byte.
 TEST_F(VoucherPrintoutTest, APdfThatCannotBeWrittenLeavesTheTargetAsItWas) {
     TRepPenztarBizonylat report;
-    ASSERT_TRUE(report.LoadVoucher(Voucher("HUF", 1, QList<double>(30, 1234.56))));
+    ASSERT_TRUE(report.LoadVoucher(dmMain->DatabaseModule(), Voucher("HUF", 1, QList<double>(30, 1234.56))));
     const TPreparedReport pages = report.Prepare();
     EXPECT_THROW(WriteReportPdf(pages, "/dev/full", report.PdfTitle, report.PdfCreator), EError);
     EXPECT_FALSE(QFileInfo("/dev/full").isFile());
@@ -247,7 +249,7 @@ TEST_F(VoucherPrintoutTest, APdfThatCannotBeWrittenLeavesTheTargetAsItWas) {
 // A word longer than its box breaks inside the word instead of being cut off.
 TEST_F(VoucherPrintoutTest, ALongNameWithoutBlanksPrintsWhole) {
     const QString name = QString::fromUtf8("Árvíztűrőtükörfúrógépgyártókorlátoltfelelősségűtársaságkereskedelmiképviseletibelföldiirodája").left(90);
-    TPenztarBizonylat voucher;
+    TPenztarBizonylat voucher(program.Module());
     voucher.PrepareNew("HUF", 0);
     voucher.SetHeaderValue("PNEVE1", name);
     voucher.SetLineValue("JOGCIM", "Bér");

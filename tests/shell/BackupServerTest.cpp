@@ -1,5 +1,7 @@
 // Backup and restore of a book on a real Firebird server: the backup is written and proven on this
 // machine, the restored book is made by the server where it sees the path.
+#include "db/uDmMain.h"
+#include "db/uDmPelbanor.h"
 #include "DamagedBooks.h"
 
 #include "appcore/uToolPath.h"
@@ -23,7 +25,7 @@ protected:
     void SetUp() override {
         TSharedBook::SetUp();
         SetProgramFolderOverride(programFolder.path());
-        WriteDemoBook(QDate::currentDate());
+        WriteDemoBook(dmMain->DatabaseModule(), QDate::currentDate());
     }
     void TearDown() override { SetProgramFolderOverride(QString()); }
     TDataBaseSettings Settings() { return dataModule.DatabaseModule().Settings(); }

@@ -2,6 +2,7 @@
 
 #include "appcore/uToolIni.h"
 #include "cashdesk/uDemoBook.h"
+#include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
 #include "db/uFbClient.h"
 #include "db/uToolDbBackup.h"
@@ -50,7 +51,7 @@ protected:
     }
     // A bare backup of the demo book, as the damaged ones start from.
     QString DemoBackup() {
-        WriteDemoBook(QDate::currentDate());
+        WriteDemoBook(dmMain->DatabaseModule(), QDate::currentDate());
         const QString backupFile = scratch.filePath("alap.fbk");
         BareBackup(Settings().Database, backupFile);
         return backupFile;
@@ -62,7 +63,7 @@ protected:
 };
 
 TEST_F(BackupTest, TheDemoBookComesBackRowForRowInPrivateFiles) {
-    WriteDemoBook(QDate::currentDate());
+    WriteDemoBook(dmMain->DatabaseModule(), QDate::currentDate());
     const QString backupFile = folder.filePath("konyv.fbk");
     QStringList said;
     const TBookCounts counts = BackupDatabase(Settings(), backupFile, [&said](const QString& line) { said << line; });
@@ -89,7 +90,7 @@ TEST_F(BackupTest, ABackupThatIsNotProvenLeavesTheOldFileAndNoNote) {
     WriteBytes(backupFile, "an older backup");
     TDataBaseSettings missing = Settings();
     missing.Database = folder.filePath("NINCS.GDB");
-    WriteDemoBook(QDate::currentDate());
+    WriteDemoBook(dmMain->DatabaseModule(), QDate::currentDate());
     Damage(Settings().Database, {"UPDATE TBPENZTARTETEL SET BRUTTO = BRUTTO + 1 WHERE PFID = "
                                  "(SELECT PFID FROM TBPENZTARFEJ WHERE MSORSZ = 'HUF000002')"});
     const struct {

@@ -2,6 +2,7 @@
 
 #include "cashdesk/uDemoBook.h"
 #include "db/uBookCheck.h"
+#include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
 #include "framework/uFrmInputStr.h"
 #include "shell/uDatabaseMenu.h"
@@ -21,7 +22,7 @@ namespace {
 class BookCheckTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        WriteDemoBook(QDate::currentDate());
+        WriteDemoBook(dmMain->DatabaseModule(), QDate::currentDate());
         BareBackup(program.Module().Settings().Database, scratch.filePath("demo.fbk"));
     }
     // A private copy of the demo book with the damage done to it.

@@ -8,6 +8,7 @@
 #include "cashdesk_windows/uFrmPenztarBizonylatok.h"
 #include "db/uDbHelper.h"
 #include "db/uDbUiHooks.h"
+#include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
 #include "db/uToolDbBackup.h"
 #include "framework/uMintaFrameCommon.h"
@@ -238,7 +239,7 @@ struct TMainWindowOnBrowser {
 };
 
 QString Record(int direction, const QList<std::tuple<QString, QString, double>>& lines) {
-    TPenztarBizonylat voucher;
+    TPenztarBizonylat voucher(dmMain->DatabaseModule());
     voucher.PrepareNew("HUF", direction);
     voucher.SetHeaderValue("PNEVE1", QString::fromUtf8("Kovács János"));
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -252,7 +253,7 @@ QString Record(int direction, const QList<std::tuple<QString, QString, double>>&
 }
 
 QString RecordReversal(const QString& voucherId) {
-    TPenztarBizonylat reversal;
+    TPenztarBizonylat reversal(dmMain->DatabaseModule());
     reversal.PrepareReversal(voucherId);
     if (!reversal.Save()) throw std::runtime_error("reversal not saved");
     return reversal.VoucherId();
@@ -266,7 +267,7 @@ TEST(MainWindow, ChangesShownInPlaceEqualAFullReload) {
     for (const char* title : {"Bér", "Rezsi", "Posta"}) program.Sql().Exec(QString::fromUtf8("INSERT INTO TBJOGCIM VALUES ('%1')").arg(QString::fromUtf8(title)));
     for (const char* centre : {"Otthon", "Autó"}) program.Sql().Exec(QString::fromUtf8("INSERT INTO TBKOLTSEGHELY VALUES ('%1')").arg(QString::fromUtf8(centre)));
     PinClock(QDateTime(QDate(2009, 5, 10), QTime(10, 0)));
-    TPenztarZaras opening;
+    TPenztarZaras opening(program.Module());
     opening.ConfirmOpening = [](const QString&) { return true; };
     opening.PrepareClosing("HUF");
     opening.SetCountedBalance(1000.0);
@@ -291,7 +292,7 @@ TEST(MainWindow, ChangesShownInPlaceEqualAFullReload) {
     EXPECT_EQ(shown.reloads, reloadsAtStart + 1);
     EXPECT_EQ(shown.browser->FF.RowCount(), 6);
 
-    const QString counted = QString::number(RunningBalance("HUF"), 'f', 2).replace('.', ',');
+    const QString counted = QString::number(RunningBalance(program.Module(), "HUF"), 'f', 2).replace('.', ',');
     const TAnsweredModal closing([&counted](QWidget* dialog) {
         dialog->findChild<QLineEdit*>("eZARTEGYENLEG")->setText(counted);
         dialog->findChild<QPushButton*>("BtnRogzit")->click();
