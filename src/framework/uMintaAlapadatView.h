@@ -3,7 +3,7 @@
 // that switches between browsing, changing a record and entering a new one. The data module runs
 // every rule; the window drives it and shows its state.
 #include "framework/uFrmVerzioMegjelenito.h"
-#include "framework/uMintaAlapadatData.h"
+#include "masterdata/uMintaAlapadatData.h"
 #include "framework/uMintaFrmCommon.h"
 #include "platform/widgets/uRecordBinder.h"
 

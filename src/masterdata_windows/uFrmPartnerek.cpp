@@ -1,7 +1,7 @@
 #include "masterdata_windows/uFrmPartnerek.h"
 
 #include "appcore/uToolMessage.h"
-#include "masterdata_windows/uDmPartnerek.h"
+#include "masterdata/uDmPartnerek.h"
 #include "masterdata_windows/uFrmVAROS.h"
 #include "platform/widgets/uButtonEdit.h"
 #include "platform/widgets/uDataGrid.h"

@@ -14,7 +14,7 @@
 #include "framework/uToolExport.h"
 #include "masterdata/uCityImport.h"
 #include "masterdata/uDeviza.h"
-#include "masterdata_windows/uDmPartnerek.h"
+#include "masterdata/uDmPartnerek.h"
 #include "masterdata_windows/uFrmPartnerek.h"
 #include "reports/uMintaRiport.h"
 #include "reports/uReportExport.h"

@@ -1,6 +1,6 @@
 #include "PartnerFixture.h"
 
-#include "masterdata_windows/uDmPartnerek.h"
+#include "masterdata/uDmPartnerek.h"
 #include "platform/widgets/uDataGrid.h"
 #include "support/TAnsweredFileDialog.h"
 #include "support/TAnsweredModal.h"

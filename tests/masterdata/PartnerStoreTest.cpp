@@ -1,4 +1,4 @@
-#include "masterdata_windows/uDmPartnerek.h"
+#include "masterdata/uDmPartnerek.h"
 #include "support/TTestProgram.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "db/uDbHelper.h"
-#include "masterdata_windows/uDmPartnerek.h"
+#include "masterdata/uDmPartnerek.h"
 #include "support/TSharedBook.h"
 #include "support/TTestProgram.h"
 

@@ -1,6 +1,6 @@
 // Taking master data over from an exchange file: the records are checked and stored as the window
 // would store them, all in one transaction.
-#include "framework/uMintaAlapadatData.h"
+#include "masterdata/uMintaAlapadatData.h"
 
 #include "db/uDbHelper.h"
 #include "db/uDmMain.h"

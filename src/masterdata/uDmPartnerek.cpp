@@ -1,4 +1,4 @@
-#include "masterdata_windows/uDmPartnerek.h"
+#include "masterdata/uDmPartnerek.h"
 
 #include "db/uDbHelper.h"
 #include "db/uDmMain.h"

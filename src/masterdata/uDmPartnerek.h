@@ -1,7 +1,7 @@
 #pragma once
 // The partners' data module: every save of a partner stores a new version, the current version of
 // each partner is kept apart, and changes are logged.
-#include "framework/uMintaAlapadatData.h"
+#include "masterdata/uMintaAlapadatData.h"
 
 class TDmPartnerek : public TMintaAlapadatDataVer {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "framework/uMintaAlapadatData.h"
+#include "masterdata/uMintaAlapadatData.h"
 
 #include "appcore/uToolMessage.h"
 #include "db/uDbHelper.h"
@@ -12,7 +12,7 @@
 #include "toolkit/uToolErrors.h"
 #include "toolkit/uToolString.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
 #include <QScopeGuard>
@@ -67,7 +67,7 @@ TMintaAlapadatData* TMintaAlapadatData::Find(const char* className, const QStrin
 
 void TMintaAlapadatData::Register(const QString& parameter) {
     m_parameter = parameter;
-    setParent(qApp); // lives as long as the program
+    setParent(QCoreApplication::instance()); // lives as long as the program
     Registry().module = &Module();
     Registry().instances.append(this);
 }

@@ -1,5 +1,5 @@
 #include "db/uDbUiHooks.h"
-#include "framework/uMintaAlapadatData.h"
+#include "masterdata/uMintaAlapadatData.h"
 #include "support/TTestProgram.h"
 
 #include <gtest/gtest.h>
