@@ -6,7 +6,7 @@
 class TDmPartnerek : public TMintaAlapadatDataVer {
     Q_OBJECT
 public:
-    TDmPartnerek();
+    TDmPartnerek(TMintaDm& module, const QString& user);
 
     bool CanPost() override;
     QString ValidationMessage() const override;

@@ -3,8 +3,7 @@
 #include "appcore/uToolMessage.h"
 #include "db/uDbHelper.h"
 #include "db/uDbUiHooks.h"
-#include "db/uDmMain.h"
-#include "db/uDmPelbanor.h"
+#include "db/uMintaDm.h"
 #include "db/uToolDb.h"
 #include "db/uToolDbValtozaskezelo.h"
 #include "toolkit/uToolClock.h"
@@ -20,7 +19,8 @@
 namespace {
 
 struct TRegistry {
-    QPointer<TMintaDm> module; // the database module the live instances were made for
+    QPointer<TMintaDm> module; // the database module and the user the live instances were made for
+    QString user;
     QList<QPointer<TMintaAlapadatData>> instances;
 };
 
@@ -29,10 +29,8 @@ TRegistry& Registry() {
     return registry;
 }
 
-TMintaDm& Module() { return dmMain->DatabaseModule(); }
-
-qint64 RecordCountOf(const QString& selectSql) {
-    return Module().GetDbHelper().ScalarInteger(QStringLiteral("SELECT COUNT(*) FROM (") + selectSql + QLatin1Char(')'));
+qint64 RecordCountOf(TDbHelper& helper, const QString& selectSql) {
+    return helper.ScalarInteger(QStringLiteral("SELECT COUNT(*) FROM (") + selectSql + QLatin1Char(')'));
 }
 
 void SetIfPresent(TMemTable& table, const QString& field, const QVariant& value) {
@@ -43,7 +41,7 @@ void SetIfPresent(TMemTable& table, const QString& field, const QVariant& value)
 
 // --- registry ----------------------------------------------------------------------------------
 
-TMintaAlapadatData::TMintaAlapadatData() {
+TMintaAlapadatData::TMintaAlapadatData(TMintaDm& module, const QString& user) : m_module(&module), m_user(user) {
     MM.OnNewRecord = [this](TMemTable&) { MMNewRecord(); };
     MM.BeforePost = [this](TMemTable&) { MMBeforePost(); };
     MM.AfterScroll = [this](TMemTable& table) {
@@ -56,9 +54,9 @@ TMintaAlapadatData::TMintaAlapadatData() {
 
 TMintaAlapadatData::~TMintaAlapadatData() { Registry().instances.removeAll(this); }
 
-TMintaAlapadatData* TMintaAlapadatData::Find(const char* className, const QString& parameter) {
+TMintaAlapadatData* TMintaAlapadatData::Find(TMintaDm& module, const QString& user, const char* className, const QString& parameter) {
     TRegistry& registry = Registry();
-    if (registry.module != &Module()) ForgetInstances();
+    if (registry.module != &module || registry.user != user) ForgetInstances();
     for (const QPointer<TMintaAlapadatData>& instance : registry.instances)
         if (instance && qstrcmp(instance->metaObject()->className(), className) == 0 && instance->m_parameter == parameter)
             return instance;
@@ -68,7 +66,8 @@ TMintaAlapadatData* TMintaAlapadatData::Find(const char* className, const QStrin
 void TMintaAlapadatData::Register(const QString& parameter) {
     m_parameter = parameter;
     setParent(QCoreApplication::instance()); // lives as long as the program
-    Registry().module = &Module();
+    Registry().module = m_module;
+    Registry().user = m_user;
     Registry().instances.append(this);
 }
 
@@ -78,6 +77,12 @@ void TMintaAlapadatData::ForgetInstances() {
     registry.instances.clear();
     for (const QPointer<TMintaAlapadatData>& instance : instances) delete instance.data();
     registry.module = nullptr;
+    registry.user.clear();
+}
+
+TMintaDm& TMintaAlapadatData::Module() const {
+    if (!m_module) throw EError(QStringLiteral("Nincs kapcsolat az adatbázissal."));
+    return *m_module;
 }
 
 void TMintaAlapadatData::CreateDbChangeLog() {
@@ -117,7 +122,7 @@ void TMintaAlapadatData::ReloadRecords(const QString& key) {
     m_loading = true;
     // The busy window stays for the whole load; the progress bar, its maximum the number of records,
     // moves every 20 records meanwhile.
-    const TRowProgress progress{.step = 20, .maximum = int(RecordCountOf(SelectSql))};
+    const TRowProgress progress{.step = 20, .maximum = int(RecordCountOf(Module().GetDbHelper(), SelectSql))};
     if (DbUiHooks().showBusy) DbUiHooks().showBusy();
     const auto done = qScopeGuard([this] {
         if (DbUiHooks().hideBusy) DbUiHooks().hideBusy();
@@ -183,7 +188,7 @@ void TMintaAlapadatData::MMNewRecord() {
     SetIfPresent(MM, QStringLiteral("TOROLT"), QStringLiteral("F"));
     SetIfPresent(MM, QStringLiteral("AKTIV"), QStringLiteral("T"));
     SetIfPresent(MM, QStringLiteral("CD"), now);
-    SetIfPresent(MM, QStringLiteral("CU"), dmMain->UserName());
+    SetIfPresent(MM, QStringLiteral("CU"), m_user);
     SetIfPresent(MM, QStringLiteral("MD"), now);
     SetIfPresent(MM, QStringLiteral("VERZIO"), 0);
     NewRecordDefaults();
@@ -248,7 +253,7 @@ bool TMintaAlapadatData::ValidateRecord(bool showMessages) {
 }
 
 void TMintaAlapadatData::StampRecord() {
-    SetIfPresent(MM, QStringLiteral("MU"), dmMain->UserName());
+    SetIfPresent(MM, QStringLiteral("MU"), m_user);
     SetIfPresent(MM, QStringLiteral("MD"), Now());
 }
 
@@ -261,7 +266,7 @@ void TMintaAlapadatData::StoreRecord(TFbTransaction& transaction) {
     WriteRows(transaction);
     if (m_changeLog && m_changeLog->HasSnapshot() && !m_inserting) {
         QString description;
-        m_changeLog->RecordChanges(MM, description, dmMain->UserName(), &Module().GetDbHelper(), &transaction);
+        m_changeLog->RecordChanges(MM, description, m_user, &Module().GetDbHelper(), &transaction);
     }
 }
 
@@ -374,7 +379,7 @@ void TMintaAlapadatDataVer::StampRecord() {
     if (StoredVersion(KeyValue()) != CurrentVersion()) throw EVersionConflict();
     SetIfPresent(MM, QStringLiteral("VERZIO"), CurrentVersion() + 1);
     SetIfPresent(MM, QStringLiteral("CD"), Now());
-    SetIfPresent(MM, QStringLiteral("CU"), dmMain->UserName());
+    SetIfPresent(MM, QStringLiteral("CU"), UserName());
 }
 
 void TMintaAlapadatDataVer::WriteRows(TFbTransaction& transaction) {
@@ -393,9 +398,9 @@ void TMintaAlapadatDataVer::WriteDeletion(TFbTransaction& transaction, const QSt
     SetIfPresent(*deleted, QStringLiteral("VERZIO"), version);
     SetIfPresent(*deleted, QStringLiteral("TOROLT"), QStringLiteral("T"));
     SetIfPresent(*deleted, QStringLiteral("CD"), Now());
-    SetIfPresent(*deleted, QStringLiteral("CU"), dmMain->UserName());
+    SetIfPresent(*deleted, QStringLiteral("CU"), UserName());
     SetIfPresent(*deleted, QStringLiteral("MD"), Now());
-    SetIfPresent(*deleted, QStringLiteral("MU"), dmMain->UserName());
+    SetIfPresent(*deleted, QStringLiteral("MU"), UserName());
     deleted->Post();
     Module().ExecForRecordIn(&transaction, deleted.get(), UpdateSql);
 }

@@ -1,6 +1,8 @@
 #include "masterdata_windows/uFrmPartnerek.h"
 
 #include "appcore/uToolMessage.h"
+#include "db/uDmMain.h"
+#include "db/uDmPelbanor.h"
 #include "masterdata/uDmPartnerek.h"
 #include "masterdata_windows/uFrmVAROS.h"
 #include "platform/widgets/uButtonEdit.h"
@@ -68,7 +70,7 @@ TFrmPartnerek::TFrmPartnerek(QWidget* parent, const QString& parameter) : TMinta
     SetHelpTopic(kHelpTopic);
     BuildHeader();
     BuildPage();
-    AttachDataModule(TMintaAlapadatData::Instance<TDmPartnerek>(parameter), ePNEVE1, ePNEVE1);
+    AttachDataModule(TMintaAlapadatData::Instance<TDmPartnerek>(dmMain->DatabaseModule(), dmMain->UserName(), parameter), ePNEVE1, ePNEVE1);
     BuildGrid();
     AttachGrid();
     AttachNotifications();

@@ -12,7 +12,7 @@ int main(int argc, char* argv[]) {
     const QStringList args = app.arguments(); // database user password goFile mark
     TdmMain dataModule;
     if (!ConnectWorkstation(dataModule, args, 1)) return 3;
-    TDmPartnerek& partners = TMintaAlapadatData::Instance<TDmPartnerek>();
+    TDmPartnerek& partners = TMintaAlapadatData::Instance<TDmPartnerek>(dataModule.DatabaseModule(), dataModule.UserName());
     partners.OpenRecords(QString());
     WaitForStartSignal(args);
     for (int row = 0; row < partners.MM.RowCount(); ++row) {
