@@ -47,9 +47,6 @@ TMintaAlapadatData::TMintaAlapadatData(TMintaDm& module, const QString& user) : 
     MM.AfterScroll = [this](TMemTable& table) {
         if (!Busy() && AfterScrollNotify) AfterScrollNotify(table);
     };
-    MM.BeforeScroll = [this](TMemTable& table) {
-        if (!Busy() && BeforeScrollNotify) BeforeScrollNotify(table);
-    };
 }
 
 TMintaAlapadatData::~TMintaAlapadatData() { Registry().instances.removeAll(this); }

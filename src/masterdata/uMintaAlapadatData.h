@@ -106,8 +106,8 @@ public:
     QString InsertSql;
     QString UpdateSql;
     QString DeleteSql;
+    // Another record became current; not while loading or importing.
     std::function<void(TMemTable&)> AfterScrollNotify;
-    std::function<void(TMemTable&)> BeforeScrollNotify;
 
 protected:
     // Defaults a derived class adds to a new record after the common ones.
