@@ -202,7 +202,6 @@ bool TMintaAlapadatData::PostRecord() {
     }
     m_inserting = false;
     if (m_changeLog) m_changeLog->ForgetSnapshot();
-    AfterSave(MM.Value(1).toString());
     return true;
 }
 
@@ -268,7 +267,6 @@ void TMintaAlapadatData::StoreRecord(TFbTransaction& transaction) {
 }
 
 void TMintaAlapadatData::SaveToDatabase() {
-    BeforeSave();
     std::unique_ptr<TFbTransaction> transaction;
     try {
         transaction = Module().GetDbHelper().NewTransaction();
@@ -320,7 +318,6 @@ bool TMintaAlapadatData::DeleteCurrent() {
         return false;
     }
     MM.Delete();
-    AfterDelete(key);
     return true;
 }
 

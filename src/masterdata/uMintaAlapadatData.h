@@ -44,20 +44,16 @@ public:
     // hands its digit confirmation. Without one nothing is confirmed.
     std::function<bool(const QString& question)> Confirm;
 
-    virtual void AfterCreate() {}
     void CreateDbChangeLog();
     virtual bool CanPost() { return true; }
-    virtual bool DeleteCurrent();
+    bool DeleteCurrent();
     // Why the record being edited cannot be accepted; empty when it can.
     virtual QString ValidationMessage() const { return QString(); }
     bool ValidateRecord(bool showMessages);
-    virtual void BeforeSave() {}
-    virtual QString KeyValue() const;
-    virtual QString NameValue() const;
-    virtual QString KeyFieldName() const;
-    virtual void AfterSave(const QString& key) {}
-    virtual void AfterDelete(const QString& key) {}
-    virtual bool CanDelete() const { return MM.FindField(QStringLiteral("TOROLT")) >= 0; }
+    QString KeyValue() const;
+    QString NameValue() const;
+    QString KeyFieldName() const;
+    bool CanDelete() const { return MM.FindField(QStringLiteral("TOROLT")) >= 0; }
     struct TImportResult {
         int added = 0;
         int changed = 0;
@@ -169,7 +165,6 @@ template <typename T> T& TMintaAlapadatData::Instance(TMintaDm& module, const QS
     if (TMintaAlapadatData* found = Find(module, user, T::staticMetaObject.className(), parameter)) return *static_cast<T*>(found);
     auto* created = new T(module, user);
     created->Register(parameter);
-    created->AfterCreate();
     return *created;
 }
 
