@@ -82,17 +82,23 @@ QWidget* Strip(const QString& name, int height, const QColor& colour, QWidget* p
 
 // --- TMintaAlapadatView -------------------------------------------------------------------------
 
-TMintaAlapadatView::TMintaAlapadatView(QWidget* parent, const QString& parameter) : TMintaFrmCommon(parent), m_parameter(parameter) {
+TMintaAlapadatView::TMintaAlapadatView(QWidget* parent) : TMintaFrmCommon(parent) {
     setSizeGripEnabled(false);
     // The editors stand at fixed places measured for a compact 11-pixel font.
     QFont compact = font();
     compact.setPixelSize(kCompactFontPixels);
     setFont(compact);
     BuildPanels();
+    BuildGrid();
+    BuildPages();
     BuildButtons();
+    BuildMenus();
 }
 
-TMintaAlapadatView::~TMintaAlapadatView() = default;
+TMintaAlapadatView::~TMintaAlapadatView() {
+    // The store outlives the window.
+    if (m_data) m_data->AfterScrollNotify = nullptr;
+}
 
 QString TMintaAlapadatView::ComponentName() const {
     const QString className = QString::fromLatin1(metaObject()->className());
@@ -121,7 +127,34 @@ void TMintaAlapadatView::BuildPanels() {
     cxSplitter->addWidget(PanelLeft);
     cxSplitter->addWidget(PanelRight);
     cxSplitter->setStretchFactor(1, 1);
-    PanelLeft->setMinimumWidth(185);
+    PanelLeft->setMinimumWidth(289);
+}
+
+void TMintaAlapadatView::BuildGrid() {
+    RACS = new TDataGrid(PanelLeft);
+    RACS->setObjectName(QStringLiteral("RACS"));
+    static_cast<QVBoxLayout*>(PanelLeft->layout())->insertWidget(1, RACS, 1);
+    RACS->SetFilterRowVisible(true, QStringLiteral("Szűrés itt"));
+    RACS->SetSortable(true);
+    RACS->View()->setStyleSheet(QStringLiteral("QTreeView::item:selected { background: %1; color: black; }").arg(kHighlight.name()));
+    connect(RACS, &TDataGrid::rowActivated, this, [this] {
+        if (RACS->isEnabled() && Btnkivalaszt->isEnabled()) Choose();
+    });
+}
+
+void TMintaAlapadatView::BuildPages() {
+    HeaderPanel = new QWidget(PanelRight);
+    HeaderPanel->setObjectName(QStringLiteral("HeaderPanel"));
+    HeaderPanel->setFixedHeight(57);
+    PaintBackground(HeaderPanel, QColor(0xDF, 0xDF, 0xDD));
+    Lapok = new QTabWidget(PanelRight);
+    Lapok->setObjectName(QStringLiteral("Lapok"));
+    Lap1 = new QWidget(Lapok);
+    Lap1->setObjectName(QStringLiteral("Lap1"));
+    Lapok->addTab(Lap1, QStringLiteral("Alapadatok"));
+    auto* right = static_cast<QVBoxLayout*>(PanelRight->layout());
+    right->addWidget(HeaderPanel);
+    right->addWidget(Lapok, 1);
 }
 
 // Six buttons share the right panel beside the list: each only as wide as its captions need.
@@ -170,7 +203,7 @@ void TMintaAlapadatView::BuildButtons() {
     connect(BtnUj, &QToolButton::clicked, this, [this] { RunGuarded([this] { NewRecord(); }); });
     OnClick(BtnModosit, this, [this] { ModifyRecord(); });
     OnClick(BtnTorol, this, [this] { SaveOrDelete(); });
-    connect(BtnNyomtat, &QToolButton::clicked, this, [this] { RunGuarded([this] { CancelOrPrint(); }); });
+    connect(BtnNyomtat, &QToolButton::clicked, this, [this] { RunGuarded([this] { CancelEdit(); }); });
     OnClick(Btnkivalaszt, this, [this] { Choose(); });
     OnClick(BtnBezar, this, [this] { reject(); });
     connect(mnuExportAll, &QAction::triggered, this, [this] { RunGuarded([this] { ExportDataSet(Data().MM, windowTitle()); }); });
@@ -178,6 +211,20 @@ void TMintaAlapadatView::BuildButtons() {
     connect(mnuExportXml, &QAction::triggered, this, [this] { RunGuarded([this] { ExportXml(); }); });
     connect(mnuImport, &QAction::triggered, this, [this] { RunGuarded([this] { ImportFromFile(); }); });
     connect(mnuValtozasKezelo, &QAction::triggered, this, [this] { RunGuarded([this] { ShowChanges(); }); });
+}
+
+void TMintaAlapadatView::BuildMenus() {
+    PopupMenuUj = new QMenu(BtnUj);
+    PopupMenuUj->setObjectName(QStringLiteral("PopupMenuUj"));
+    mnuUjMasolat = PopupMenuUj->addAction(QStringLiteral("Új aktuális másolataként"));
+    mnuUjMasolat->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F2));
+    mnuUjMasolat->setShortcutContext(Qt::WidgetShortcut); // the window's key handler runs it
+    BtnUj->setMenu(PopupMenuUj);
+    BtnUj->setPopupMode(QToolButton::MenuButtonPopup);
+    KeressAltF1 = PopupMenuPrint->addAction(QStringLiteral("Keresés (Alt + F)"));
+    connect(mnuUjMasolat, &QAction::triggered, this, [this] { RunGuarded([this] { NewAsCopy(); }); });
+    connect(KeressAltF1, &QAction::triggered, this, [this] { RunGuarded([this] { Search(); }); });
+    connect(PopupMenuUj, &QMenu::aboutToShow, this, [this] { mnuUjMasolat->setEnabled(Data().HasRecords()); });
 }
 
 void TMintaAlapadatView::AttachDataModule(TMintaAlapadatData& data, QWidget* firstEditor, QWidget* keyEditor) {
@@ -191,6 +238,10 @@ void TMintaAlapadatView::AttachDataModule(TMintaAlapadatData& data, QWidget* fir
         eVERZIO->show();
     }
     mnuValtozasKezelo->setVisible(data.HasDbChangeLog());
+    RACS->SetTable(&data.MM);
+    data.AfterScrollNotify = [this](TMemTable&) {
+        if (Lapok->count() > 1) Lapok->setCurrentIndex(0);
+    };
 }
 
 void TMintaAlapadatView::BindEditors() {
@@ -211,11 +262,11 @@ void TMintaAlapadatView::OpenAt(const QString& key) {
     if (busy) ShowBusy(QString());
     PanelLeft->setEnabled(false);
     PanelRight->setEnabled(false);
-    DisableButtons();
+    EnableButtons(false);
     const auto restore = qScopeGuard([this, busy] {
         PanelLeft->setEnabled(true);
         PanelRight->setEnabled(true);
-        EnableButtons();
+        EnableButtons(true);
         EnterBrowseMode();
         if (busy) HideBusy();
     });
@@ -223,23 +274,19 @@ void TMintaAlapadatView::OpenAt(const QString& key) {
 }
 
 void TMintaAlapadatView::RefreshView() {
-    DisableButtons();
-    const auto restore = qScopeGuard([this] {
-        EnableButtons();
+    TToolWorkingEx* overlay = isVisible() ? ShowOverlay(this, QStringLiteral("Frissítés..."), RACS) : nullptr;
+    EnableButtons(false);
+    const auto restore = qScopeGuard([this, overlay] {
+        EnableButtons(true);
         EnterBrowseMode();
+        if (overlay) HideOverlay(overlay);
     });
-    // Read again from the database, so a record another workstation changed can be saved again.
     Data().ReloadRecords(Data().KeyValue());
 }
 
-void TMintaAlapadatView::DisableButtons() {
+void TMintaAlapadatView::EnableButtons(bool enabled) {
     for (QWidget* button : std::initializer_list<QWidget*>{BtnUj, BtnModosit, BtnTorol, BtnNyomtat, Btnkivalaszt, BtnBezar, PanelLeft})
-        button->setEnabled(false);
-}
-
-void TMintaAlapadatView::EnableButtons() {
-    for (QWidget* button : std::initializer_list<QWidget*>{BtnUj, BtnModosit, BtnTorol, BtnNyomtat, Btnkivalaszt, BtnBezar, PanelLeft})
-        button->setEnabled(true);
+        button->setEnabled(enabled);
 }
 
 void TMintaAlapadatView::ResetModeLook(bool browse) {
@@ -258,15 +305,30 @@ void TMintaAlapadatView::ResetModeLook(bool browse) {
     Binder.Refresh();
 }
 
-void TMintaAlapadatView::PaintMode(const QColor& panel, const QColor&) { PaintBackground(PanelRight, panel); }
+void TMintaAlapadatView::PaintMode(const QColor& panel, const QColor& list) {
+    PaintBackground(PanelRight, panel);
+    PaintBackground(HeaderPanel, panel);
+    QPalette colours = RACS->View()->palette();
+    colours.setColor(QPalette::Base, list);
+    RACS->View()->setPalette(colours);
+}
+
+void TMintaAlapadatView::ShowPagesForMode(bool browse) {
+    for (int page = 1; page < Lapok->count(); ++page) Lapok->setTabVisible(page, browse);
+}
 
 void TMintaAlapadatView::EnterBrowseMode() {
     ResetModeLook(true);
     PaintMode(palette().color(QPalette::Button), palette().color(QPalette::Base));
     if (m_firstEditor) m_firstEditor->setEnabled(true);
+    RACS->setEnabled(true);
+    RACS->setFocus();
+    ShowPagesForMode(true);
 }
 
 void TMintaAlapadatView::EnterEditMode() {
+    ShowPagesForMode(false);
+    RACS->setEnabled(false);
     ResetModeLook(false);
     PaintMode(kEditColour, kInactiveList);
     if (m_keyEditor && m_keyEditor->isEnabled()) {
@@ -279,6 +341,8 @@ void TMintaAlapadatView::EnterEditMode() {
 }
 
 void TMintaAlapadatView::EnterInsertMode() {
+    ShowPagesForMode(false);
+    RACS->setEnabled(false);
     ResetModeLook(false);
     PaintMode(kInsertColour, kInactiveList);
     if (!m_firstEditor) return;
@@ -328,36 +392,36 @@ bool TMintaAlapadatView::SaveOrDelete() {
         PanelButton->setFocus(); // the focused editor hands over its value
         if (Data().IsEditing()) {
             m_saved = true;
-            const bool inserting = Data().MM.State() == TTableState::Insert;
             stored = Data().PostRecord();
             Binder.Refresh(); // a refused save shows the values it left
-            if (!stored) return;
-            EnterBrowseMode();
-            if (inserting) AfterInsertSaved();
-            else AfterEditSaved();
+            if (stored) EnterBrowseMode();
         } else if (Data().HasRecords()) {
-            DeleteView();
+            Data().DeleteCurrent();
+            EnterBrowseMode();
         }
     });
     return stored;
 }
 
-void TMintaAlapadatView::DeleteView() {
-    BeforeDelete();
-    Data().DeleteCurrent();
-    EnterBrowseMode();
-}
-
-void TMintaAlapadatView::CancelOrPrint() {
+void TMintaAlapadatView::CancelEdit() {
     RunButtonAction([this] {
-        if (!Data().IsEditing()) {
-            PrintCurrent();
-            return;
-        }
+        if (!Data().IsEditing()) return;
         Data().CancelRecord();
         EnterBrowseMode();
     });
 }
+
+void TMintaAlapadatView::NewAsCopy() {
+    if (Data().IsEditing() && !SaveOrDelete()) return; // the copy is of what was typed, stored first
+    if (!Data().HasRecords()) return;
+    const std::unique_ptr<TMemTable> copy = Data().CopyCurrent();
+    NewRecord();
+    if (Data().MM.State() != TTableState::Insert) return;
+    Data().PasteCopy(*copy);
+    Binder.Refresh();
+}
+
+bool TMintaAlapadatView::HasChoice() const { return Data().HasRecords() && RACS->FocusedIndex() >= 0; }
 
 void TMintaAlapadatView::Choose() {
     RunButtonAction([this] {
@@ -410,7 +474,7 @@ void TMintaAlapadatView::CloseAfterQuestion() {
         if (SaveOrDelete()) TMintaFrmCommon::reject();
         return;
     case AnswerNo:
-        CancelOrPrint();
+        CancelEdit();
         if (!Data().IsEditing()) TMintaFrmCommon::reject();
         return;
     default:
@@ -451,9 +515,17 @@ bool TMintaAlapadatView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TMintaAlapadatView::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    if (key == Qt::Key_F && modifiers == Qt::AltModifier && m_data && !Data().Loading() && !Data().IsEditing()) {
+        Search();
+        return true;
+    }
     if (!m_data || Data().Loading() || m_handlingKey) return m_handlingKey;
     m_handlingKey = true;
     const auto release = qScopeGuard([this] { m_handlingKey = false; });
+    return HandleKey(key, modifiers);
+}
+
+bool TMintaAlapadatView::HandleKey(int key, Qt::KeyboardModifiers modifiers) {
     const bool browse = Data().MM.State() != TTableState::Edit && Data().MM.State() != TTableState::Insert;
     const bool buttons = PanelButton->isEnabled();
     const bool ctrl = modifiers == Qt::ControlModifier;
@@ -472,7 +544,7 @@ bool TMintaAlapadatView::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
         return true;
     case Qt::Key_F4:
         if (browse || !BtnNyomtat->isEnabled() || !buttons) return false;
-        CancelOrPrint();
+        CancelEdit();
         return true;
     case Qt::Key_F7:
         if (!browse) return false;
@@ -485,7 +557,7 @@ bool TMintaAlapadatView::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
         return !browse; // while editing Esc does nothing by itself
     case Qt::Key_E:
         if (!ctrl || !browse) return false;
-        ExportGrid();
+        ExportGrid(*RACS);
         return true;
     case Qt::Key_L:
         if (!alt || !browse) return false;
@@ -512,157 +584,14 @@ bool TMintaAlapadatView::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     }
 }
 
-// --- TMintaAlapadatRacsView ---------------------------------------------------------------------
-
-TMintaAlapadatRacsView::TMintaAlapadatRacsView(QWidget* parent, const QString& parameter) : TMintaAlapadatView(parent, parameter) {
-    RACS = new TDataGrid(PanelLeft);
-    RACS->setObjectName(QStringLiteral("RACS"));
-    static_cast<QVBoxLayout*>(PanelLeft->layout())->insertWidget(1, RACS, 1);
-    RACS->SetFilterRowVisible(true, QStringLiteral("Szűrés itt"));
-    RACS->SetSortable(true);
-    RACS->View()->setStyleSheet(QStringLiteral("QTreeView::item:selected { background: %1; color: black; }").arg(kHighlight.name()));
-    connect(RACS, &TDataGrid::rowActivated, this, [this] {
-        if (RACS->isEnabled() && Btnkivalaszt->isEnabled()) Choose();
-    });
-}
-
-void TMintaAlapadatRacsView::AttachGrid() { RACS->SetTable(&Data().MM); }
-
-bool TMintaAlapadatRacsView::HasChoice() const { return Data().HasRecords() && RACS->FocusedIndex() >= 0; }
-
-void TMintaAlapadatRacsView::PaintMode(const QColor& panel, const QColor& list) {
-    TMintaAlapadatView::PaintMode(panel, list);
-    QPalette colours = RACS->View()->palette();
-    colours.setColor(QPalette::Base, list);
-    RACS->View()->setPalette(colours);
-}
-
-void TMintaAlapadatRacsView::EnterBrowseMode() {
-    TMintaAlapadatView::EnterBrowseMode();
-    RACS->setEnabled(true);
-    RACS->setFocus();
-}
-
-void TMintaAlapadatRacsView::EnterEditMode() {
-    RACS->setEnabled(false);
-    TMintaAlapadatView::EnterEditMode();
-}
-
-void TMintaAlapadatRacsView::EnterInsertMode() {
-    RACS->setEnabled(false);
-    TMintaAlapadatView::EnterInsertMode();
-}
-
-void TMintaAlapadatRacsView::RefreshView() {
-    TToolWorkingEx* overlay = isVisible() ? ShowOverlay(this, QStringLiteral("Frissítés..."), RACS) : nullptr;
-    const auto hide = qScopeGuard([overlay] {
-        if (overlay) HideOverlay(overlay);
-    });
-    TMintaAlapadatView::RefreshView();
-}
-
-void TMintaAlapadatRacsView::ExportGrid() { ::ExportGrid(*RACS); }
-
-// --- TMintaFoadatRacsView -----------------------------------------------------------------------
-
-TMintaFoadatRacsView::TMintaFoadatRacsView(QWidget* parent, const QString& parameter) : TMintaAlapadatRacsView(parent, parameter) {
-    PanelLeft->setMinimumWidth(289);
-    auto* right = static_cast<QVBoxLayout*>(PanelRight->layout());
-    HeaderPanel = new QWidget(PanelRight);
-    HeaderPanel->setObjectName(QStringLiteral("HeaderPanel"));
-    HeaderPanel->setFixedHeight(57);
-    PaintBackground(HeaderPanel, QColor(0xDF, 0xDF, 0xDD));
-    Lapok = new QTabWidget(PanelRight);
-    Lapok->setObjectName(QStringLiteral("Lapok"));
-    Lap1 = new QWidget(Lapok);
-    Lap1->setObjectName(QStringLiteral("Lap1"));
-    Lapok->addTab(Lap1, QStringLiteral("Alapadatok"));
-    right->insertWidget(0, HeaderPanel);
-    right->insertWidget(1, Lapok, 1);
-    PopupMenuUj = new QMenu(BtnUj);
-    PopupMenuUj->setObjectName(QStringLiteral("PopupMenuUj"));
-    mnuUjMasolat = PopupMenuUj->addAction(QStringLiteral("Új aktuális másolataként"));
-    mnuUjMasolat->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F2));
-    mnuUjMasolat->setShortcutContext(Qt::WidgetShortcut); // the window's key handler runs it
-    BtnUj->setMenu(PopupMenuUj);
-    BtnUj->setPopupMode(QToolButton::MenuButtonPopup);
-    KeressAltF1 = PopupMenuPrint->addAction(QStringLiteral("Keresés (Alt + F)"));
-    connect(mnuUjMasolat, &QAction::triggered, this, [this] { RunGuarded([this] { NewAsCopy(); }); });
-    connect(KeressAltF1, &QAction::triggered, this, [this] { RunGuarded([this] { Search(); }); });
-    connect(PopupMenuUj, &QMenu::aboutToShow, this, [this] { mnuUjMasolat->setEnabled(Data().HasRecords()); });
-    connect(Lapok, &QTabWidget::currentChanged, this, [this](int page) {
-        if (page > 0) PageSelected(page);
-    });
-    Lapok->setCurrentIndex(0);
-}
-
-TMintaFoadatRacsView::~TMintaFoadatRacsView() {
-    // The data module outlives the window.
-    if (!HasDataModule()) return;
-    Data().AfterScrollNotify = nullptr;
-    Data().BeforeScrollNotify = nullptr;
-}
-
-void TMintaFoadatRacsView::AttachNotifications() {
-    Data().AfterScrollNotify = [this](TMemTable&) { AfterRecordChanged(); };
-    Data().BeforeScrollNotify = [this](TMemTable&) { BeforeRecordChange(); };
-}
-
-void TMintaFoadatRacsView::AfterRecordChanged() {
-    if (Lapok->count() > 1) Lapok->setCurrentIndex(0);
-}
-
-void TMintaFoadatRacsView::PaintMode(const QColor& panel, const QColor& list) {
-    TMintaAlapadatRacsView::PaintMode(panel, list);
-    PaintBackground(HeaderPanel, panel);
-}
-
-void TMintaFoadatRacsView::ShowPagesForMode(bool browse) {
-    for (int page = 1; page < Lapok->count(); ++page) Lapok->setTabVisible(page, browse || page < m_pagesInEdit);
-}
-
-void TMintaFoadatRacsView::EnterBrowseMode() {
-    TMintaAlapadatRacsView::EnterBrowseMode();
-    ShowPagesForMode(true);
-}
-
-void TMintaFoadatRacsView::EnterEditMode() {
-    ShowPagesForMode(false);
-    TMintaAlapadatRacsView::EnterEditMode();
-}
-
-void TMintaFoadatRacsView::EnterInsertMode() {
-    ShowPagesForMode(false);
-    TMintaAlapadatRacsView::EnterInsertMode();
-}
-
-void TMintaFoadatRacsView::NewAsCopy() {
-    if (Data().IsEditing() && !SaveOrDelete()) return; // the copy is of what was typed, stored first
-    if (!Data().HasRecords()) return;
-    const std::unique_ptr<TMemTable> copy = Data().CopyCurrent();
-    NewRecord();
-    if (Data().MM.State() != TTableState::Insert) return;
-    Data().PasteCopy(*copy);
-    Binder.Refresh();
-}
-
-void TMintaFoadatRacsView::Search() {
-    if (AskSearch(SearchText, SearchDirection, SearchOptions) && Data().HasRecords()) SearchNext();
-}
-
-void TMintaFoadatRacsView::SearchNext() { SearchGrid(*RACS, Data().MM, 2, SearchOptions, SearchDirection, SearchText); }
-
-bool TMintaFoadatRacsView::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
-    if (key == Qt::Key_F && modifiers == Qt::AltModifier && HasDataModule() && !Data().Loading() && !Data().IsEditing()) {
-        Search();
-        return true;
-    }
-    return TMintaAlapadatRacsView::FormKeyDown(key, modifiers);
+void TMintaAlapadatView::Search() {
+    if (AskSearch(m_searchText, m_searchDirection, m_searchOptions) && Data().HasRecords())
+        SearchGrid(*RACS, Data().MM, 2, m_searchOptions, m_searchDirection, m_searchText);
 }
 
 // --- choosing ------------------------------------------------------------------------------------
 
-bool RunChooseRecord(TMintaAlapadatView& window, const QString& windowClass, QString& key, QString& name, bool remember) {
+bool RunChooseRecord(TMintaAlapadatView& window, const QString& windowClass, QString& key, QString& name) {
     window.OpenAt(key);
     window.BindEditors();
     const bool chosen = window.exec() == QDialog::Accepted;
@@ -674,6 +603,5 @@ bool RunChooseRecord(TMintaAlapadatView& window, const QString& windowClass, QSt
     key = window.Data().KeyValue();
     name = window.Data().NameValue();
     dmMain->DatabaseModule().SetRecent(windowClass, key);
-    if (remember) window.AfterChoose(key);
     return true;
 }

@@ -1,10 +1,12 @@
 #pragma once
-// The master-data windows: a list on the left, the record's editors on the right and a button row
-// that switches between browsing, changing a record and entering a new one. The data module runs
-// every rule; the window drives it and shows its state.
+// The master-data window: the list of the records on the left, filtered and sorted as the user likes;
+// on the right the always-shown editors in a header, the rest on pages, and a button row that
+// switches between browsing, changing a record and entering a new one. The store runs every rule;
+// the window drives it and shows its state. A table's window puts its editors into the header and the
+// pages and its columns into the list, then hands over its store.
 #include "framework/uFrmVerzioMegjelenito.h"
-#include "framework/uMintaAlapadatData.h"
 #include "framework/uMintaFrmCommon.h"
+#include "masterdata/uMintaAlapadatData.h"
 #include "platform/widgets/uRecordBinder.h"
 
 #include <QPointer>
@@ -22,51 +24,39 @@ class TDataGrid;
 class TMintaAlapadatView : public TMintaFrmCommon {
     Q_OBJECT
 public:
-    TMintaAlapadatView(QWidget* parent, const QString& parameter);
+    explicit TMintaAlapadatView(QWidget* parent);
     ~TMintaAlapadatView() override;
 
-    virtual void EnterEditMode();
-    virtual void EnterInsertMode();
-    virtual void EnterBrowseMode();
-    virtual void OpenAt(const QString& key);
-    virtual void PrintCurrent() {}
-    virtual void BeforeDelete() {}
-    virtual void DeleteView();
-    virtual void DisableButtons();
-    virtual void EnableButtons();
-    virtual void NewAsCopy() {}
-    virtual void AfterInsertSaved() {}
-    virtual void AfterEditSaved() {}
-    virtual void BindEditors();
-    virtual void RefreshView();
-    virtual void ExportGrid() {}
-    virtual void ImportFromFile();
-    virtual void ExportCsv();
-    virtual void ExportXml();
-    virtual void AfterChoose(const QString& key) {}
-    // True when there is a record to choose (a derived list may hide some).
-    virtual bool HasChoice() const { return Data().HasRecords(); }
+    // Shows the records with the one of the key current, or the one chosen last on this workstation.
+    void OpenAt(const QString& key);
+    // Binds every editor named "e" and a field of the store to that field.
+    void BindEditors();
+    // Reads the records again, so a record another workstation changed can be saved again.
+    void RefreshView();
 
     // The buttons' actions.
     void NewRecord();
     void ModifyRecord();
     // "F3 Rögzít" while editing (true when stored), "Töröl" while browsing.
     bool SaveOrDelete();
-    void CancelOrPrint();
+    // "F4 Mégsem" while editing; while browsing the button only opens its menu.
+    void CancelEdit();
     void Choose();
+    // A new record holding the current one's values, stored first when it was being edited.
+    void NewAsCopy();
+    void Search();
 
     TMintaAlapadatData& Data() const { return *m_data; }
-    bool HasDataModule() const { return m_data != nullptr; }
-    bool SaveAttempted() const { return m_saved; }
-    const QString& Parameter() const { return m_parameter; }
-    // The window's name in exchange files: its class name without the leading T.
-    QString ComponentName() const;
 
     QWidget* PanelLeft;
     QWidget* PanelFilter;
     QWidget* PanelCimke;
+    TDataGrid* RACS;
     QSplitter* cxSplitter;
     QWidget* PanelRight;
+    QWidget* HeaderPanel;
+    QTabWidget* Lapok;
+    QWidget* Lap1;
     QWidget* PanelButton;
     QToolButton* BtnUj;
     QPushButton* BtnModosit;
@@ -75,12 +65,15 @@ public:
     QPushButton* Btnkivalaszt;
     QPushButton* BtnBezar;
     QLabel* eVERZIO;
+    QMenu* PopupMenuUj;
+    QAction* mnuUjMasolat;
     QMenu* PopupMenuPrint;
     QAction* mnuExportAll;
     QAction* mnuExportCsv;
     QAction* mnuExportXml;
     QAction* mnuImport;
     QAction* mnuValtozasKezelo;
+    QAction* KeressAltF1;
     TRecordBinder Binder;
 
 public slots:
@@ -89,98 +82,59 @@ public slots:
     void done(int result) override;
 
 protected:
-    // The derived window's constructor hands over its data module and editors.
+    // The table's window hands over its store once its editors and list columns are in place.
     void AttachDataModule(TMintaAlapadatData& data, QWidget* firstEditor, QWidget* keyEditor);
     bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // The colour of the editing panels for the mode: browse, edit or insert.
-    virtual void PaintMode(const QColor& panel, const QColor& list);
-    void ShowVersionsOnClick();
-    void ShowChanges();
-    TFieldCaptions FieldCaptions() const;
-    // Runs a button's action with the button row disabled; nothing while it is disabled already.
-    void RunButtonAction(const std::function<void()>& action);
-
-    QWidget* m_firstEditor = nullptr;
-    QWidget* m_keyEditor = nullptr;
 
 private:
     void BuildPanels();
+    void BuildGrid();
+    void BuildPages();
     void BuildButtons();
+    void BuildMenus();
     void FitButtonRow(QHBoxLayout* row);
+
+    void EnterBrowseMode();
+    void EnterEditMode();
+    void EnterInsertMode();
     void ResetModeLook(bool browse);
+    // The colour of the editing panels and of the list for the mode: browse, edit or insert.
+    void PaintMode(const QColor& panel, const QColor& list);
+    // While editing only the first page shows.
+    void ShowPagesForMode(bool browse);
+    void EnableButtons(bool enabled);
+    // Runs a button's action with the button row disabled; nothing while it is disabled already.
+    void RunButtonAction(const std::function<void()>& action);
+    bool HasChoice() const;
     void CloseAfterQuestion();
+
+    void ImportFromFile();
+    void ExportCsv();
+    void ExportXml();
+    // The window's name in exchange files: its class name without the leading T.
+    QString ComponentName() const;
+    void ShowVersionsOnClick();
+    void ShowChanges();
+    TFieldCaptions FieldCaptions() const;
+    bool HandleKey(int key, Qt::KeyboardModifiers modifiers);
 
     // Gone when the stores are forgotten (another book) while the window is still open.
     QPointer<TMintaAlapadatData> m_data;
-    QString m_parameter;
+    QWidget* m_firstEditor = nullptr;
+    QWidget* m_keyEditor = nullptr;
     bool m_saved = false;
     bool m_handlingKey = false;
-};
-
-// The list of the records on the left, filtered and sorted as the user likes.
-class TMintaAlapadatRacsView : public TMintaAlapadatView {
-    Q_OBJECT
-public:
-    TMintaAlapadatRacsView(QWidget* parent, const QString& parameter);
-    void EnterEditMode() override;
-    void EnterInsertMode() override;
-    void EnterBrowseMode() override;
-    void RefreshView() override;
-    void ExportGrid() override;
-    bool HasChoice() const override;
-
-    TDataGrid* RACS;
-
-protected:
-    void AttachGrid();
-    void PaintMode(const QColor& panel, const QColor& list) override;
-};
-
-// A main master-data window: the always-shown editors in a header, the rest on pages, search and
-// a new record as a copy of the current one.
-class TMintaFoadatRacsView : public TMintaAlapadatRacsView {
-    Q_OBJECT
-public:
-    TMintaFoadatRacsView(QWidget* parent, const QString& parameter);
-    ~TMintaFoadatRacsView() override;
-    void EnterEditMode() override;
-    void EnterInsertMode() override;
-    void EnterBrowseMode() override;
-    void NewAsCopy() override;
-    virtual void AfterRecordChanged();
-    virtual void BeforeRecordChange() {}
-    virtual void PageSelected(int page) {}
-    virtual void SearchNext();
-    void Search();
-    static QString PlaceholderKey() { return QString(14, QLatin1Char('*')); }
-
-    QWidget* HeaderPanel;
-    QTabWidget* Lapok;
-    QWidget* Lap1;
-    QMenu* PopupMenuUj;
-    QAction* mnuUjMasolat;
-    QAction* KeressAltF1;
-
-    QString SearchText;
-    int SearchDirection = 0;
-    int SearchOptions = 0;
-
-protected:
-    void AttachNotifications();
-    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
-    void PaintMode(const QColor& panel, const QColor& list) override;
-
-private:
-    void ShowPagesForMode(bool browse);
-    int m_pagesInEdit = 1;
+    QString m_searchText;
+    int m_searchDirection = 0;
+    int m_searchOptions = 0;
 };
 
 // Runs a master-data window for choosing: true with the chosen key and name; otherwise both are
 // emptied. The choice is remembered as this window's recent one on this workstation.
-bool RunChooseRecord(TMintaAlapadatView& window, const QString& windowClass, QString& key, QString& name, bool remember);
+bool RunChooseRecord(TMintaAlapadatView& window, const QString& windowClass, QString& key, QString& name);
 
-template <typename TView> bool ChooseRecord(QString& key, QString& name, bool remember = false, const QString& parameter = QString()) {
+template <typename TView> bool ChooseRecord(QString& key, QString& name, const QString& parameter = QString()) {
     TView window(DialogOwner(), parameter);
-    return RunChooseRecord(window, QString::fromLatin1(TView::staticMetaObject.className()), key, name, remember);
+    return RunChooseRecord(window, QString::fromLatin1(TView::staticMetaObject.className()), key, name);
 }

@@ -1,7 +1,9 @@
 #include "masterdata_windows/uFrmPartnerek.h"
 
 #include "appcore/uToolMessage.h"
-#include "masterdata_windows/uDmPartnerek.h"
+#include "db/uDmMain.h"
+#include "db/uDmPelbanor.h"
+#include "masterdata/uDmPartnerek.h"
 #include "masterdata_windows/uFrmVAROS.h"
 #include "platform/widgets/uButtonEdit.h"
 #include "platform/widgets/uDataGrid.h"
@@ -63,15 +65,13 @@ QIcon InfoIcon() {
 
 } // namespace
 
-TFrmPartnerek::TFrmPartnerek(QWidget* parent, const QString& parameter) : TMintaFoadatRacsView(parent, parameter) {
+TFrmPartnerek::TFrmPartnerek(QWidget* parent, const QString& parameter) : TMintaAlapadatView(parent) {
     setWindowTitle(QStringLiteral("Partnerek"));
     SetHelpTopic(kHelpTopic);
     BuildHeader();
     BuildPage();
-    AttachDataModule(TMintaAlapadatData::Instance<TDmPartnerek>(parameter), ePNEVE1, ePNEVE1);
     BuildGrid();
-    AttachGrid();
-    AttachNotifications();
+    AttachDataModule(TMintaAlapadatData::Instance<TDmPartnerek>(dmMain->DatabaseModule(), dmMain->UserName(), parameter), ePNEVE1, ePNEVE1);
     BindEditors();
     setFixedSize(837, 516);
     cxSplitter->setSizes({289, 837 - 289 - cxSplitter->handleWidth()});
@@ -175,7 +175,7 @@ bool TFrmPartnerek::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
         else return false;
         return true;
     }
-    return TMintaFoadatRacsView::FormKeyDown(key, modifiers);
+    return TMintaAlapadatView::FormKeyDown(key, modifiers);
 }
 
 void ShowPartners() {

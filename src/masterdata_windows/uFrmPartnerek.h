@@ -7,7 +7,7 @@ class QPushButton;
 class TButtonEdit;
 class TDmPartnerek;
 
-class TFrmPartnerek : public TMintaFoadatRacsView {
+class TFrmPartnerek : public TMintaAlapadatView {
     Q_OBJECT
 public:
     TFrmPartnerek(QWidget* parent, const QString& parameter = QString());

@@ -14,7 +14,7 @@
 #include "framework/uToolExport.h"
 #include "masterdata/uCityImport.h"
 #include "masterdata/uDeviza.h"
-#include "masterdata_windows/uDmPartnerek.h"
+#include "masterdata/uDmPartnerek.h"
 #include "masterdata_windows/uFrmPartnerek.h"
 #include "reports/uMintaRiport.h"
 #include "reports/uReportExport.h"
@@ -343,8 +343,11 @@ int CashReportJob(const QStringList& arguments) {
     });
 }
 
+// The partners of the program's book, as the window shows them.
+TDmPartnerek& ProgramPartners() { return TMintaAlapadatData::Instance<TDmPartnerek>(dmMain->DatabaseModule(), dmMain->UserName()); }
+
 bool ExportPartners(const QString& fileName) {
-    TDmPartnerek& partners = TMintaAlapadatData::Instance<TDmPartnerek>();
+    TDmPartnerek& partners = ProgramPartners();
     partners.OpenRecords(QString());
     if (!HasExportableRows(partners.MM)) return false;
     if (QFileInfo(fileName).suffix().toUpper() == QLatin1String("CSV")) WriteCsvFile(fileName, partners.MM, QString());
@@ -355,7 +358,7 @@ bool ExportPartners(const QString& fileName) {
 
 // The window's rules and messages; the problems numbered, one a line.
 bool ImportPartners(const QString& fileName) {
-    const TMintaAlapadatData::TImportResult result = TMintaAlapadatData::Instance<TDmPartnerek>().ImportRecords(fileName);
+    const TMintaAlapadatData::TImportResult result = ProgramPartners().ImportRecords(fileName);
     if (result.problems.isEmpty()) {
         Say(result.Summary().replace(QLatin1Char('\r'), QLatin1Char('\n')));
         return true;

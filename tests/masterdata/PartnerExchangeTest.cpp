@@ -1,6 +1,7 @@
 #include "PartnerFixture.h"
 
-#include "masterdata_windows/uDmPartnerek.h"
+#include "db/uDmPelbanor.h"
+#include "masterdata/uDmPartnerek.h"
 #include "platform/widgets/uDataGrid.h"
 #include "support/TAnsweredFileDialog.h"
 #include "support/TAnsweredModal.h"
@@ -26,8 +27,9 @@ const QStringList kPartnerFields{"PID",    "PNEVE1",  "PNEVE2", "IRSZ1",   "VARO
 
 using TPartnerTexts = QMap<QString, QMap<QString, QString>>; // by key, then by field
 
+// The store the window works on.
 TDmPartnerek& Partners() {
-    TDmPartnerek& data = TMintaAlapadatData::Instance<TDmPartnerek>();
+    TDmPartnerek& data = TMintaAlapadatData::Instance<TDmPartnerek>(dmMain->DatabaseModule(), dmMain->UserName());
     data.ReloadRecords(QString());
     return data;
 }

@@ -1,4 +1,4 @@
-#include "masterdata_windows/uDmPartnerek.h"
+#include "masterdata/uDmPartnerek.h"
 #include "support/TTestProgram.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ protected:
         return program.Sql().Integer("SELECT COUNT(*) FROM PRPARTNEREK WHERE PNEVE1='" + name + "'");
     }
     TTestProgram program;
-    TDmPartnerek& store = TMintaAlapadatData::Instance<TDmPartnerek>();
+    TDmPartnerek& store = TMintaAlapadatData::Instance<TDmPartnerek>(program.Module(), "ANNA");
     QStringList asked;
     bool answer = false;
 };
@@ -55,6 +55,20 @@ TEST_F(PartnerStoreTest, ADeleteGoesOnlyWhenConfirmedAndWithoutAConfirmerNever) 
     EXPECT_TRUE(store.DeleteCurrent());
     EXPECT_EQ(Live("Kiss Anna"), 0);
     EXPECT_FALSE(store.HasRecords());
+}
+
+// The store works in the book it is handed for the user it is made for: another user gets a store of
+// their own, and each save carries the name of the one who made it.
+TEST_F(PartnerStoreTest, EachSaveCarriesTheNameOfTheUserTheStoreIsFor) {
+    ASSERT_TRUE(Add("Kiss Anna"));
+    TDmPartnerek& bela = TMintaAlapadatData::Instance<TDmPartnerek>(program.Module(), "BELA");
+    bela.ReloadRecords(QString());
+    ASSERT_TRUE(bela.MM.Locate("PNEVE1", "Kiss Anna"));
+    bela.EditRecord();
+    bela.MM.SetValue("TELEFON", "+36 1 234 5678");
+    ASSERT_TRUE(bela.PostRecord());
+    EXPECT_EQ(program.Sql().String("SELECT LIST(CU, ',') FROM (SELECT CU FROM TBPARTNEREK ORDER BY VERZIO)"), "ANNA,BELA");
+    EXPECT_EQ(program.Sql().String("SELECT USERNAME FROM TBSYSVALTOZASNAPLO"), "BELA");
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 #include "cashdesk_windows/uFrmPenztarBizonylat.h"
 #include "framework/uFrmGconfirm.h"
 #include "masterdata/uPartnerek.h"
-#include "masterdata_windows/uDmPartnerek.h"
+#include "masterdata/uDmPartnerek.h"
 #include "masterdata_windows/uFrmPartnerek.h"
 #include "PartnerFixture.h"
 #include "platform/widgets/uButtonEdit.h"

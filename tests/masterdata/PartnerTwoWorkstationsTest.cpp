@@ -1,5 +1,5 @@
 #include "db/uDbHelper.h"
-#include "masterdata_windows/uDmPartnerek.h"
+#include "masterdata/uDmPartnerek.h"
 #include "support/TSharedBook.h"
 #include "support/TTestProgram.h"
 
@@ -32,7 +32,7 @@ protected:
 // it back, and a workstation that read an older version cannot delete it.
 TEST_F(SharedPartners, ADeleteIsAVersionedChangeOnBothSides) {
     for (int index = 1; index <= 2; ++index) AddPartner(index);
-    TDmPartnerek& here = TMintaAlapadatData::Instance<TDmPartnerek>();
+    TDmPartnerek& here = TMintaAlapadatData::Instance<TDmPartnerek>(dataModule.DatabaseModule(), dataModule.UserName());
     here.OpenRecords(QString());
     QProcess other;
     Start(other, {"other"});

@@ -1,10 +1,9 @@
-#include "framework/uMintaAlapadatData.h"
+#include "masterdata/uMintaAlapadatData.h"
 
 #include "appcore/uToolMessage.h"
 #include "db/uDbHelper.h"
 #include "db/uDbUiHooks.h"
-#include "db/uDmMain.h"
-#include "db/uDmPelbanor.h"
+#include "db/uMintaDm.h"
 #include "db/uToolDb.h"
 #include "db/uToolDbValtozaskezelo.h"
 #include "toolkit/uToolClock.h"
@@ -12,7 +11,7 @@
 #include "toolkit/uToolErrors.h"
 #include "toolkit/uToolString.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
 #include <QScopeGuard>
@@ -20,7 +19,8 @@
 namespace {
 
 struct TRegistry {
-    QPointer<TMintaDm> module; // the database module the live instances were made for
+    QPointer<TMintaDm> module; // the database module and the user the live instances were made for
+    QString user;
     QList<QPointer<TMintaAlapadatData>> instances;
 };
 
@@ -29,10 +29,8 @@ TRegistry& Registry() {
     return registry;
 }
 
-TMintaDm& Module() { return dmMain->DatabaseModule(); }
-
-qint64 RecordCountOf(const QString& selectSql) {
-    return Module().GetDbHelper().ScalarInteger(QStringLiteral("SELECT COUNT(*) FROM (") + selectSql + QLatin1Char(')'));
+qint64 RecordCountOf(TDbHelper& helper, const QString& selectSql) {
+    return helper.ScalarInteger(QStringLiteral("SELECT COUNT(*) FROM (") + selectSql + QLatin1Char(')'));
 }
 
 void SetIfPresent(TMemTable& table, const QString& field, const QVariant& value) {
@@ -43,22 +41,19 @@ void SetIfPresent(TMemTable& table, const QString& field, const QVariant& value)
 
 // --- registry ----------------------------------------------------------------------------------
 
-TMintaAlapadatData::TMintaAlapadatData() {
+TMintaAlapadatData::TMintaAlapadatData(TMintaDm& module, const QString& user) : m_module(&module), m_user(user) {
     MM.OnNewRecord = [this](TMemTable&) { MMNewRecord(); };
     MM.BeforePost = [this](TMemTable&) { MMBeforePost(); };
     MM.AfterScroll = [this](TMemTable& table) {
         if (!Busy() && AfterScrollNotify) AfterScrollNotify(table);
     };
-    MM.BeforeScroll = [this](TMemTable& table) {
-        if (!Busy() && BeforeScrollNotify) BeforeScrollNotify(table);
-    };
 }
 
 TMintaAlapadatData::~TMintaAlapadatData() { Registry().instances.removeAll(this); }
 
-TMintaAlapadatData* TMintaAlapadatData::Find(const char* className, const QString& parameter) {
+TMintaAlapadatData* TMintaAlapadatData::Find(TMintaDm& module, const QString& user, const char* className, const QString& parameter) {
     TRegistry& registry = Registry();
-    if (registry.module != &Module()) ForgetInstances();
+    if (registry.module != &module || registry.user != user) ForgetInstances();
     for (const QPointer<TMintaAlapadatData>& instance : registry.instances)
         if (instance && qstrcmp(instance->metaObject()->className(), className) == 0 && instance->m_parameter == parameter)
             return instance;
@@ -67,8 +62,9 @@ TMintaAlapadatData* TMintaAlapadatData::Find(const char* className, const QStrin
 
 void TMintaAlapadatData::Register(const QString& parameter) {
     m_parameter = parameter;
-    setParent(qApp); // lives as long as the program
-    Registry().module = &Module();
+    setParent(QCoreApplication::instance()); // lives as long as the program
+    Registry().module = m_module;
+    Registry().user = m_user;
     Registry().instances.append(this);
 }
 
@@ -78,6 +74,12 @@ void TMintaAlapadatData::ForgetInstances() {
     registry.instances.clear();
     for (const QPointer<TMintaAlapadatData>& instance : instances) delete instance.data();
     registry.module = nullptr;
+    registry.user.clear();
+}
+
+TMintaDm& TMintaAlapadatData::Module() const {
+    if (!m_module) throw EError(QStringLiteral("Nincs kapcsolat az adatbázissal."));
+    return *m_module;
 }
 
 void TMintaAlapadatData::CreateDbChangeLog() {
@@ -117,7 +119,7 @@ void TMintaAlapadatData::ReloadRecords(const QString& key) {
     m_loading = true;
     // The busy window stays for the whole load; the progress bar, its maximum the number of records,
     // moves every 20 records meanwhile.
-    const TRowProgress progress{.step = 20, .maximum = int(RecordCountOf(SelectSql))};
+    const TRowProgress progress{.step = 20, .maximum = int(RecordCountOf(Module().GetDbHelper(), SelectSql))};
     if (DbUiHooks().showBusy) DbUiHooks().showBusy();
     const auto done = qScopeGuard([this] {
         if (DbUiHooks().hideBusy) DbUiHooks().hideBusy();
@@ -183,7 +185,7 @@ void TMintaAlapadatData::MMNewRecord() {
     SetIfPresent(MM, QStringLiteral("TOROLT"), QStringLiteral("F"));
     SetIfPresent(MM, QStringLiteral("AKTIV"), QStringLiteral("T"));
     SetIfPresent(MM, QStringLiteral("CD"), now);
-    SetIfPresent(MM, QStringLiteral("CU"), dmMain->UserName());
+    SetIfPresent(MM, QStringLiteral("CU"), m_user);
     SetIfPresent(MM, QStringLiteral("MD"), now);
     SetIfPresent(MM, QStringLiteral("VERZIO"), 0);
     NewRecordDefaults();
@@ -200,7 +202,6 @@ bool TMintaAlapadatData::PostRecord() {
     }
     m_inserting = false;
     if (m_changeLog) m_changeLog->ForgetSnapshot();
-    AfterSave(MM.Value(1).toString());
     return true;
 }
 
@@ -248,7 +249,7 @@ bool TMintaAlapadatData::ValidateRecord(bool showMessages) {
 }
 
 void TMintaAlapadatData::StampRecord() {
-    SetIfPresent(MM, QStringLiteral("MU"), dmMain->UserName());
+    SetIfPresent(MM, QStringLiteral("MU"), m_user);
     SetIfPresent(MM, QStringLiteral("MD"), Now());
 }
 
@@ -261,12 +262,11 @@ void TMintaAlapadatData::StoreRecord(TFbTransaction& transaction) {
     WriteRows(transaction);
     if (m_changeLog && m_changeLog->HasSnapshot() && !m_inserting) {
         QString description;
-        m_changeLog->RecordChanges(MM, description, dmMain->UserName(), &Module().GetDbHelper(), &transaction);
+        m_changeLog->RecordChanges(MM, description, m_user, &Module().GetDbHelper(), &transaction);
     }
 }
 
 void TMintaAlapadatData::SaveToDatabase() {
-    BeforeSave();
     std::unique_ptr<TFbTransaction> transaction;
     try {
         transaction = Module().GetDbHelper().NewTransaction();
@@ -318,7 +318,6 @@ bool TMintaAlapadatData::DeleteCurrent() {
         return false;
     }
     MM.Delete();
-    AfterDelete(key);
     return true;
 }
 
@@ -374,7 +373,7 @@ void TMintaAlapadatDataVer::StampRecord() {
     if (StoredVersion(KeyValue()) != CurrentVersion()) throw EVersionConflict();
     SetIfPresent(MM, QStringLiteral("VERZIO"), CurrentVersion() + 1);
     SetIfPresent(MM, QStringLiteral("CD"), Now());
-    SetIfPresent(MM, QStringLiteral("CU"), dmMain->UserName());
+    SetIfPresent(MM, QStringLiteral("CU"), UserName());
 }
 
 void TMintaAlapadatDataVer::WriteRows(TFbTransaction& transaction) {
@@ -393,9 +392,9 @@ void TMintaAlapadatDataVer::WriteDeletion(TFbTransaction& transaction, const QSt
     SetIfPresent(*deleted, QStringLiteral("VERZIO"), version);
     SetIfPresent(*deleted, QStringLiteral("TOROLT"), QStringLiteral("T"));
     SetIfPresent(*deleted, QStringLiteral("CD"), Now());
-    SetIfPresent(*deleted, QStringLiteral("CU"), dmMain->UserName());
+    SetIfPresent(*deleted, QStringLiteral("CU"), UserName());
     SetIfPresent(*deleted, QStringLiteral("MD"), Now());
-    SetIfPresent(*deleted, QStringLiteral("MU"), dmMain->UserName());
+    SetIfPresent(*deleted, QStringLiteral("MU"), UserName());
     deleted->Post();
     Module().ExecForRecordIn(&transaction, deleted.get(), UpdateSql);
 }

@@ -1,12 +1,12 @@
 #pragma once
 // The partners' data module: every save of a partner stores a new version, the current version of
 // each partner is kept apart, and changes are logged.
-#include "framework/uMintaAlapadatData.h"
+#include "masterdata/uMintaAlapadatData.h"
 
 class TDmPartnerek : public TMintaAlapadatDataVer {
     Q_OBJECT
 public:
-    TDmPartnerek();
+    TDmPartnerek(TMintaDm& module, const QString& user);
 
     bool CanPost() override;
     QString ValidationMessage() const override;

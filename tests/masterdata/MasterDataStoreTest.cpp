@@ -1,5 +1,5 @@
 #include "db/uDbUiHooks.h"
-#include "framework/uMintaAlapadatData.h"
+#include "masterdata/uMintaAlapadatData.h"
 #include "support/TTestProgram.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ protected:
 
 TEST_F(MasterDataStoreTest, TheLoadSetsTheProgressMaximumAndAdvancesEveryTwentiethRecord) {
     AddTitles(45);
-    TMintaAlapadatData titles;
+    TMintaAlapadatData titles(program.Module(), "ANNA");
     titles.SelectSql = "SELECT JOGCIM FROM TBJOGCIM ORDER BY JOGCIM";
     QStringList calls; // what the progress bar and the busy window were told, with the records loaded by then
     int position = 0;

@@ -1,10 +1,9 @@
 // Taking master data over from an exchange file: the records are checked and stored as the window
 // would store them, all in one transaction.
-#include "framework/uMintaAlapadatData.h"
+#include "masterdata/uMintaAlapadatData.h"
 
 #include "db/uDbHelper.h"
-#include "db/uDmMain.h"
-#include "db/uDmPelbanor.h"
+#include "db/uMintaDm.h"
 #include "db/uExchangeFile.h"
 #include "db/uToolDb.h"
 #include "db/uToolDbValtozaskezelo.h"
@@ -102,7 +101,7 @@ QString TMintaAlapadatData::ImportRow(const TExchangeRow& row, TImport& import) 
     if (problem.isEmpty()) {
         try {
             if (!existing && !key.isEmpty() && keyField.contains(QStringLiteral("ID"), Qt::CaseInsensitive))
-                dmMain->DatabaseModule().ReserveId(*m_importTransaction, key);
+                Module().ReserveId(*m_importTransaction, key);
             MM.Post();
         } catch (const EVersionConflict&) {
             problem = QStringLiteral("közben egy másik munkaállomás módosította; frissítés (Ctrl+F) után vegye át újra.");
@@ -118,7 +117,7 @@ QString TMintaAlapadatData::ImportRow(const TExchangeRow& row, TImport& import) 
 
 // Stores every record in one transaction, committed only when none is refused; the problems, if any.
 void TMintaAlapadatData::ImportRows(const TExchangeData& data, TImport& import) {
-    std::unique_ptr<TFbTransaction> transaction = dmMain->DatabaseModule().GetDbHelper().NewTransaction();
+    std::unique_ptr<TFbTransaction> transaction = Module().GetDbHelper().NewTransaction();
     if (!transaction) throw EError(QStringLiteral("Nincs kapcsolat az adatbázissal."));
     m_importTransaction = transaction.get();
     MM.DisableControls();

@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
@@ -17,6 +18,7 @@
 
 class TDbValtozasKezelo;
 class TFbTransaction;
+class TMintaDm;
 struct TExchangeData;
 struct TExchangeRow;
 
@@ -25,32 +27,33 @@ class TMintaAlapadatData : public QObject {
 public:
     static constexpr int kReloadLimit = 999;
 
-    TMintaAlapadatData();
+    // Works in the database module it is handed and stamps the records with the user's name.
+    TMintaAlapadatData(TMintaDm& module, const QString& user);
     ~TMintaAlapadatData() override;
 
-    // The live module of the class for the parameter, made and registered on first use. The modules
-    // are forgotten when the program's database module is replaced.
-    template <typename T> static T& Instance(const QString& parameter = QString());
+    // The live store of the class for the parameter, made and registered on first use. The stores
+    // are forgotten when one is asked for in another database module or for another user.
+    template <typename T> static T& Instance(TMintaDm& module, const QString& user, const QString& parameter = QString());
     static void ForgetInstances();
+
+    // The database module the store works in; EError once it is gone.
+    TMintaDm& Module() const;
+    const QString& UserName() const { return m_user; }
 
     // Asks the user a yes-or-no question (a delete, a second partner of the same name); the window
     // hands its digit confirmation. Without one nothing is confirmed.
     std::function<bool(const QString& question)> Confirm;
 
-    virtual void AfterCreate() {}
     void CreateDbChangeLog();
     virtual bool CanPost() { return true; }
-    virtual bool DeleteCurrent();
+    bool DeleteCurrent();
     // Why the record being edited cannot be accepted; empty when it can.
     virtual QString ValidationMessage() const { return QString(); }
     bool ValidateRecord(bool showMessages);
-    virtual void BeforeSave() {}
-    virtual QString KeyValue() const;
-    virtual QString NameValue() const;
-    virtual QString KeyFieldName() const;
-    virtual void AfterSave(const QString& key) {}
-    virtual void AfterDelete(const QString& key) {}
-    virtual bool CanDelete() const { return MM.FindField(QStringLiteral("TOROLT")) >= 0; }
+    QString KeyValue() const;
+    QString NameValue() const;
+    QString KeyFieldName() const;
+    bool CanDelete() const { return MM.FindField(QStringLiteral("TOROLT")) >= 0; }
     struct TImportResult {
         int added = 0;
         int changed = 0;
@@ -99,8 +102,8 @@ public:
     QString InsertSql;
     QString UpdateSql;
     QString DeleteSql;
+    // Another record became current; not while loading or importing.
     std::function<void(TMemTable&)> AfterScrollNotify;
-    std::function<void(TMemTable&)> BeforeScrollNotify;
 
 protected:
     // Defaults a derived class adds to a new record after the common ones.
@@ -120,7 +123,7 @@ protected:
     void EnsureOpen();
 
 private:
-    static TMintaAlapadatData* Find(const char* className, const QString& parameter);
+    static TMintaAlapadatData* Find(TMintaDm& module, const QString& user, const char* className, const QString& parameter);
     void Register(const QString& parameter);
     void MMNewRecord();
     // Leaves the edit without telling the windows; the change-log snapshot goes with it.
@@ -148,6 +151,8 @@ private:
     bool ImportedValuesDiffer(const std::vector<QVariant>& before, const QStringList& fields) const;
     void ShowWriteError(const QString& message) const;
 
+    QPointer<TMintaDm> m_module;
+    QString m_user;
     QString m_parameter;
     bool m_loading = false;
     bool m_inserting = false;
@@ -156,11 +161,10 @@ private:
     TFbTransaction* m_importTransaction = nullptr; // while an import stores its records
 };
 
-template <typename T> T& TMintaAlapadatData::Instance(const QString& parameter) {
-    if (TMintaAlapadatData* found = Find(T::staticMetaObject.className(), parameter)) return *static_cast<T*>(found);
-    auto* created = new T();
+template <typename T> T& TMintaAlapadatData::Instance(TMintaDm& module, const QString& user, const QString& parameter) {
+    if (TMintaAlapadatData* found = Find(module, user, T::staticMetaObject.className(), parameter)) return *static_cast<T*>(found);
+    auto* created = new T(module, user);
     created->Register(parameter);
-    created->AfterCreate();
     return *created;
 }
 
@@ -169,6 +173,7 @@ template <typename T> T& TMintaAlapadatData::Instance(const QString& parameter) 
 class TMintaAlapadatDataVer : public TMintaAlapadatData {
     Q_OBJECT
 public:
+    using TMintaAlapadatData::TMintaAlapadatData;
     static QString VersionConflictMessage();
 
     // Claims the raised version inside the save's transaction; false when another save got there first.

@@ -1,8 +1,7 @@
-#include "masterdata_windows/uDmPartnerek.h"
+#include "masterdata/uDmPartnerek.h"
 
 #include "db/uDbHelper.h"
-#include "db/uDmMain.h"
-#include "db/uDmPelbanor.h"
+#include "db/uMintaDm.h"
 #include "db/uToolDb.h"
 #include "db/uToolDbValtozaskezelo.h"
 #include "masterdata/uPartnerek.h"
@@ -47,13 +46,11 @@ const TPartnerField kFields[] = {
     {"KAPU2", TFieldKind::String, 40, "Kapucsengő (2)"},
 };
 
-TMintaDm& Module() { return dmMain->DatabaseModule(); }
-
 QString Trimmed(const TMemTable& table, const char* field) { return table.Value(QString::fromLatin1(field)).toString().trimmed(); }
 
 } // namespace
 
-TDmPartnerek::TDmPartnerek() {
+TDmPartnerek::TDmPartnerek(TMintaDm& module, const QString& user) : TMintaAlapadatDataVer(module, user) {
     for (const TPartnerField& field : kFields) {
         const QString name = QString::fromLatin1(field.name);
         if (name == QStringLiteral("CPNEVE1")) MM.AddCalcField(name, field.kind, field.size);
