@@ -107,7 +107,7 @@ int CashReportChild(const QString& book, const QString& desk, const QString& pdf
     dataModule.ConnectTo(BenchSettingsOf(book));
     const auto start = std::chrono::steady_clock::now();
     const double processorStart = ProcessorSeconds();
-    TRepPenztarJelentes::WritePeriodPdf(desk, QString(), pdf);
+    TRepPenztarJelentes::WritePeriodPdf(dataModule.DatabaseModule(), desk, QString(), pdf);
     std::printf("%.6f %.6f\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
                 ProcessorSeconds() - processorStart);
     return 0;

@@ -1,7 +1,6 @@
 #include "cashdesk/uCashDesk.h"
 
 #include "db/uDbHelper.h"
-#include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
 #include "db/uSequenceClaim.h"
 #include "db/uToolDb.h"
@@ -10,10 +9,6 @@
 #include "toolkit/uToolString.h"
 
 #include <QScopeGuard>
-
-namespace {
-TDbHelper& Helper() { return dmMain->DatabaseModule().GetDbHelper(); }
-} // namespace
 
 QString LatestClosingSql(const QString& column, const QString& code) {
     return QStringLiteral("SELECT %1 fROM TBPENZTARZARAS WHERE DEV=").arg(column) + Quote(code) +
@@ -37,27 +32,30 @@ QString KeptBalanceSql(const QString& code) {
 
 QString CashDeskName(const QString& code) { return code + QStringLiteral(" pénztár"); }
 
-double LastClosingBalance(const QString& code) { return Helper().ScalarFloat(LatestClosingSql(QStringLiteral("ZARTEGYENLEG"), code)); }
+double LastClosingBalance(TMintaDm& book, const QString& code) {
+    return book.GetDbHelper().ScalarFloat(LatestClosingSql(QStringLiteral("ZARTEGYENLEG"), code));
+}
 
-QString LastClosingId(const QString& code) { return Helper().ScalarString(LatestClosingSql(QStringLiteral("PZID"), code)); }
+QString LastClosingId(TMintaDm& book, const QString& code) {
+    return book.GetDbHelper().ScalarString(LatestClosingSql(QStringLiteral("PZID"), code));
+}
 
-QDateTime LastClosingDate(const QString& code) {
-    return Helper().ScalarDateTime(QStringLiteral("SELECT KELT FROM TBPENZTARZARAS WHERE DEV=") + Quote(code) +
-                                   QStringLiteral(" AND ELOZOPZID IS NULL"));
+QDateTime LastClosingDate(TMintaDm& book, const QString& code) {
+    return book.GetDbHelper().ScalarDateTime(QStringLiteral("SELECT KELT FROM TBPENZTARZARAS WHERE DEV=") + Quote(code) +
+                                             QStringLiteral(" AND ELOZOPZID IS NULL"));
 }
 
 double RunningBalance(TMintaDm& book, const QString& code) { return book.GetDbHelper().ScalarFloat(KeptBalanceSql(code)); }
 
-TMemTable& ClosingById(const QString& closingId) {
-    return dmMain->DatabaseModule().RecordCache().Get(QStringLiteral("SELECT * FROM TBPENZTARZARAS WHERE PZID=") + Quote(closingId));
+TMemTable& ClosingById(TMintaDm& book, const QString& closingId) {
+    return book.RecordCache().Get(QStringLiteral("SELECT * FROM TBPENZTARZARAS WHERE PZID=") + Quote(closingId));
 }
 
-TMemTable& PreviousClosing(const QString& closingId) {
-    return dmMain->DatabaseModule().RecordCache().Get(QStringLiteral("SELECT * FROM TBPENZTARZARAS WHERE ELOZOPZID=") +
-                                                      Quote(closingId));
+TMemTable& PreviousClosing(TMintaDm& book, const QString& closingId) {
+    return book.RecordCache().Get(QStringLiteral("SELECT * FROM TBPENZTARZARAS WHERE ELOZOPZID=") + Quote(closingId));
 }
 
-TMemTable& LastClosing(const QString& code) { return ClosingById(LastClosingId(code)); }
+TMemTable& LastClosing(TMintaDm& book, const QString& code) { return ClosingById(book, LastClosingId(book, code)); }
 
 QString VoucherSequenceKey(const QString& cashDesk) { return cashDesk.left(3) + ZeroPad(1, 11); }
 
@@ -79,16 +77,16 @@ double ClosingBalance(TMemTable& closing) {
 }
 } // namespace
 
-double PeriodOpeningBalance(const QString& code, const QString& closingId) {
-    if (closingId.isEmpty()) return LastClosingBalance(code);
-    TMemTable& previous = PreviousClosing(closingId);
-    return HasRows(&previous) ? ClosingBalance(previous) : ClosingBalance(ClosingById(closingId));
+double PeriodOpeningBalance(TMintaDm& book, const QString& code, const QString& closingId) {
+    if (closingId.isEmpty()) return LastClosingBalance(book, code);
+    TMemTable& previous = PreviousClosing(book, closingId);
+    return HasRows(&previous) ? ClosingBalance(previous) : ClosingBalance(ClosingById(book, closingId));
 }
 
-TPeriodDates ClosedPeriodDates(const QString& closingId) {
-    TMemTable& closing = ClosingById(closingId);
+TPeriodDates ClosedPeriodDates(TMintaDm& book, const QString& closingId) {
+    TMemTable& closing = ClosingById(book, closingId);
     const QDateTime end = HasRows(&closing) ? closing.Value(QStringLiteral("KELT")).toDateTime() : QDateTime();
-    TMemTable& previous = PreviousClosing(closingId);
+    TMemTable& previous = PreviousClosing(book, closingId);
     return TPeriodDates{HasRows(&previous) ? previous.Value(QStringLiteral("KELT")).toDateTime() : end, end};
 }
 
@@ -97,9 +95,9 @@ QString PeriodVouchersSql(const QString& code, const QString& closingId) {
            PeriodFilter(closingId) + QStringLiteral(" ORDER BY SORSZ");
 }
 
-void LoadPeriodVouchers(TMemTable& vouchers, const QString& code, const QString& closingId) {
+void LoadPeriodVouchers(TMintaDm& book, TMemTable& vouchers, const QString& code, const QString& closingId) {
     AddVoucherHeaderFields(vouchers);
-    long double runningTotal = PeriodOpeningBalance(code, closingId);
+    long double runningTotal = PeriodOpeningBalance(book, code, closingId);
     const TMemTable::Handler kept = vouchers.BeforePost;
     const auto restore = qScopeGuard([&] { vouchers.BeforePost = kept; });
     // Runs for every loaded row: the fields are found once, not by name per row.
@@ -108,15 +106,16 @@ void LoadPeriodVouchers(TMemTable& vouchers, const QString& code, const QString&
         runningTotal += row.Value(amount).toDouble();
         row.SetValue(balance, double(runningTotal));
     };
-    Helper().LoadIntoTable(PeriodVouchersSql(code, closingId), vouchers);
+    book.GetDbHelper().LoadIntoTable(PeriodVouchersSql(code, closingId), vouchers);
 }
 
-bool AppendRecordedVoucher(TMemTable& vouchers, const QString& code, const QString& openedAfter, const QString& voucherId) {
+bool AppendRecordedVoucher(TMintaDm& book, TMemTable& vouchers, const QString& code, const QString& openedAfter,
+                           const QString& voucherId) {
     if (!vouchers.Active() || vouchers.IsEmpty()) return false;
     // Numbers are claimed one after the other: when the desk's latest claim is this voucher's and the
     // list ends with the number before it, nobody else added a voucher since the list was loaded.
     // Read by keys, whatever the size of the period.
-    const auto added = Helper().QueryToTable(
+    const auto added = book.GetDbHelper().QueryToTable(
         QStringLiteral("SELECT F.*, (SELECT MAX(SORSZ) FROM TBALAPMOZGASSORSZ WHERE MTID=") +
         Quote(VoucherSequenceKey(code)) + QStringLiteral(" AND GAZDEV=") + QString::number(kSequenceSlot) +
         QStringLiteral(") AS UTOLSOSZAM, (") + LatestClosingSql(QStringLiteral("PZID"), code) +
@@ -139,9 +138,9 @@ bool AppendRecordedVoucher(TMemTable& vouchers, const QString& code, const QStri
     return true;
 }
 
-bool MarkClosedVouchers(TMemTable& vouchers, const QString& openedAfter, const QString& closingId) {
+bool MarkClosedVouchers(TMintaDm& book, TMemTable& vouchers, const QString& openedAfter, const QString& closingId) {
     if (!vouchers.Active() || openedAfter.isEmpty()) return false;
-    const auto closed = Helper().QueryToTable(
+    const auto closed = book.GetDbHelper().QueryToTable(
         QStringLiteral("SELECT COUNT(*) AS DARAB, MAX(SORSZ) AS UTOLSO, (SELECT ELOZOPZID FROM TBPENZTARZARAS WHERE PZID=") +
         Quote(openedAfter) + QStringLiteral(") AS KOVETKEZO FROM TBPENZTARFEJ WHERE PZID=") + Quote(closingId));
     if (!HasRows(closed.get())) return false;
@@ -167,20 +166,21 @@ bool MarkClosedVouchers(TMemTable& vouchers, const QString& openedAfter, const Q
 
 bool BookRecordsReversals(TMintaDm& book) { return book.HasTable(QStringLiteral("TBPENZTARSTORNO")); }
 
-QStringList ReversalNumbers(const QString& voucherId) {
+QStringList ReversalNumbers(TMintaDm& book, const QString& voucherId) {
     QStringList numbers;
-    if (!BookRecordsReversals(dmMain->DatabaseModule())) return numbers;
-    Helper().FillList(numbers,
-                      QStringLiteral("SELECT F.MSORSZ FROM TBPENZTARSTORNO S JOIN TBPENZTARFEJ F ON F.PFID=S.PFID WHERE S.EREDETIPFID=") +
-                          Quote(voucherId) + QStringLiteral(" ORDER BY F.SORSZ"),
-                      true, true);
+    if (!BookRecordsReversals(book)) return numbers;
+    book.GetDbHelper().FillList(
+        numbers,
+        QStringLiteral("SELECT F.MSORSZ FROM TBPENZTARSTORNO S JOIN TBPENZTARFEJ F ON F.PFID=S.PFID WHERE S.EREDETIPFID=") +
+            Quote(voucherId) + QStringLiteral(" ORDER BY F.SORSZ"),
+        true, true);
     return numbers;
 }
 
-QHash<QString, QString> ReversedVouchers(const QString& code) {
+QHash<QString, QString> ReversedVouchers(TMintaDm& book, const QString& code) {
     QHash<QString, QString> reversed;
-    if (!BookRecordsReversals(dmMain->DatabaseModule())) return reversed;
-    const auto rows = Helper().QueryToTable(
+    if (!BookRecordsReversals(book)) return reversed;
+    const auto rows = book.GetDbHelper().QueryToTable(
         QStringLiteral("SELECT S.EREDETIPFID, F.MSORSZ FROM TBPENZTARSTORNO S JOIN TBPENZTARFEJ F ON F.PFID=S.PFID "
                        "WHERE F.DEV=") +
         Quote(code) + QStringLiteral(" ORDER BY F.SORSZ"));

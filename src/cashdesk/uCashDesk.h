@@ -25,14 +25,14 @@ QString OpenPeriodSumSql(const QString& code);
 // statement, so it is never caught between two changes.
 QString KeptBalanceSql(const QString& code);
 QString LatestVoucherDateSql(const QString& code);
-double LastClosingBalance(const QString& code);
-QString LastClosingId(const QString& code);
-QDateTime LastClosingDate(const QString& code);
+double LastClosingBalance(TMintaDm& book, const QString& code);
+QString LastClosingId(TMintaDm& book, const QString& code);
+QDateTime LastClosingDate(TMintaDm& book, const QString& code);
 double RunningBalance(TMintaDm& book, const QString& code);
 // Closings read through the record cache: the cache's own table, empty when there is no such closing.
-TMemTable& ClosingById(const QString& closingId);
-TMemTable& PreviousClosing(const QString& closingId);
-TMemTable& LastClosing(const QString& code);
+TMemTable& ClosingById(TMintaDm& book, const QString& closingId);
+TMemTable& PreviousClosing(TMintaDm& book, const QString& closingId);
+TMemTable& LastClosing(TMintaDm& book, const QString& code);
 // The date of the cash desk's latest voucher, open or closed.
 QDateTime LatestVoucherDate(TMintaDm& book, const QString& code);
 
@@ -41,32 +41,33 @@ QString PeriodFilter(const QString& closingId);
 // The balance a period starts from: the latest closing's for the open period, the preceding
 // closing's for a closed one (the opening closing's own balance when none precedes it). The voucher
 // list and the cash report count their running balances from it.
-double PeriodOpeningBalance(const QString& code, const QString& closingId);
+double PeriodOpeningBalance(TMintaDm& book, const QString& code, const QString& closingId);
 // A closed period's first and last day: the preceding closing's date (the closing's own when none
 // precedes it) and the closing's date; invalid when there is no such closing.
 struct TPeriodDates {
     QDateTime start;
     QDateTime end;
 };
-TPeriodDates ClosedPeriodDates(const QString& closingId);
+TPeriodDates ClosedPeriodDates(TMintaDm& book, const QString& closingId);
 // The vouchers of a period in their order, as every list and report of the period reads them.
 QString PeriodVouchersSql(const QString& code, const QString& closingId);
 // Loads the period's vouchers in number order; each row's GONGYOL is the running balance after it.
-void LoadPeriodVouchers(TMemTable& vouchers, const QString& code, const QString& closingId);
+void LoadPeriodVouchers(TMintaDm& book, TMemTable& vouchers, const QString& code, const QString& closingId);
 // Appends a voucher just recorded to the open period LoadPeriodVouchers loaded after the latest
 // closing `openedAfter`, its running balance following the last row's. False, with nothing
 // appended, when the period changed otherwise too (another workstation's voucher or closing): it is
 // then loaded again.
-bool AppendRecordedVoucher(TMemTable& vouchers, const QString& code, const QString& openedAfter, const QString& voucherId);
+bool AppendRecordedVoucher(TMintaDm& book, TMemTable& vouchers, const QString& code, const QString& openedAfter,
+                           const QString& voucherId);
 // Marks the open period LoadPeriodVouchers loaded after the latest closing `openedAfter` as closed by
 // `closingId`, when that closing took exactly these vouchers; false, with nothing changed, otherwise.
-bool MarkClosedVouchers(TMemTable& vouchers, const QString& openedAfter, const QString& closingId);
+bool MarkClosedVouchers(TMintaDm& book, TMemTable& vouchers, const QString& openedAfter, const QString& closingId);
 
 // Reversals are recorded in a table of their own; a book made before it has none, and then nothing
 // is known of what was reversed.
 bool BookRecordsReversals(TMintaDm& book);
 // The numbers of the vouchers that reversed the given one, in number order; empty when none did.
-QStringList ReversalNumbers(const QString& voucherId);
+QStringList ReversalNumbers(TMintaDm& book, const QString& voucherId);
 // For every voucher of the cash desk that was reversed: its identifier and its reversals' numbers,
 // separated by commas.
-QHash<QString, QString> ReversedVouchers(const QString& code);
+QHash<QString, QString> ReversedVouchers(TMintaDm& book, const QString& code);

@@ -184,7 +184,7 @@ void TFrmPenztarBizonylatok::BuildPrintMenu() {
     exportData->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
     exportData->setShortcutContext(Qt::WidgetShortcut); // the browser's own key handler exports
     MiCashReport = item(QStringLiteral("Időszaki pénztárjelentés(akt.időszak)"), [this] {
-        if (!m_cashDesk.isEmpty()) TRepPenztarJelentes::PrintCashReport(FF, m_period, m_cashDesk);
+        if (!m_cashDesk.isEmpty()) TRepPenztarJelentes::PrintCashReport(dmMain->DatabaseModule(), FF, m_period, m_cashDesk);
     });
     const auto desk = [this] { return m_cashDesk; };
     AddStatementEntries(*PopupMenuNyomtat, StatementEntries(), desk);
@@ -257,9 +257,9 @@ void TFrmPenztarBizonylatok::ShowPeriodCaption() {
         ShowWhole(eIDOSZAK, QStringLiteral("nyitott időszak"));
         return;
     }
-    TMemTable& closing = ClosingById(m_period);
+    TMemTable& closing = ClosingById(dmMain->DatabaseModule(), m_period);
     const double balance = HasRows(&closing) ? closing.Value(QStringLiteral("ZARTEGYENLEG")).toDouble() : 0;
-    const TPeriodDates dates = ClosedPeriodDates(m_period);
+    const TPeriodDates dates = ClosedPeriodDates(dmMain->DatabaseModule(), m_period);
     ShowWhole(eIDOSZAK, FormatShortDate(dates.start) + QStringLiteral("-") + FormatShortDate(dates.end) +
                             QStringLiteral(" egy:") + FormatMoney(balance) + QLatin1Char(' ') + m_cashDesk);
 }
@@ -283,9 +283,9 @@ void TFrmPenztarBizonylatok::Refresh() {
     });
     FF.Close();
     Lapok->setCurrentIndex(0);
-    m_reversals = ReversedVouchers(m_cashDesk);
-    m_openedAfter = m_period.isEmpty() ? LastClosingId(m_cashDesk) : QString();
-    LoadPeriodVouchers(FF, m_cashDesk, m_period);
+    m_reversals = ReversedVouchers(dmMain->DatabaseModule(), m_cashDesk);
+    m_openedAfter = m_period.isEmpty() ? LastClosingId(dmMain->DatabaseModule(), m_cashDesk) : QString();
+    LoadPeriodVouchers(dmMain->DatabaseModule(), FF, m_cashDesk, m_period);
     Analysis->CloseTables();
     if (OnRefresh) OnRefresh(this, m_cashDesk, m_period);
 }
@@ -320,7 +320,7 @@ bool TFrmPenztarBizonylatok::CheckOpenPeriod() {
         ShowError(QStringLiteral("Előszőr válasszon pénztárat!"));
         return false;
     }
-    if (LastClosingId(m_cashDesk).isEmpty()) {
+    if (LastClosingId(dmMain->DatabaseModule(), m_cashDesk).isEmpty()) {
         QString opening;
         if (!ExecuteClosing(m_cashDesk, &opening)) return false;
         m_period = opening;
@@ -347,7 +347,7 @@ bool TFrmPenztarBizonylatok::AppendInPlace(const QString& voucherId, const QStri
         // The grid follows once, not at every step of the change.
         FF.DisableControls();
         const auto enable = qScopeGuard([this] { FF.EnableControls(); });
-        if (!AppendRecordedVoucher(FF, m_cashDesk, m_openedAfter, voucherId)) return false;
+        if (!AppendRecordedVoucher(dmMain->DatabaseModule(), FF, m_cashDesk, m_openedAfter, voucherId)) return false;
         if (!reversedId.isEmpty()) MarkReversed(reversedId);
         FF.Last(); // the new voucher, appended at the end
     }
@@ -356,7 +356,7 @@ bool TFrmPenztarBizonylatok::AppendInPlace(const QString& voucherId, const QStri
 }
 
 void TFrmPenztarBizonylatok::MarkReversed(const QString& reversedId) {
-    QStringList numbers = ReversalNumbers(reversedId);
+    QStringList numbers = ReversalNumbers(dmMain->DatabaseModule(), reversedId);
     for (QString& number : numbers) number = number.trimmed();
     m_reversals.insert(reversedId.trimmed(), numbers.join(QStringLiteral(", ")));
     if (!LocateVoucher(reversedId)) return;
@@ -385,7 +385,7 @@ void TFrmPenztarBizonylatok::Reverse() {
 }
 
 bool TFrmPenztarBizonylatok::ConfirmReversingAgain(const QString& voucherId) {
-    const QStringList reversals = ReversalNumbers(voucherId);
+    const QStringList reversals = ReversalNumbers(dmMain->DatabaseModule(), voucherId);
     if (reversals.isEmpty()) return true;
     return Confirm(QStringLiteral("Ezt a bizonylatot már stornózták (%1). Biztosan újra stornózza?").arg(reversals.join(QStringLiteral(", "))),
                    kAnswerNoPreselected) == AnswerYes;
@@ -401,7 +401,7 @@ void TFrmPenztarBizonylatok::CloseCashDesk() {
     if (!ExecuteClosing(m_cashDesk, &closingId)) return;
     m_period = closingId;
     const QString position = SavePosition(&FF, VoucherHeader::Id);
-    if (!MarkClosedVouchers(FF, m_openedAfter, closingId)) {
+    if (!MarkClosedVouchers(dmMain->DatabaseModule(), FF, m_openedAfter, closingId)) {
         Refresh();
         return;
     }

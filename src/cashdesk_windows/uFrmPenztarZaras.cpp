@@ -95,7 +95,7 @@ void TFrmPenztarZaras::Store() {
     Closing.SetRemark(eMEGJ->toPlainText());
     if (!Closing.Close()) return;
     accept();
-    if (eNyomtat->isChecked()) ShowPeriodCashReport(Closing.CashDesk(), Closing.ClosingId());
+    if (eNyomtat->isChecked()) ShowPeriodCashReport(dmMain->DatabaseModule(), Closing.CashDesk(), Closing.ClosingId());
 }
 
 void TFrmPenztarZaras::CountDenominations() {
@@ -105,7 +105,8 @@ void TFrmPenztarZaras::CountDenominations() {
     }
     TDenominationCounts counts = Closing.DenominationCount();
     // An opening closing has nothing kept to compare with.
-    const double kept = LastClosingId(Closing.CashDesk()).isEmpty() ? 0 : RunningBalance(dmMain->DatabaseModule(), Closing.CashDesk());
+    TDmPelbanor& book = dmMain->DatabaseModule();
+    const double kept = LastClosingId(book, Closing.CashDesk()).isEmpty() ? 0 : RunningBalance(book, Closing.CashDesk());
     if (!ExecuteDenominationCount(Closing.CashDesk(), kept, counts)) return;
     Closing.SetDenominationCount(counts);
     eZARTEGYENLEG->setText(FormatAmountForEdit(CountTotal(counts)));

@@ -3,7 +3,6 @@
 #include "cashdesk/uCashDesk.h"
 #include "cashdesk/uCimletjegyzekAdat.h"
 #include "db/uDbHelper.h"
-#include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
 #include "db/uToolDb.h"
 #include "platform/uReport.h"
@@ -26,8 +25,8 @@ void AddMoney(TReportBand& band, const QRectF& box, const QString& text, const T
     band.AddText(box, text, font, kRight).format = TReportFormat::Money;
 }
 
-QString OpenPeriodText(const QString& cashDesk) {
-    TMemTable& latest = LastClosing(cashDesk);
+QString OpenPeriodText(TMintaDm& book, const QString& cashDesk) {
+    TMemTable& latest = LastClosing(book, cashDesk);
     if (!HasRows(&latest)) return QStringLiteral("nyitott időszak");
     return QStringLiteral("nyitott időszak ") + FormatShortDate(latest.Value(QStringLiteral("KELT")).toDateTime()) +
            QStringLiteral("-");
@@ -37,9 +36,8 @@ QString OpenPeriodText(const QString& cashDesk) {
 // balance. One snapshot serves every pass over them, so each pass sees the same rows.
 class TVoucherBatches {
 public:
-    TVoucherBatches(TRepPenztarJelentes& report, const QString& cashDesk, const QString& closingId)
-        : m_report(report),
-          m_query(dmMain->DatabaseModule().GetDbHelper().OpenSnapshotQuery(PeriodVouchersSql(cashDesk, closingId))) {}
+    TVoucherBatches(TMintaDm& book, TRepPenztarJelentes& report, const QString& cashDesk, const QString& closingId)
+        : m_report(report), m_query(book.GetDbHelper().OpenSnapshotQuery(PeriodVouchersSql(cashDesk, closingId))) {}
 
     TReportFeed Feed() {
         return TReportFeed{[this] { Restart(); }, [this] { return Next(); }};
@@ -85,7 +83,8 @@ private:
 
 } // namespace
 
-TRepPenztarJelentes::TRepPenztarJelentes() : TMintaRiportDataSet(QStringLiteral("RepPenztarJelentes")) {
+TRepPenztarJelentes::TRepPenztarJelentes(TMintaDm& book)
+    : TMintaRiportDataSet(QStringLiteral("RepPenztarJelentes")), m_book(book) {
     MM.AddField(QStringLiteral("PENZTARNEVE"), TFieldKind::String, 90);
     MM.AddField(QStringLiteral("IDOSZAK"), TFieldKind::String, 120);
     MM.AddField(QStringLiteral("NYITOEGYENLEG"), TFieldKind::Float);
@@ -168,7 +167,7 @@ void TRepPenztarJelentes::AppendCountRow(const QString& denomination, const QStr
 void TRepPenztarJelentes::LoadDenominationCount(const QString& closingId) {
     CC.Close();
     CC.Open();
-    const TDenominationCounts counts = ::LoadDenominationCount(dmMain->DatabaseModule(), closingId);
+    const TDenominationCounts counts = ::LoadDenominationCount(m_book, closingId);
     if (counts.empty()) return;
     AppendCountRow(QStringLiteral("Címletjegyzék"), QStringLiteral("Darab"), QStringLiteral("Összeg"));
     for (const TDenominationCount& line : counts)
@@ -183,13 +182,13 @@ void TRepPenztarJelentes::LoadCashHeader(const QString& closingId, const QString
     MM.Append();
     MM.SetValue(QStringLiteral("PENZTARNEVE"), CashDeskName(cashDesk));
     if (closingId.isEmpty()) {
-        MM.SetValue(QStringLiteral("IDOSZAK"), OpenPeriodText(cashDesk));
+        MM.SetValue(QStringLiteral("IDOSZAK"), OpenPeriodText(m_book, cashDesk));
     } else {
-        const TPeriodDates dates = ClosedPeriodDates(closingId);
+        const TPeriodDates dates = ClosedPeriodDates(m_book, closingId);
         MM.SetValue(QStringLiteral("IDOSZAK"), FormatShortDate(dates.start) + QStringLiteral("-") + FormatShortDate(dates.end));
     }
     // The same start as the voucher list's running balances, so the report adds up for every period.
-    MM.SetValue(QStringLiteral("NYITOEGYENLEG"), RoundToCents(PeriodOpeningBalance(cashDesk, closingId)));
+    MM.SetValue(QStringLiteral("NYITOEGYENLEG"), RoundToCents(PeriodOpeningBalance(m_book, cashDesk, closingId)));
     MM.SetValue(QStringLiteral("PDEV"), cashDesk);
     MM.Post();
 }
@@ -225,32 +224,34 @@ TReportDataSets TRepPenztarJelentes::DataSets() {
     return sets;
 }
 
-void TRepPenztarJelentes::PrintCashReport(const TMemTable& vouchers, const QString& closingId, const QString& cashDesk) {
-    TRepPenztarJelentes report;
+void TRepPenztarJelentes::PrintCashReport(TMintaDm& book, const TMemTable& vouchers, const QString& closingId,
+                                          const QString& cashDesk) {
+    TRepPenztarJelentes report(book);
     report.LoadCashHeader(closingId, cashDesk);
     report.LoadVouchers(vouchers);
     report.LoadDenominationCount(closingId);
     report.PrintReport(QString(), 0, QStringLiteral("Screen"));
 }
 
-void TRepPenztarJelentes::WritePeriodPdf(const QString& cashDesk, const QString& closingId, const QString& path) {
-    TRepPenztarJelentes report;
+void TRepPenztarJelentes::WritePeriodPdf(TMintaDm& book, const QString& cashDesk, const QString& closingId,
+                                         const QString& path) {
+    TRepPenztarJelentes report(book);
     report.LoadCashHeader(closingId, cashDesk);
     report.LoadDenominationCount(closingId);
-    TVoucherBatches vouchers(report, cashDesk, closingId);
+    TVoucherBatches vouchers(book, report, cashDesk, closingId);
     TReportPdfFile file(path, report.PdfTitle, report.PdfCreator);
     PrepareReportPages(report.Riport, report.DataSets(), [&file](const TPreparedPage& page) { file.AddPage(page); },
                        {{QStringLiteral("PenztarBiz"), vouchers.Feed()}});
     file.Commit([&report](const QByteArray& tail, qint64 size) { return DocumentInfoUpdate(tail, size, report.ExportInfo()); });
 }
 
-void ShowPeriodCashReport(const QString& cashDesk, const QString& closingId) {
+void ShowPeriodCashReport(TMintaDm& book, const QString& cashDesk, const QString& closingId) {
     TMemTable vouchers;
-    LoadPeriodVouchers(vouchers, cashDesk, closingId);
-    TRepPenztarJelentes::PrintCashReport(vouchers, closingId, cashDesk);
+    LoadPeriodVouchers(book, vouchers, cashDesk, closingId);
+    TRepPenztarJelentes::PrintCashReport(book, vouchers, closingId, cashDesk);
 }
 
-QString ClosingIdByNumber(const QString& cashDesk, int number) {
-    return dmMain->DatabaseModule().GetDbHelper().ScalarString(QStringLiteral("SELECT PZID FROM TBPENZTARZARAS WHERE DEV=") +
-                                                               Quote(cashDesk) + QStringLiteral(" AND SORSZ=%1").arg(number));
+QString ClosingIdByNumber(TMintaDm& book, const QString& cashDesk, int number) {
+    return book.GetDbHelper().ScalarString(QStringLiteral("SELECT PZID FROM TBPENZTARZARAS WHERE DEV=") + Quote(cashDesk) +
+                                           QStringLiteral(" AND SORSZ=%1").arg(number));
 }

@@ -317,26 +317,27 @@ int CashReportJob(const QStringList& arguments) {
     }
     if (!CheckOutputOptions(arguments, target, false)) return 2;
     return RunPrintJob([&] {
+        TDmPelbanor& book = dmMain->DatabaseModule();
         if (!CurrencyCodes().contains(cashDesk)) {
             Say(QStringLiteral("Nincs ilyen pénztár: %1").arg(cashDesk));
             return false;
         }
-        const QString closingId = numbered ? ClosingIdByNumber(cashDesk, closingNumber) : QString();
+        const QString closingId = numbered ? ClosingIdByNumber(book, cashDesk, closingNumber) : QString();
         if (numbered && closingId.isEmpty()) {
             Say(QStringLiteral("A(z) %1 pénztárnak nincs %2. sorszámú zárása.").arg(cashDesk).arg(closingNumber));
             return false;
         }
         if (arguments.contains(kEmail) || target.format != TExportFormat::Pdf) {
             TMemTable vouchers;
-            LoadPeriodVouchers(vouchers, cashDesk, closingId);
-            TRepPenztarJelentes report;
+            LoadPeriodVouchers(book, vouchers, cashDesk, closingId);
+            TRepPenztarJelentes report(book);
             report.LoadCashHeader(closingId, cashDesk);
             report.LoadVouchers(vouchers);
             if (arguments.contains(kEmail)) MailPrintout(report, arguments);
             else WriteReportFile(report, target);
         } else {
             // A PDF is laid out and written page by page, however long the period.
-            TRepPenztarJelentes::WritePeriodPdf(cashDesk, closingId, target.path);
+            TRepPenztarJelentes::WritePeriodPdf(book, cashDesk, closingId, target.path);
         }
         if (!arguments.contains(kEmail)) Say(QStringLiteral("A pénztárjelentés fájlba írva: %1").arg(target.path));
         return true;

@@ -85,7 +85,7 @@ TEST_F(BrowserTest, TheRoadOfOneReceipt) {
     browser.ePenztarButton->click();
     EXPECT_EQ(browser.CashDesk(), "HUF");
     EXPECT_EQ(RegReadString("HAZIPENZTAR", "LAST", ""), "HUF");
-    EXPECT_DOUBLE_EQ(LastClosingBalance("HUF"), 500);
+    EXPECT_DOUBLE_EQ(LastClosingBalance(program.Module(), "HUF"), 500);
 
     const TAnsweredModal firstReceipt([](QWidget* dialog) { FillVoucher(dialog, QString::fromUtf8("Kovács János"), "500"); });
     browser.BtnBevetel->click();
@@ -132,7 +132,7 @@ TEST_F(BrowserTest, ACashDeskShownWithoutClosingGetsItsOpeningFirst) {
     EXPECT_EQ(browser.ePenztar->text(), QString::fromUtf8("HUF pénztár"));
     const TAnsweredModal cancelOpening([](QWidget* closing) { closing->findChild<QPushButton*>("BtnMegsem")->click(); });
     browser.BtnBevetel->click();
-    EXPECT_TRUE(LastClosingId("HUF").isEmpty()); // cancelled: the action ends silently
+    EXPECT_TRUE(LastClosingId(program.Module(), "HUF").isEmpty()); // cancelled: the action ends silently
     EXPECT_TRUE(program.Messages().Empty());
 }
 
@@ -294,7 +294,7 @@ TEST_F(BrowserTest, TheCountedBalanceIsShownFormattedAndStoredAsTyped) {
     QApplication::sendEvent(dialog.eZARTEGYENLEG, &leave);
     dialog.BtnRogzit->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_DOUBLE_EQ(LastClosingBalance("HUF"), 1000.004);
+    EXPECT_DOUBLE_EQ(LastClosingBalance(program.Module(), "HUF"), 1000.004);
 }
 
 // A period belongs to its desk: another desk is shown with its own open period, also one that gets

@@ -18,7 +18,7 @@ TEST_F(ClosingTest, OpeningClosingNeedsTheDigitAndMayBeEmpty) {
     };
     refused.PrepareClosing("HUF");
     EXPECT_FALSE(refused.Close());
-    EXPECT_TRUE(LastClosingId("HUF").isEmpty());
+    EXPECT_TRUE(LastClosingId(program.Module(), "HUF").isEmpty());
     TPenztarZaras empty(program.Module()); // the counted balance left empty
     empty.ConfirmOpening = [](const QString&) { return true; };
     empty.PrepareClosing("HUF");
@@ -45,18 +45,18 @@ TEST_F(ClosingTest, ToleranceAndTheCountedValueStoredAsTyped) {
 
 TEST_F(ClosingTest, RegularClosingClosesTheOpenVouchersAndChainsTheClosings) {
     ASSERT_TRUE(Open("HUF", 1000));
-    const QString first = LastClosingId("HUF");
+    const QString first = LastClosingId(program.Module(), "HUF");
     Voucher("HUF", 0, {200});
     Voucher("HUF", 1, {50});
     EXPECT_DOUBLE_EQ(RunningBalance(program.Module(), "HUF"), 1150);
     QString second;
     ASSERT_TRUE(CloseWith("HUF", 1150, &second));
     EXPECT_EQ(Sql().String("SELECT ELOZOPZID FROM TBPENZTARZARAS WHERE PZID='" + first + "'"), second);
-    EXPECT_EQ(LastClosingId("HUF"), second);
+    EXPECT_EQ(LastClosingId(program.Module(), "HUF"), second);
     EXPECT_EQ(Sql().Integer("SELECT COUNT(*) FROM TBPENZTARFEJ WHERE PZID='" + second + "' AND AKOD=10"), 2);
     EXPECT_DOUBLE_EQ(RunningBalance(program.Module(), "HUF"), 1150);
-    EXPECT_EQ(PreviousClosing(second).Value("PZID").toString(), first);
-    EXPECT_TRUE(PreviousClosing(first).IsEmpty());
+    EXPECT_EQ(PreviousClosing(program.Module(), second).Value("PZID").toString(), first);
+    EXPECT_TRUE(PreviousClosing(program.Module(), first).IsEmpty());
     // Again on the same day with nothing open: allowed, and it closes nothing.
     Voucher("HUF", 0, {10});
     QString third;
@@ -76,10 +76,10 @@ TEST_F(ClosingTest, AVoucherDatedLaterBlocksTheClosing) {
 TEST_F(ClosingTest, CashDeskOperationsOnAnUnusedDesk) {
     EXPECT_EQ(CashDeskName("EUR"), QString::fromUtf8("EUR pénztár"));
     EXPECT_DOUBLE_EQ(RunningBalance(program.Module(), "HUF"), 0);
-    EXPECT_EQ(LastClosingId("HUF"), "");
-    EXPECT_FALSE(LastClosingDate("HUF").isValid());
+    EXPECT_EQ(LastClosingId(program.Module(), "HUF"), "");
+    EXPECT_FALSE(LastClosingDate(program.Module(), "HUF").isValid());
     EXPECT_FALSE(LatestVoucherDate(program.Module(), "HUF").isValid());
-    EXPECT_TRUE(LastClosing("HUF").IsEmpty());
+    EXPECT_TRUE(LastClosing(program.Module(), "HUF").IsEmpty());
 }
 
 // A failed read of the latest closing is never taken for a desk not yet used: nothing is written,

@@ -58,7 +58,7 @@ TEST_F(DenominationCountTest, ACountFillsTheCountedBalanceAndIsStoredWithTheClos
     dialog.BtnRogzit->click();
     ASSERT_EQ(dialog.result(), QDialog::Accepted);
     const QString closingId = dialog.Closing.ClosingId();
-    EXPECT_DOUBLE_EQ(LastClosingBalance("HUF"), 61005);
+    EXPECT_DOUBLE_EQ(LastClosingBalance(program.Module(), "HUF"), 61005);
     EXPECT_EQ(Sql().Integer("SELECT COUNT(*) FROM TBPENZTARCIMLET WHERE PZID='" + closingId + "'"), 3);
     EXPECT_EQ(StoredCount(Helper(), closingId, "20000"), 3);
     EXPECT_EQ(StoredCount(Helper(), closingId, "500"), 2);
@@ -152,7 +152,7 @@ TEST_F(DenominationCountTest, AnOlderBookWithoutTheTableStillCloses) {
     dialog.eZARTEGYENLEG->setText("1000");
     dialog.BtnRogzit->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(LastClosingId("HUF"), dialog.Closing.ClosingId());
+    EXPECT_EQ(LastClosingId(program.Module(), "HUF"), dialog.Closing.ClosingId());
 }
 
 } // namespace

@@ -178,9 +178,9 @@ TEST_F(VoucherTest, AReversalRecordsWhichVoucherItReverses) {
     EXPECT_EQ(reversal.ReversedId(), payment);
     ASSERT_TRUE(reversal.Save());
     EXPECT_EQ(Sql().String("SELECT EREDETIPFID FROM TBPENZTARSTORNO WHERE PFID='" + reversal.VoucherId() + "'"), payment);
-    EXPECT_EQ(ReversalNumbers(payment), QStringList{"HUF000002"});
-    EXPECT_TRUE(ReversalNumbers(reversal.VoucherId()).isEmpty());
-    EXPECT_EQ(ReversedVouchers("HUF").value(payment), "HUF000002");
+    EXPECT_EQ(ReversalNumbers(program.Module(), payment), QStringList{"HUF000002"});
+    EXPECT_TRUE(ReversalNumbers(program.Module(), reversal.VoucherId()).isEmpty());
+    EXPECT_EQ(ReversedVouchers(program.Module(), "HUF").value(payment), "HUF000002");
     EXPECT_TRUE(Voucher("HUF", 0, {5}).size() > 0);
     EXPECT_EQ(Sql().Integer("SELECT COUNT(*) FROM TBPENZTARSTORNO"), 1); // a new voucher reverses nothing
 
@@ -201,8 +201,8 @@ TEST_F(VoucherTest, ABookWithoutTheReversalTableStillReverses) {
     reversal.PrepareReversal(payment);
     ASSERT_TRUE(reversal.Save()) << LastMessage().toStdString();
     EXPECT_FALSE(BookRecordsReversals(program.Module()));
-    EXPECT_TRUE(ReversalNumbers(payment).isEmpty());
-    EXPECT_TRUE(ReversedVouchers("HUF").isEmpty());
+    EXPECT_TRUE(ReversalNumbers(program.Module(), payment).isEmpty());
+    EXPECT_TRUE(ReversedVouchers(program.Module(), "HUF").isEmpty());
     EXPECT_DOUBLE_EQ(RunningBalance(program.Module(), "HUF"), 0);
 }
 

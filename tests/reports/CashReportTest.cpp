@@ -20,7 +20,7 @@ protected:
     // The one preview the report opens.
     TPreparedReport Shown(const QString& closingId) {
         output.passes.clear();
-        ShowPeriodCashReport("HUF", closingId);
+        ShowPeriodCashReport(program.Module(), "HUF", closingId);
         EXPECT_EQ(output.passes.size(), 1u);
         EXPECT_TRUE(output.passes.back().preview);
         return output.passes.back().pages;
@@ -60,7 +60,7 @@ TEST_F(CashReportTest, TheReportWrittenFromTheBookReadsAsTheShownOne) {
     TSettingsStore::StoreSettingsRecord({QString::fromUtf8("eNEV1=Árvíztűrő Kft.")});
     QTemporaryDir folder;
     WriteReportPdf(Shown(QString()), folder.filePath("shown.pdf"), "Pénztárjelentés", "Pelbanor");
-    TRepPenztarJelentes::WritePeriodPdf("HUF", QString(), folder.filePath("streamed.pdf"));
+    TRepPenztarJelentes::WritePeriodPdf(program.Module(), "HUF", QString(), folder.filePath("streamed.pdf"));
     const QStringList shown = PdfPages(folder.filePath("shown.pdf"));
     const QStringList streamed = PdfPages(folder.filePath("streamed.pdf"));
     ASSERT_GT(shown.size(), 40);
@@ -101,7 +101,7 @@ TEST_F(CashReportTest, TheOpenPeriodStartsFromTheLatestClosing) {
 TEST_F(CashReportTest, AClosedPeriodShowsItsOwnDatesAndAddsUp) {
     PinDay(QDate(2009, 3, 31));
     ASSERT_TRUE(Open("HUF", 1000));
-    const QString opening = LastClosingId("HUF");
+    const QString opening = LastClosingId(program.Module(), "HUF");
     PinDay(QDate(2009, 5, 4));
     Voucher("HUF", 0, {200.25});
     PinDay(QDate(2009, 6, 30));
@@ -169,7 +169,7 @@ TEST_F(CashReportTest, TheBrowserShowsTheListedPeriodAndAClosingItsJustClosedPer
 TEST_F(CashReportTest, TheClosedPeriodPrintsItsDenominationCount) {
     PinDay(QDate(2009, 3, 31));
     ASSERT_TRUE(Open("HUF", 61000));
-    const QString opening = LastClosingId("HUF");
+    const QString opening = LastClosingId(program.Module(), "HUF");
     Voucher("HUF", 0, {5});
     TPenztarZaras closing(program.Module());
     closing.PrepareClosing("HUF");

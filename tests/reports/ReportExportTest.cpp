@@ -159,7 +159,7 @@ protected:
     }
     TPreparedReport CashReport() {
         TRecordingOutput output;
-        ShowPeriodCashReport("HUF", QString());
+        ShowPeriodCashReport(program.Module(), "HUF", QString());
         EXPECT_EQ(output.passes.size(), 1u);
         return output.passes.back().pages;
     }
