@@ -109,7 +109,7 @@ TFrmPenztarBizonylatok::TFrmPenztarBizonylatok(QWidget* owner, const QString&)
     // The desk remembered from the last run, when this book has its currency: the last run may have
     // used another book.
     m_cashDesk = RegReadString(kRegistrySection, kRegistryValue, QString());
-    if (!m_cashDesk.isEmpty() && !CurrencyCodes().contains(m_cashDesk)) m_cashDesk.clear();
+    if (!m_cashDesk.isEmpty() && !CurrencyCodes(dmMain->DatabaseModule()).contains(m_cashDesk)) m_cashDesk.clear();
 }
 
 void TFrmPenztarBizonylatok::BuildHeader() {

@@ -3,23 +3,18 @@
 #include "settings/uSettings.h"
 
 #include "db/uDbHelper.h"
-#include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
 #include "db/uToolDb.h"
 
-namespace {
-TDbHelper& Helper() { return dmMain->DatabaseModule().GetDbHelper(); }
-} // namespace
-
-QStringList CurrencyCodes() {
+QStringList CurrencyCodes(TMintaDm& book) {
     QStringList codes;
-    Helper().FillList(codes, QStringLiteral("SELECT DEV FROM TBALAPDEV ORDER BY DEV"), true, true);
+    book.GetDbHelper().FillList(codes, QStringLiteral("SELECT DEV FROM TBALAPDEV ORDER BY DEV"), true, true);
     return codes;
 }
 
-double RateAt(const QString& code, const QDate& date) {
+double RateAt(TMintaDm& book, const QString& code, const QDate& date) {
     if (code == kHomeCurrency) return 1;
-    const double rate = Helper().ScalarFloatWithParams(
+    const double rate = book.GetDbHelper().ScalarFloatWithParams(
         QStringLiteral("SELECT FIRST 1 ARF FROM TBALAPDEVARF WHERE DEV=") + Quote(code) +
             QStringLiteral(" AND KELT<=:DKELT ORDER BY KELT DESC"),
         {{QStringLiteral("DKELT"), date}});

@@ -86,7 +86,7 @@ void TFrmDEV::LoadList(const QString&) {
     MM.DisableControls();
     for (MM.First(); !MM.Eof(); MM.Next()) {
         MM.Edit();
-        MM.SetValue(QStringLiteral("ARF"), RateAt(MM.Value(QStringLiteral("DEV")).toString(), Today()));
+        MM.SetValue(QStringLiteral("ARF"), RateAt(dmMain->DatabaseModule(), MM.Value(QStringLiteral("DEV")).toString(), Today()));
         MM.Post();
     }
     MM.EnableControls();

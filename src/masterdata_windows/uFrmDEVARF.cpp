@@ -85,7 +85,7 @@ TFrmDEVARF::TFrmDEVARF(QWidget* parent) : TMintaFrmCommon(parent) {
 
 void TFrmDEVARF::LoadRates() {
     eDatum->setDate(Today());
-    QStringList codes = CurrencyCodes();
+    QStringList codes = CurrencyCodes(dmMain->DatabaseModule());
     codes.removeAll(kHomeCurrency);
     eDEV->clear();
     eDEV->addItems(codes);

@@ -234,7 +234,7 @@ void TFrmMain::ShowFrame(TMintaFrameBizonylat* frame) {
 
 QString TFrmMain::WriteBalances() {
     const QString deskOnScreen = m_currentFrame ? m_currentFrame->CashDesk() : QString();
-    const QStringList codes = CurrencyCodes();
+    const QStringList codes = CurrencyCodes(dmMain->DatabaseModule());
     QString captionOnScreen;
     for (const QString& code : codes) {
         MM.Append();
@@ -284,7 +284,7 @@ void TFrmMain::RefreshSummary() {
 }
 
 void TFrmMain::UpdateSummary(const QString& voucherId) {
-    if (!MM.Active() || CurrencyCodes() != m_balanceDesks) {
+    if (!MM.Active() || CurrencyCodes(dmMain->DatabaseModule()) != m_balanceDesks) {
         RefreshSummary();
         return;
     }

@@ -318,7 +318,7 @@ int CashReportJob(const QStringList& arguments) {
     if (!CheckOutputOptions(arguments, target, false)) return 2;
     return RunPrintJob([&] {
         TDmPelbanor& book = dmMain->DatabaseModule();
-        if (!CurrencyCodes().contains(cashDesk)) {
+        if (!CurrencyCodes(book).contains(cashDesk)) {
             Say(QStringLiteral("Nincs ilyen pénztár: %1").arg(cashDesk));
             return false;
         }

@@ -38,13 +38,13 @@ TEST_F(CurrencyTest, RateOnADay) {
     window.LoadRates();
     Record(window, QDate(2009, 3, 1), "EUR", 290);
     Record(window, QDate(2009, 3, 10), "EUR", 300.5);
-    EXPECT_DOUBLE_EQ(RateAt("EUR", QDate(2009, 3, 5)), 290);
-    EXPECT_DOUBLE_EQ(RateAt("EUR", QDate(2009, 3, 10)), 300.5);
-    EXPECT_DOUBLE_EQ(RateAt("EUR", QDate(2009, 2, 28)), 1); // before any rate
-    EXPECT_DOUBLE_EQ(RateAt("USD", QDate(2009, 3, 5)), 1);
-    EXPECT_DOUBLE_EQ(RateAt("HUF", QDate(2009, 3, 5)), 1);
+    EXPECT_DOUBLE_EQ(RateAt(program.Module(), "EUR", QDate(2009, 3, 5)), 290);
+    EXPECT_DOUBLE_EQ(RateAt(program.Module(), "EUR", QDate(2009, 3, 10)), 300.5);
+    EXPECT_DOUBLE_EQ(RateAt(program.Module(), "EUR", QDate(2009, 2, 28)), 1); // before any rate
+    EXPECT_DOUBLE_EQ(RateAt(program.Module(), "USD", QDate(2009, 3, 5)), 1);
+    EXPECT_DOUBLE_EQ(RateAt(program.Module(), "HUF", QDate(2009, 3, 5)), 1);
     EXPECT_EQ(DefaultCurrency(), "HUF");
-    EXPECT_EQ(CurrencyCodes(), QStringList({"EUR", "HUF", "USD"}));
+    EXPECT_EQ(CurrencyCodes(program.Module()), QStringList({"EUR", "HUF", "USD"}));
 }
 
 TEST_F(CurrencyTest, RecordingReplacesAndTheTableShowsDatesNewestFirst) {
@@ -61,7 +61,7 @@ TEST_F(CurrencyTest, RecordingReplacesAndTheTableShowsDatesNewestFirst) {
     EXPECT_DOUBLE_EQ(window.eARF->value(), 0);
     Record(window, QDate(2009, 3, 5), "EUR", 295);
     EXPECT_EQ(Sql().Integer("SELECT COUNT(*) FROM TBALAPDEVARF WHERE DEV='EUR'"), 1);
-    EXPECT_DOUBLE_EQ(RateAt("EUR", QDate(2009, 3, 5)), 295);
+    EXPECT_DOUBLE_EQ(RateAt(program.Module(), "EUR", QDate(2009, 3, 5)), 295);
 
     TFrmDEVARF reopened;
     reopened.LoadRates();
@@ -156,7 +156,7 @@ TEST_F(CurrencyTest, RefusedWritesAreShownAndTheWindowsKeepToTheDatabase) {
     window.eARF->setValue(5000);
     EXPECT_THROW(window.Record(), EError);
     EXPECT_DOUBLE_EQ(window.Rates.RowValue(0, window.Rates.FindField("EUR")).toDouble(), 300);
-    EXPECT_DOUBLE_EQ(RateAt("EUR", QDate(2009, 3, 5)), 300); // the old rate stays
+    EXPECT_DOUBLE_EQ(RateAt(program.Module(), "EUR", QDate(2009, 3, 5)), 300); // the old rate stays
 }
 
 } // namespace
