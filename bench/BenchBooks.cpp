@@ -146,7 +146,7 @@ void AddListsAndDesk(const QString& desk) {
 void Close(const QString& desk, const QDate& day, double counted) {
     PinClock(QDateTime(day, QTime(20, 0)));
     const auto unpin = qScopeGuard([] { UnpinClock(); });
-    TPenztarZaras closing(Module());
+    TPenztarZaras closing(Module(), dmMain->UserName());
     closing.ConfirmOpening = [](const QString&) { return true; };
     closing.PrepareClosing(desk);
     closing.SetCountedBalance(RoundToCents(counted));

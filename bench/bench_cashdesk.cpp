@@ -131,7 +131,7 @@ void ReloadAgainstHeadersOnly(benchmark::State& state) {
 }
 
 QString SaveVoucher(const QString& desk) {
-    TPenztarBizonylat voucher(Module());
+    TPenztarBizonylat voucher(Module(), dmMain->UserName());
     voucher.PrepareNew(desk, 0);
     voucher.SetHeaderValue("PNEVE1", "Ügyfél 17");
     for (int line = 0; line < 3; ++line) {

@@ -16,6 +16,9 @@
 
 namespace {
 
+// The demo book is written before anyone logs in: its records name no user.
+const QString kNoUser;
+
 struct TDemoLine {
     QString title;
     QString costCentre;
@@ -65,7 +68,7 @@ void AddPartners(TMintaDm& book, const QList<TDemoPartner>& partners) {
 
 QString Record(TMintaDm& book, const QString& cashDesk, int direction, const QString& customer, const QList<TDemoLine>& lines,
                const QString& reference = QString()) {
-    TPenztarBizonylat voucher(book);
+    TPenztarBizonylat voucher(book, kNoUser);
     voucher.PrepareNew(cashDesk, direction);
     voucher.SetHeaderValue(VoucherHeader::PartnerName, customer);
     if (PartnerIds().contains(customer)) voucher.SetHeaderValue(VoucherHeader::PartnerId, PartnerIds().value(customer));
@@ -82,14 +85,14 @@ QString Record(TMintaDm& book, const QString& cashDesk, int direction, const QSt
 }
 
 void Reverse(TMintaDm& book, const QString& voucherId) {
-    TPenztarBizonylat reversal(book);
+    TPenztarBizonylat reversal(book, kNoUser);
     reversal.PrepareReversal(voucherId);
     reversal.SetHeaderValue(VoucherHeader::Remark, QStringLiteral("Tévesen rögzített kiadás stornója"));
     if (!reversal.Save()) throw EError(QStringLiteral("A bemutató stornója nem tárolható."));
 }
 
 void CloseDesk(TMintaDm& book, const QString& cashDesk, double counted, const QString& remark) {
-    TPenztarZaras closing(book);
+    TPenztarZaras closing(book, kNoUser);
     closing.ConfirmOpening = [](const QString&) { return true; };
     closing.PrepareClosing(cashDesk);
     closing.SetCountedBalance(counted);

@@ -4,7 +4,6 @@
 #include "cashdesk/uCashDesk.h"
 #include "cashdesk/uCashLimit.h"
 #include "db/uDbHelper.h"
-#include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
 #include "db/uToolDb.h"
 #include "masterdata/uPartnerek.h"
@@ -43,7 +42,7 @@ class ERefusedSave : public EAbort {};
 
 double SignedAmount(int direction, double amount) { return direction == 1 ? -amount : amount; }
 
-TPenztarBizonylat::TPenztarBizonylat(TMintaDm& book) : m_book(book) {
+TPenztarBizonylat::TPenztarBizonylat(TMintaDm& book, const QString& user) : m_book(book), m_user(user) {
     AddVoucherHeaderFields(FF);
     FF.OnNewRecord = [this](TMemTable& header) {
         header.SetValue(VoucherHeader::Id, m_book.MakeId(QStringLiteral("P")));
@@ -53,8 +52,8 @@ TPenztarBizonylat::TPenztarBizonylat(TMintaDm& book) : m_book(book) {
         header.SetValue(VoucherHeader::CashDesk, m_cashDesk);
         header.SetValue(VoucherHeader::PartnerId, DefaultPartnerId());
     };
-    FF.BeforePost = [](TMemTable& header) {
-        header.SetValue(VoucherHeader::CreatedBy, dmMain->UserName());
+    FF.BeforePost = [this](TMemTable& header) {
+        header.SetValue(VoucherHeader::CreatedBy, m_user);
         header.SetValue(VoucherHeader::CreatedAt, Now());
         header.SetValue(VoucherHeader::State, kVoucherOpen);
         ApplySign(header, int(header.Value(VoucherHeader::Direction).toLongLong()));

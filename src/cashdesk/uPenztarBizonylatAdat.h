@@ -9,8 +9,8 @@ class TMintaDm;
 
 class TPenztarBizonylat {
 public:
-    // Made and saved in the given book.
-    explicit TPenztarBizonylat(TMintaDm& book);
+    // Made and saved in the given book, recorded as made by the user.
+    TPenztarBizonylat(TMintaDm& book, const QString& user);
 
     // A new receipt (0) or payment (1) of the cash desk, with one empty line being inserted.
     void PrepareNew(const QString& cashDesk, int direction);
@@ -56,6 +56,7 @@ private:
     // Records, in the save's transaction, which voucher this reversal reverses.
     void StoreReversalRecord(TFbTransaction& transaction);
     TMintaDm& m_book;
+    QString m_user;
     QString m_cashDesk;
     QString m_reversedId;
     double m_reversedTotal = 0;

@@ -3,7 +3,6 @@
 #include "appcore/uToolMessage.h"
 #include "cashdesk/uCashDesk.h"
 #include "db/uDbHelper.h"
-#include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
 #include "db/uToolDb.h"
 #include "toolkit/uToolClock.h"
@@ -41,7 +40,7 @@ EChangedMeanwhile OpenedMeanwhile() {
 
 } // namespace
 
-TPenztarZaras::TPenztarZaras(TMintaDm& book) : m_book(book) {
+TPenztarZaras::TPenztarZaras(TMintaDm& book, const QString& user) : m_book(book), m_user(user) {
     MM.AddField(QStringLiteral("PZID"), TFieldKind::String, 14);
     MM.AddField(QStringLiteral("DEV"), TFieldKind::String, 40);
     MM.AddField(QStringLiteral("KELT"), TFieldKind::DateTime);
@@ -78,7 +77,7 @@ void TPenztarZaras::SetRemark(const QString& remark) {
 bool TPenztarZaras::Close() {
     EnsureEditMode(&MM);
     MM.SetValue(QStringLiteral("KELT"), Today());
-    MM.SetValue(QStringLiteral("CU"), dmMain->UserName());
+    MM.SetValue(QStringLiteral("CU"), m_user);
     if (!MM.Value(QStringLiteral("ZARTEGYENLEG")).isValid()) MM.SetValue(QStringLiteral("ZARTEGYENLEG"), 0.0);
     if (CountedBalance() < 0) {
         ShowError(QStringLiteral("Egyenleg nem lehet negatív!"));

@@ -13,8 +13,8 @@ class TMintaDm;
 
 class TPenztarZaras {
 public:
-    // Recorded in the given book.
-    explicit TPenztarZaras(TMintaDm& book);
+    // Recorded in the given book as made by the user.
+    TPenztarZaras(TMintaDm& book, const QString& user);
 
     void PrepareClosing(const QString& cashDesk);
     void SetCountedBalance(const QVariant& balance); // an empty value counts as 0
@@ -43,6 +43,7 @@ private:
     void InsertClosing(TDbHelper& helper, TFbTransaction& transaction);
 
     TMintaDm& m_book;
+    QString m_user;
     QString m_cashDesk;
     TDenominationCounts m_count;
 };

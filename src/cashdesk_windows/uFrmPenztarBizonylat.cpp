@@ -78,7 +78,7 @@ void AddVoucherColumns(TDataGrid& grid, const std::vector<TVoucherColumn>& colum
     }
 }
 
-TFrmPenztarBizonylat::TFrmPenztarBizonylat(QWidget* parent) : TMintaFrmDialog(parent), Voucher(dmMain->DatabaseModule()) {
+TFrmPenztarBizonylat::TFrmPenztarBizonylat(QWidget* parent) : TMintaFrmDialog(parent), Voucher(dmMain->DatabaseModule(), dmMain->UserName()) {
     setWindowTitle(QStringLiteral("Pénztár bizonylat készítése..."));
     SetHelpTopic(kVoucherHelpTopic);
     resize(767, 411);

@@ -32,7 +32,7 @@ void ShowBlackWhenDisabled(QLineEdit* field) {
 }
 } // namespace
 
-TFrmPenztarZaras::TFrmPenztarZaras(QWidget* parent) : TMintaFrmDialog(parent), Closing(dmMain->DatabaseModule()) {
+TFrmPenztarZaras::TFrmPenztarZaras(QWidget* parent) : TMintaFrmDialog(parent), Closing(dmMain->DatabaseModule(), dmMain->UserName()) {
     setWindowTitle(QStringLiteral("Pénztár zárás elvégzése"));
     SetHelpTopic(kClosingHelpTopic);
     Closing.ConfirmOpening = ConfirmByDigit;

@@ -98,20 +98,20 @@ protected:
         return QString();
     }
     bool OpenDesk(double balance) {
-        TPenztarZaras closing(dmMain->DatabaseModule());
+        TPenztarZaras closing(dmMain->DatabaseModule(), dmMain->UserName());
         closing.ConfirmOpening = [](const QString&) { return true; };
         closing.PrepareClosing("HUF");
         closing.SetCountedBalance(balance);
         return closing.Close();
     }
     bool CloseDesk(double counted) {
-        TPenztarZaras closing(dmMain->DatabaseModule());
+        TPenztarZaras closing(dmMain->DatabaseModule(), dmMain->UserName());
         closing.PrepareClosing("HUF");
         closing.SetCountedBalance(counted);
         return closing.Close();
     }
     QString Voucher(int direction, double amount, const QString& customer = "Kovács János") {
-        TPenztarBizonylat voucher(dmMain->DatabaseModule());
+        TPenztarBizonylat voucher(dmMain->DatabaseModule(), dmMain->UserName());
         voucher.PrepareNew("HUF", direction);
         voucher.SetHeaderValue("PNEVE1", customer);
         voucher.SetLineValue("JOGCIM", "Bér");
@@ -120,7 +120,7 @@ protected:
         return voucher.Save() ? voucher.VoucherId() : QString();
     }
     QString Reverse(const QString& voucherId) {
-        TPenztarBizonylat reversal(dmMain->DatabaseModule());
+        TPenztarBizonylat reversal(dmMain->DatabaseModule(), dmMain->UserName());
         reversal.PrepareReversal(voucherId);
         return reversal.Save() ? reversal.VoucherId() : QString();
     }

@@ -29,14 +29,14 @@ protected:
     TDbHelper& Helper() { return program.Module().GetDbHelper(); }
 
     bool Open(const QString& desk, double balance) {
-        TPenztarZaras closing(program.Module());
+        TPenztarZaras closing(program.Module(), program.UserName());
         closing.ConfirmOpening = [](const QString&) { return true; };
         closing.PrepareClosing(desk);
         closing.SetCountedBalance(balance);
         return closing.Close();
     }
     bool CloseWith(const QString& desk, const QVariant& counted, QString* closingId = nullptr) {
-        TPenztarZaras closing(program.Module());
+        TPenztarZaras closing(program.Module(), program.UserName());
         closing.PrepareClosing(desk);
         closing.SetCountedBalance(counted);
         const bool done = closing.Close();
@@ -45,7 +45,7 @@ protected:
     }
     // A voucher of one line per amount; returns its identifier, empty when refused.
     QString Voucher(const QString& desk, int direction, const QList<double>& amounts, const QDate& date = QDate()) {
-        TPenztarBizonylat voucher(program.Module());
+        TPenztarBizonylat voucher(program.Module(), program.UserName());
         voucher.PrepareNew(desk, direction);
         if (date.isValid()) voucher.SetHeaderValue("KELT", date);
         voucher.SetHeaderValue("PNEVE1", "Kovács János");
@@ -59,7 +59,7 @@ protected:
     }
     // A voucher of today with the given (title, cost centre, amount) lines; returns its identifier.
     QString Record(int direction, const QString& customer, const QList<std::tuple<QString, QString, double>>& lines) {
-        TPenztarBizonylat voucher(program.Module());
+        TPenztarBizonylat voucher(program.Module(), program.UserName());
         voucher.PrepareNew("HUF", direction);
         voucher.SetHeaderValue("PNEVE1", customer);
         for (qsizetype i = 0; i < lines.size(); ++i) {

@@ -10,7 +10,7 @@ using ClosingTest = CashDeskTest;
 
 TEST_F(ClosingTest, OpeningClosingNeedsTheDigitAndMayBeEmpty) {
     SetConfirmDigitSource([] { return 3; });
-    TPenztarZaras refused(program.Module());
+    TPenztarZaras refused(program.Module(), program.UserName());
     refused.ConfirmOpening = [](const QString& message) {
         EXPECT_EQ(message, QString::fromUtf8("Ez a pénztár még nem volt használatban!\nBiztos,hogy a megadott egyenleggel "
                                              "kívánja feltölteni a pénztárat?"));
@@ -19,7 +19,7 @@ TEST_F(ClosingTest, OpeningClosingNeedsTheDigitAndMayBeEmpty) {
     refused.PrepareClosing("HUF");
     EXPECT_FALSE(refused.Close());
     EXPECT_TRUE(LastClosingId(program.Module(), "HUF").isEmpty());
-    TPenztarZaras empty(program.Module()); // the counted balance left empty
+    TPenztarZaras empty(program.Module(), program.UserName()); // the counted balance left empty
     empty.ConfirmOpening = [](const QString&) { return true; };
     empty.PrepareClosing("HUF");
     empty.SetCountedBalance(QVariant());
@@ -91,7 +91,7 @@ TEST_F(ClosingTest, AFailedReadOfTheLatestClosingRefusesTheClosing) {
     TDmPelbanor book;
     book.ApplySettings(program.Module().Settings());
     book.Connect();
-    TPenztarZaras closing(book);
+    TPenztarZaras closing(book, program.UserName());
     bool openingAsked = false;
     closing.ConfirmOpening = [&openingAsked](const QString&) { return openingAsked = true; };
     closing.PrepareClosing("HUF");
@@ -115,7 +115,7 @@ TEST_F(ClosingTest, AFailedReadOfTheLatestClosingRefusesTheClosing) {
 // Another workstation opens the desk while this one asks for the digit: this one says so first, in
 // one message, and writes nothing.
 TEST_F(ClosingTest, AnOpeningLostToAnotherWorkstationSaysSoInOneMessage) {
-    TPenztarZaras late(program.Module());
+    TPenztarZaras late(program.Module(), program.UserName());
     late.ConfirmOpening = [this](const QString&) { return Open("HUF", 500); };
     late.PrepareClosing("HUF");
     late.SetCountedBalance(1000.0);

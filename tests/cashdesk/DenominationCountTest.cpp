@@ -66,7 +66,7 @@ TEST_F(DenominationCountTest, ACountFillsTheCountedBalanceAndIsStoredWithTheClos
 }
 
 TEST_F(DenominationCountTest, TheOpeningClosingStoresItsCountAndARefusedClosingStoresNone) {
-    TPenztarZaras opening(program.Module());
+    TPenztarZaras opening(program.Module(), program.UserName());
     opening.ConfirmOpening = [](const QString&) { return true; };
     opening.PrepareClosing("EUR");
     opening.SetCountedBalance(100.7);
@@ -79,7 +79,7 @@ TEST_F(DenominationCountTest, TheOpeningClosingStoresItsCountAndARefusedClosingS
     EXPECT_DOUBLE_EQ(loaded[2].denomination, 0.2);
     EXPECT_DOUBLE_EQ(CountTotal(loaded), 100.7);
 
-    TPenztarZaras mismatch(program.Module()); // the count does not make the kept balance: nothing is stored
+    TPenztarZaras mismatch(program.Module(), program.UserName()); // the count does not make the kept balance: nothing is stored
     mismatch.PrepareClosing("EUR");
     mismatch.SetCountedBalance(50);
     mismatch.SetDenominationCount({{50, 1}});

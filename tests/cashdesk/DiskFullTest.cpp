@@ -50,7 +50,7 @@ TEST_F(DiskFullTest, ASaveOnAFullDiskSaysSoAndStoresNothing) {
     }
     ASSERT_TRUE(full);
 
-    TPenztarBizonylat voucher(program.Module()); // larger than the pages the last failed batch gave back
+    TPenztarBizonylat voucher(program.Module(), program.UserName()); // larger than the pages the last failed batch gave back
     voucher.PrepareNew("HUF", 0);
     voucher.SetHeaderValue("PNEVE1", "Kovács János");
     for (int line = 0; line < 40; ++line) {

@@ -27,7 +27,7 @@ protected:
         if (HasFatalFailure()) return;
         Helper().Exec("INSERT INTO TBJOGCIM VALUES ('Bér')");
         Helper().Exec("INSERT INTO TBKOLTSEGHELY VALUES ('Otthon')");
-        TPenztarZaras opening(dmMain->DatabaseModule());
+        TPenztarZaras opening(dmMain->DatabaseModule(), dmMain->UserName());
         opening.ConfirmOpening = [](const QString&) { return true; };
         opening.PrepareClosing("HUF");
         opening.SetCountedBalance(1000.0);
@@ -172,7 +172,7 @@ TEST_F(SharedCashBook, NumbersFollowDatesAcrossWorkstations) {
 // reconnects, and nothing is left half-written.
 TEST_F(SharedCashBook, AfterTheServerRestartsTheNextActionReconnects) {
     auto save = [](double amount) {
-        TPenztarBizonylat voucher(dmMain->DatabaseModule());
+        TPenztarBizonylat voucher(dmMain->DatabaseModule(), dmMain->UserName());
         voucher.PrepareNew("HUF", 0);
         voucher.SetHeaderValue("PNEVE1", QString::fromUtf8("Kovács"));
         voucher.SetLineValue("JOGCIM", QString::fromUtf8("Bér"));

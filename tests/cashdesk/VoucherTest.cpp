@@ -96,13 +96,13 @@ TEST_F(VoucherTest, AmountsAreFiniteBoundedAndKeptToCents) {
 
 TEST_F(VoucherTest, LineChecks) {
     ASSERT_TRUE(Open("HUF", 0));
-    TPenztarBizonylat empty(program.Module());
+    TPenztarBizonylat empty(program.Module(), program.UserName());
     empty.PrepareNew("HUF", 0);
     empty.SetHeaderValue("PNEVE1", "Kovács");
     EXPECT_FALSE(empty.Save()); // the untouched line is dropped first
     EXPECT_EQ(LastMessage(), QString::fromUtf8("Legalább egy tételsort meg kell adnia!"));
 
-    TPenztarBizonylat noCostCentre(program.Module());
+    TPenztarBizonylat noCostCentre(program.Module(), program.UserName());
     noCostCentre.PrepareNew("HUF", 0);
     noCostCentre.SetHeaderValue("PNEVE1", "Kovács");
     noCostCentre.SetLineValue("JOGCIM", "Bér");
@@ -111,7 +111,7 @@ TEST_F(VoucherTest, LineChecks) {
     EXPECT_EQ(LastMessage(), QString::fromUtf8("Költséghely megadása kötelező!"));
     EXPECT_THROW(noCostCentre.NewLine(), EAbort); // the line can't be left like this either
 
-    TPenztarBizonylat noCustomer(program.Module());
+    TPenztarBizonylat noCustomer(program.Module(), program.UserName());
     noCustomer.PrepareNew("HUF", 0);
     noCustomer.SetHeaderValue("PNEVE1", "   ");
     EXPECT_FALSE(noCustomer.Save());
@@ -145,7 +145,7 @@ TEST_F(VoucherTest, AmountsAboveZero) {
     EXPECT_DOUBLE_EQ(RunningBalance(program.Module(), "HUF"), 70);
 
     // An empty amount is no amount: F2 keeps the line open instead of adding a line of 0,00.
-    TPenztarBizonylat voucher(program.Module());
+    TPenztarBizonylat voucher(program.Module(), program.UserName());
     voucher.PrepareNew("HUF", 1);
     voucher.SetLineValue("JOGCIM", "Bér");
     voucher.SetLineValue("KOLTSEGHELY", "Otthon");
@@ -163,7 +163,7 @@ TEST_F(VoucherTest, AStoredVoucherOfNoPositiveTotalIsReversedAsItIs) {
         statements << "INSERT INTO TBPENZTARTETEL (PTID,PFID,JOGCIM,KOLTSEGHELY,BRUTTO,RBRUTTO) VALUES ('T" + QString(amount) + "','" +
                           stored + "','Bér','Otthon'," + amount + "," + amount + ")";
     Helper().ExecOrFail(statements); // a voucher and its lines are stored together
-    TPenztarBizonylat reversal(program.Module());
+    TPenztarBizonylat reversal(program.Module(), program.UserName());
     reversal.PrepareReversal(stored);
     EXPECT_EQ(reversal.TT.RowCount(), 3);
     ASSERT_TRUE(reversal.Save()) << LastMessage().toStdString();
@@ -173,7 +173,7 @@ TEST_F(VoucherTest, AStoredVoucherOfNoPositiveTotalIsReversedAsItIs) {
 TEST_F(VoucherTest, AReversalRecordsWhichVoucherItReverses) {
     ASSERT_TRUE(Open("HUF", 0));
     const QString payment = Voucher("HUF", 1, {100});
-    TPenztarBizonylat reversal(program.Module());
+    TPenztarBizonylat reversal(program.Module(), program.UserName());
     reversal.PrepareReversal(payment);
     EXPECT_EQ(reversal.ReversedId(), payment);
     ASSERT_TRUE(reversal.Save());
@@ -186,7 +186,7 @@ TEST_F(VoucherTest, AReversalRecordsWhichVoucherItReverses) {
 
     // A failed save leaves no record behind.
     program.Module().Connection().ExecuteImmediate("ALTER TABLE TBPENZTARTETEL ADD CONSTRAINT CK_TILTOTT CHECK (BRUTTO <> 100)");
-    TPenztarBizonylat failed(program.Module());
+    TPenztarBizonylat failed(program.Module(), program.UserName());
     failed.PrepareReversal(payment);
     EXPECT_FALSE(failed.Save());
     EXPECT_EQ(Sql().Integer("SELECT COUNT(*) FROM TBPENZTARSTORNO"), 1);
@@ -197,7 +197,7 @@ TEST_F(VoucherTest, ABookWithoutTheReversalTableStillReverses) {
     ASSERT_TRUE(Open("HUF", 0));
     program.Module().Connection().ExecuteImmediate("DROP TABLE TBPENZTARSTORNO");
     const QString payment = Voucher("HUF", 1, {100});
-    TPenztarBizonylat reversal(program.Module());
+    TPenztarBizonylat reversal(program.Module(), program.UserName());
     reversal.PrepareReversal(payment);
     ASSERT_TRUE(reversal.Save()) << LastMessage().toStdString();
     EXPECT_FALSE(BookRecordsReversals(program.Module()));
@@ -208,7 +208,7 @@ TEST_F(VoucherTest, ABookWithoutTheReversalTableStillReverses) {
 
 TEST_F(VoucherTest, ReversalOfAReceiptIsAPaymentWithTheSameLines) {
     ASSERT_TRUE(Open("HUF", 0));
-    TPenztarBizonylat receipt(program.Module());
+    TPenztarBizonylat receipt(program.Module(), program.UserName());
     receipt.PrepareNew("HUF", 0);
     receipt.SetHeaderValue("PNEVE1", "Kovács János");
     receipt.SetHeaderValue("SZMSORSZ", "SZ-17");
@@ -218,7 +218,7 @@ TEST_F(VoucherTest, ReversalOfAReceiptIsAPaymentWithTheSameLines) {
     receipt.SetLineValue("BRUTTO", 500.0);
     ASSERT_TRUE(receipt.Save());
 
-    TPenztarBizonylat reversal(program.Module());
+    TPenztarBizonylat reversal(program.Module(), program.UserName());
     reversal.PrepareReversal(receipt.VoucherId());
     EXPECT_EQ(reversal.Direction(), 1);
     EXPECT_EQ(reversal.FF.Value("MSORSZ").toString(), "-");
@@ -236,7 +236,7 @@ TEST_F(VoucherTest, ReversalOfAReceiptIsAPaymentWithTheSameLines) {
 TEST_F(VoucherTest, AFailedSaveRollsBackAndKeepsWhatWasTyped) {
     ASSERT_TRUE(Open("HUF", 0));
     program.Module().Connection().ExecuteImmediate("ALTER TABLE TBPENZTARTETEL ADD CONSTRAINT CK_TILTOTT CHECK (BRUTTO <> 13)");
-    TPenztarBizonylat voucher(program.Module());
+    TPenztarBizonylat voucher(program.Module(), program.UserName());
     voucher.PrepareNew("HUF", 1);
     voucher.SetHeaderValue("PNEVE1", "Kovács");
     voucher.SetLineValue("JOGCIM", "Bér");
@@ -257,7 +257,7 @@ TEST_F(VoucherTest, AFailedSaveRollsBackAndKeepsWhatWasTyped) {
 
 TEST_F(VoucherTest, UnencodableTextIsRefusedAndNothingIsWritten) {
     ASSERT_TRUE(Open("HUF", 0));
-    TPenztarBizonylat voucher(program.Module());
+    TPenztarBizonylat voucher(program.Module(), program.UserName());
     voucher.PrepareNew("HUF", 0);
     voucher.SetHeaderValue("PNEVE1", QString::fromUtf8("Kovács 😀"));
     for (const char* remark : {"rendben", "kávé ☕ és ☕"}) {

@@ -31,7 +31,7 @@ template <typename Action> bool Attempt(Action action) {
 }
 
 bool SaveVoucher(int index, const QDate& date = QDate()) {
-    TPenztarBizonylat voucher(dmMain->DatabaseModule());
+    TPenztarBizonylat voucher(dmMain->DatabaseModule(), dmMain->UserName());
     voucher.PrepareNew("HUF", index % 3 == 0 ? 1 : 0);
     if (date.isValid()) voucher.SetHeaderValue("KELT", date);
     voucher.SetHeaderValue("PNEVE1", QStringLiteral("Vevő %1").arg(index));
@@ -47,7 +47,7 @@ bool SaveVoucher(int index, const QDate& date = QDate()) {
 }
 
 bool CloseDesk() {
-    TPenztarZaras closing(dmMain->DatabaseModule());
+    TPenztarZaras closing(dmMain->DatabaseModule(), dmMain->UserName());
     closing.PrepareClosing("HUF");
     closing.SetCountedBalance(RunningBalance(dmMain->DatabaseModule(), "HUF"));
     if (!closing.Close()) return false; // a conflict with another workstation: try again

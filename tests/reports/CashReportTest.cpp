@@ -171,7 +171,7 @@ TEST_F(CashReportTest, TheClosedPeriodPrintsItsDenominationCount) {
     ASSERT_TRUE(Open("HUF", 61000));
     const QString opening = LastClosingId(program.Module(), "HUF");
     Voucher("HUF", 0, {5});
-    TPenztarZaras closing(program.Module());
+    TPenztarZaras closing(program.Module(), program.UserName());
     closing.PrepareClosing("HUF");
     closing.SetCountedBalance(61005);
     closing.SetDenominationCount({{20000, 3}, {500, 2}, {5, 1}});

@@ -249,7 +249,7 @@ TEST_F(VoucherPrintoutTest, APdfThatCannotBeWrittenLeavesTheTargetAsItWas) {
 // A word longer than its box breaks inside the word instead of being cut off.
 TEST_F(VoucherPrintoutTest, ALongNameWithoutBlanksPrintsWhole) {
     const QString name = QString::fromUtf8("Árvíztűrőtükörfúrógépgyártókorlátoltfelelősségűtársaságkereskedelmiképviseletibelföldiirodája").left(90);
-    TPenztarBizonylat voucher(program.Module());
+    TPenztarBizonylat voucher(program.Module(), program.UserName());
     voucher.PrepareNew("HUF", 0);
     voucher.SetHeaderValue("PNEVE1", name);
     voucher.SetLineValue("JOGCIM", "Bér");

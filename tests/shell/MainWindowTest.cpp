@@ -239,7 +239,7 @@ struct TMainWindowOnBrowser {
 };
 
 QString Record(int direction, const QList<std::tuple<QString, QString, double>>& lines) {
-    TPenztarBizonylat voucher(dmMain->DatabaseModule());
+    TPenztarBizonylat voucher(dmMain->DatabaseModule(), dmMain->UserName());
     voucher.PrepareNew("HUF", direction);
     voucher.SetHeaderValue("PNEVE1", QString::fromUtf8("Kovács János"));
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -253,7 +253,7 @@ QString Record(int direction, const QList<std::tuple<QString, QString, double>>&
 }
 
 QString RecordReversal(const QString& voucherId) {
-    TPenztarBizonylat reversal(dmMain->DatabaseModule());
+    TPenztarBizonylat reversal(dmMain->DatabaseModule(), dmMain->UserName());
     reversal.PrepareReversal(voucherId);
     if (!reversal.Save()) throw std::runtime_error("reversal not saved");
     return reversal.VoucherId();
@@ -267,7 +267,7 @@ TEST(MainWindow, ChangesShownInPlaceEqualAFullReload) {
     for (const char* title : {"Bér", "Rezsi", "Posta"}) program.Sql().Exec(QString::fromUtf8("INSERT INTO TBJOGCIM VALUES ('%1')").arg(QString::fromUtf8(title)));
     for (const char* centre : {"Otthon", "Autó"}) program.Sql().Exec(QString::fromUtf8("INSERT INTO TBKOLTSEGHELY VALUES ('%1')").arg(QString::fromUtf8(centre)));
     PinClock(QDateTime(QDate(2009, 5, 10), QTime(10, 0)));
-    TPenztarZaras opening(program.Module());
+    TPenztarZaras opening(program.Module(), program.UserName());
     opening.ConfirmOpening = [](const QString&) { return true; };
     opening.PrepareClosing("HUF");
     opening.SetCountedBalance(1000.0);

@@ -25,7 +25,7 @@ protected:
         ASSERT_TRUE(CloseWith("HUF", 1270, &closedPeriod)) << LastMessage().toStdString();
         PinDay(QDate(2009, 3, 10));
         Record(1, "Nagy", {{"Rezsi", "Otthon", 500}});
-        TPenztarBizonylat reversal(program.Module());
+        TPenztarBizonylat reversal(program.Module(), program.UserName());
         reversal.PrepareReversal(payment);
         reversal.SetHeaderValue("KELT", QDate(2009, 3, 10)); // it would keep the reversed voucher's day
         ASSERT_TRUE(reversal.Save()) << LastMessage().toStdString();

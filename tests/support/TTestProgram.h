@@ -14,6 +14,7 @@ public:
 
     TTestDatabase& Database() { return m_database; }
     TDmPelbanor& Module() { return dmMain->DatabaseModule(); }
+    QString UserName() const { return dmMain->UserName(); }
     TCheckedSql Sql() { return TCheckedSql(Module().Connection()); }
     TMessageRecorder& Messages() { return m_messages; }
     QString Folder() const { return m_database.Folder(); }
