@@ -135,7 +135,7 @@ void WriteDemoBook(TMintaDm& book, const QDate& lastDay) {
              {QStringLiteral("Háztartás"), QStringLiteral("Autó"), QStringLiteral("Gyerekek"), QStringLiteral("Nyaralás")});
     book.GetDbHelper().ExecOrFail({QStringLiteral("INSERT INTO TBALAPDEV(DEV,DEVMEGN) VALUES('EUR','Euró')")});
     // The owner of the book, so the sample vouchers print a complete header.
-    TSettingsStore::StoreSettingsRecord({QStringLiteral("eNEV1=Kovács család"), QStringLiteral("eCIM1=1052 Budapest, Váci utca 20."),
+    TSettingsStore::StoreSettingsRecord(book, {QStringLiteral("eNEV1=Kovács család"), QStringLiteral("eCIM1=1052 Budapest, Váci utca 20."),
                                          QStringLiteral("eADOSZAM=8123456789"),
                                          QStringLiteral("eBANKSZAMLASZAM=11773016-01234567-00000000"),
                                          QStringLiteral("eELERHETOSEG1=Tel.: +36 30 555 0199"),

@@ -21,7 +21,7 @@ double RateAt(TMintaDm& book, const QString& code, const QDate& date) {
     return rate == 0 ? 1 : rate;
 }
 
-QString DefaultCurrency() {
-    const QString code = TSettingsStore::GetParam(QStringLiteral("eTERMEKARDEV"));
+QString DefaultCurrency(TMintaDm& book) {
+    const QString code = TSettingsStore::GetParam(book, QStringLiteral("eTERMEKARDEV"));
     return code.isEmpty() ? kHomeCurrency : code;
 }

@@ -12,4 +12,4 @@ QStringList CurrencyCodes(TMintaDm& book);
 // The rate recorded for the latest value date on or before the date; 1 for HUF and without a rate.
 double RateAt(TMintaDm& book, const QString& code, const QDate& date);
 // The currency the currency list starts on ("eTERMEKARDEV"; HUF when not set).
-QString DefaultCurrency();
+QString DefaultCurrency(TMintaDm& book);

@@ -80,7 +80,7 @@ QString TDmPartnerek::FieldCaption(const QString& field) const {
 
 void TDmPartnerek::NewRecordDefaults() {
     MM.SetValue(QStringLiteral("CD"), Now());
-    const TVaros city = TSettingsStore::GetDefaultCity();
+    const TVaros city = TSettingsStore::GetDefaultCity(Module());
     MM.SetValue(QStringLiteral("IRSZ1"), city.Irsz);
     MM.SetValue(QStringLiteral("VAROS1"), city.Varos);
 }

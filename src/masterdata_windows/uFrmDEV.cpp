@@ -90,7 +90,7 @@ void TFrmDEV::LoadList(const QString&) {
         MM.Post();
     }
     MM.EnableControls();
-    if (!MM.Locate(QStringLiteral("DEV"), DefaultCurrency(), true)) MM.First();
+    if (!MM.Locate(QStringLiteral("DEV"), DefaultCurrency(dmMain->DatabaseModule()), true)) MM.First();
 }
 
 // The rates may have changed in that window: the list shows today's rates again, on the same currency.

@@ -3,6 +3,7 @@
 #include "appcore/uToolIni.h"
 #include "appcore/uToolMessage.h"
 #include "db/uDmMain.h"
+#include "db/uDmPelbanor.h"
 #include "toolkit/uToolString.h"
 
 #include <algorithm>
@@ -70,7 +71,7 @@ void TMintaRiport::InitParams() {
     Params.SetValue(QStringLiteral("PELDANYSZAM"), QString());
     Params.SetValue(QStringLiteral("FELHKOD"), dmMain ? dmMain->UserName() : QString());
     for (const char* page : {"PAGE2", "PAGE3", "PAGE4"}) Params.SetValue(QString::fromLatin1(page), QStringLiteral("1"));
-    SetCompanyInfo(TSettingsStore::GetCompanyInfo());
+    SetCompanyInfo(dmMain ? TSettingsStore::GetCompanyInfo(dmMain->DatabaseModule()) : TCegInfo{});
     if (Params.InEditState()) Params.Post();
 }
 

@@ -1,7 +1,6 @@
 #include "settings/uSettings.h"
 
 #include "db/uDbHelper.h"
-#include "db/uDmMain.h"
 #include "db/uDmPelbanor.h"
 #include "db/uToolDb.h"
 #include "platform/uMemTable.h"
@@ -24,8 +23,6 @@ TKeptRecord& Kept() {
     return record;
 }
 
-TDmPelbanor& Module() { return dmMain->DatabaseModule(); }
-
 bool Escaped(QChar c) { return c == QLatin1Char('%') || (c.unicode() < 0x20 && c != QLatin1Char('\n')); }
 
 int HexDigit(QChar c) {
@@ -47,8 +44,8 @@ const QString kNewestId = QStringLiteral("SELECT MAX(ID) FROM TBSYSADAT");
 
 // The stored record, decoded, and the row it comes from, read in one snapshot; throws EError when it
 // cannot be read.
-void ReadStoredRecord(TKeptRecord& kept) {
-    TDbHelper& helper = Module().GetDbHelper();
+void ReadStoredRecord(TMintaDm& book, TKeptRecord& kept) {
+    TDbHelper& helper = book.GetDbHelper();
     std::unique_ptr<TFbTransaction> transaction = helper.NewTransaction(TTransactionKind::Snapshot);
     if (!transaction) throw EError(QStringLiteral("Nincs kapcsolat az adatbázissal."));
     const QVariant stored = helper.ScalarIn(*transaction, QStringLiteral("SELECT ADATOK FROM PRSYSADAT ROWS 1"));
@@ -65,7 +62,7 @@ QString ChangedMeanwhile() {
 // Inserts the record as the newest row, naming the row it was made from (0: none, the table was
 // empty). The unique index on that name lets only one of two saves made from the same row be stored,
 // the first two of a book included: the later one meets a conflict.
-void InsertRecord(TFbTransaction& transaction, const QString& text, qint64 readId) {
+void InsertRecord(TMintaDm& book, TFbTransaction& transaction, const QString& text, qint64 readId) {
     TMemTable MM;
     MM.AddField(QStringLiteral("ADATOK"), TFieldKind::Memo);
     MM.AddField(QStringLiteral("ELOZOID"), TFieldKind::Integer);
@@ -74,8 +71,8 @@ void InsertRecord(TFbTransaction& transaction, const QString& text, qint64 readI
     MM.SetValue(QStringLiteral("ADATOK"), EncodeSettingsText(text));
     MM.SetValue(QStringLiteral("ELOZOID"), readId);
     MM.Post();
-    Module().ExecForRecordIn(&transaction, &MM,
-                             QStringLiteral("INSERT INTO TBSYSADAT(VER,KELT,ADATOK,ELOZOID) VALUES(0,CURRENT_DATE,:ADATOK,:ELOZOID)"));
+    book.ExecForRecordIn(&transaction, &MM,
+                         QStringLiteral("INSERT INTO TBSYSADAT(VER,KELT,ADATOK,ELOZOID) VALUES(0,CURRENT_DATE,:ADATOK,:ELOZOID)"));
 }
 
 } // namespace
@@ -113,32 +110,27 @@ QString DecodeSettingsText(const QString& stored) {
     return text;
 }
 
-bool TSettingsStore::LoadSettingsRecord() {
+bool TSettingsStore::LoadSettingsRecord(TMintaDm& book) {
     TKeptRecord& kept = Kept();
-    if (!dmMain) { // no database module: nothing to read the record from
-        kept = TKeptRecord{};
-        kept.failure = QStringLiteral("Nincs kapcsolat az adatbázissal.");
-        return false;
-    }
-    const quint64 attachment = Module().AttachmentSerial();
+    const quint64 attachment = book.AttachmentSerial();
     if (kept.loaded && kept.attachment == attachment) return true;
     kept = TKeptRecord{};
     try {
-        ReadStoredRecord(kept);
+        ReadStoredRecord(book, kept);
     } catch (const EError& error) {
         kept.failure = error.Message();
         std::fprintf(stderr, "A beállítások olvasása nem sikerült: %s\n", error.Message().toUtf8().constData());
         return false;
     }
     kept.loaded = true;
-    kept.attachment = Module().AttachmentSerial();
+    kept.attachment = book.AttachmentSerial();
     return true;
 }
 
 QString TSettingsStore::LoadFailure() { return Kept().failure; }
 
-QString TSettingsStore::GetSetting(const QString& name) {
-    if (!LoadSettingsRecord()) return QString();
+QString TSettingsStore::GetSetting(TMintaDm& book, const QString& name) {
+    if (!LoadSettingsRecord(book)) return QString();
     for (const QString& line : std::as_const(Kept().lines)) {
         const TSettingLine setting = SplitSettingLine(line);
         if (setting.named && setting.name.compare(name, Qt::CaseInsensitive) == 0) return setting.value;
@@ -146,33 +138,31 @@ QString TSettingsStore::GetSetting(const QString& name) {
     return QString();
 }
 
-TCegInfo TSettingsStore::GetCompanyInfo() {
-    return TCegInfo{GetSetting(QStringLiteral("eNEV1")),           GetSetting(QStringLiteral("eNEV2")),
-                    GetSetting(QStringLiteral("eCIM1")),           GetSetting(QStringLiteral("eCIM2")),
-                    GetSetting(QStringLiteral("eADOSZAM")),        GetSetting(QStringLiteral("eBANKSZAMLASZAM")),
-                    GetSetting(QStringLiteral("eELERHETOSEG1")), GetSetting(QStringLiteral("eELERHETOSEG2"))};
+TCegInfo TSettingsStore::GetCompanyInfo(TMintaDm& book) {
+    const auto setting = [&book](const char* name) { return GetSetting(book, QString::fromLatin1(name)); };
+    return TCegInfo{setting("eNEV1"),     setting("eNEV2"),           setting("eCIM1"),         setting("eCIM2"),
+                    setting("eADOSZAM"),  setting("eBANKSZAMLASZAM"), setting("eELERHETOSEG1"), setting("eELERHETOSEG2")};
 }
 
-TVaros TSettingsStore::GetDefaultCity() {
-    return TVaros{GetSetting(QStringLiteral("eDEFIRSZ")), GetSetting(QStringLiteral("eDEFVAROS"))};
+TVaros TSettingsStore::GetDefaultCity(TMintaDm& book) {
+    return TVaros{GetSetting(book, QStringLiteral("eDEFIRSZ")), GetSetting(book, QStringLiteral("eDEFVAROS"))};
 }
 
-QString TSettingsStore::GetParam(const QString& key) {
-    if (!dmMain) return QString();
-    return Module().GetDbHelper().ScalarString(QStringLiteral("SELECT SERTEK FROM TBPARAM WHERE KULCS=") + Quote(key));
+QString TSettingsStore::GetParam(TMintaDm& book, const QString& key) {
+    return book.GetDbHelper().ScalarString(QStringLiteral("SELECT SERTEK FROM TBPARAM WHERE KULCS=") + Quote(key));
 }
 
-QStringList TSettingsStore::SettingsLines() {
-    LoadSettingsRecord();
+QStringList TSettingsStore::SettingsLines(TMintaDm& book) {
+    LoadSettingsRecord(book);
     return Kept().lines;
 }
 
-void TSettingsStore::StoreSettingsRecord(const QStringList& lines) {
+void TSettingsStore::StoreSettingsRecord(TMintaDm& book, const QStringList& lines) {
     // Storing over a record that could not be read would replace the company data with what little
     // the window showed.
-    if (!LoadSettingsRecord()) throw EError(LoadFailure());
+    if (!LoadSettingsRecord(book)) throw EError(LoadFailure());
     TKeptRecord& kept = Kept();
-    TDbHelper& helper = Module().GetDbHelper();
+    TDbHelper& helper = book.GetDbHelper();
     std::unique_ptr<TFbTransaction> transaction = helper.NewTransaction();
     if (!transaction) throw EError(QStringLiteral("Nincs kapcsolat az adatbázissal."));
     // A save made from a row that is no longer the newest is refused before it is tried.
@@ -181,7 +171,7 @@ void TSettingsStore::StoreSettingsRecord(const QStringList& lines) {
     const QStringList keptBefore = kept.lines;
     if (text != kept.lines.join(QLatin1Char('\n'))) kept.lines = lines;
     try {
-        InsertRecord(*transaction, text, kept.storedId);
+        InsertRecord(book, *transaction, text, kept.storedId);
     } catch (const EDbError& error) {
         if (error.Failure() != TDbFailure::Conflict) throw;
         kept.lines = keptBefore;

@@ -1,10 +1,12 @@
 #pragma once
 // The shared settings of the program, kept in the database as one record of name=value lines (the
 // company data printed on vouchers, the default city of new partners), and the key-value table
-// TBPARAM. One copy of the record is kept for the process; it is read again after it was dropped
-// or once the database module attaches anew.
+// TBPARAM, read from the book handed in. One copy of the record is kept for the process; it is read
+// again after it was dropped or when it is asked of another attachment.
 #include <QString>
 #include <QStringList>
+
+class TMintaDm;
 
 struct TCegInfo {
     QString Nev1;
@@ -40,20 +42,20 @@ class TSettingsStore {
 public:
     // Reads the record unless a copy is kept. False when it could not be read (the reason in
     // LoadFailure()); reading is then tried again on the next use.
-    static bool LoadSettingsRecord();
+    static bool LoadSettingsRecord(TMintaDm& book);
     static QString LoadFailure();
     // The value of the first line named so (letter case ignored), or empty.
-    static QString GetSetting(const QString& name);
-    static TCegInfo GetCompanyInfo();
-    static TVaros GetDefaultCity();
+    static QString GetSetting(TMintaDm& book, const QString& name);
+    static TCegInfo GetCompanyInfo(TMintaDm& book);
+    static TVaros GetDefaultCity(TMintaDm& book);
     // The value of a TBPARAM key; empty when the key is missing.
-    static QString GetParam(const QString& key);
+    static QString GetParam(TMintaDm& book, const QString& key);
 
     // The kept record's lines (empty when it could not be read).
-    static QStringList SettingsLines();
+    static QStringList SettingsLines(TMintaDm& book);
     // Keeps the lines as the record (when they differ from it) and inserts them as the newest row.
     // Throws EError when the row could not be stored (the kept record is the new one even then) or
     // when a newer record was stored since the kept one was read (the kept record stays as it was).
-    static void StoreSettingsRecord(const QStringList& lines);
+    static void StoreSettingsRecord(TMintaDm& book, const QStringList& lines);
     static void DropSettingsRecord();
 };

@@ -1,6 +1,8 @@
 #include "shell/uFrmSettings.h"
 
 #include "appcore/uToolMessage.h"
+#include "db/uDmMain.h"
+#include "db/uDmPelbanor.h"
 #include "toolkit/uToolCodepage.h"
 #include "toolkit/uToolErrors.h"
 
@@ -118,13 +120,13 @@ void TFrmSettings::Prepare() {
     eMEMO->clear();
     m_carried.clear();
     DropSettingsRecord(); // what another workstation stored since an earlier read (a printout) shows
-    m_recordRead = LoadSettingsRecord();
+    m_recordRead = LoadSettingsRecord(dmMain->DatabaseModule());
     BtnRogzit->setEnabled(m_recordRead);
     if (!m_recordRead) {
         ShowError(QStringLiteral("A beállítások nem olvashatók be, ezért most nem rögzíthetők:\r") + LoadFailure(), this);
         return;
     }
-    for (const QString& line : SettingsLines())
+    for (const QString& line : SettingsLines(dmMain->DatabaseModule()))
         if (!line.trimmed().isEmpty()) ShowLine(line);
     eMEMO->setPlainText(m_carried.join(QLatin1Char('\n')));
 }
@@ -164,7 +166,7 @@ void TFrmSettings::Save() {
         return;
     }
     try {
-        StoreSettingsRecord(RecordLines());
+        StoreSettingsRecord(dmMain->DatabaseModule(), RecordLines());
     } catch (const EError& error) {
         ShowError(QStringLiteral("Hiba az adatok rögzitése közben!\r") + error.Message(), this);
         return;

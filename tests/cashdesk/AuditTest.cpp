@@ -240,9 +240,9 @@ TEST_F(AuditTest, TheWholeRoadThroughTheRoleAndEachPersonSignsWithTheirOwnName) 
     }
     EXPECT_EQ(Helper().ScalarFloat("SELECT SUM(ARF) FROM TBALAPDEVARF WHERE DEV='EUR'"), 301.25);
 
-    TSettingsStore::StoreSettingsRecord({"eDEFIRSZ=7621", "eDEFVAROS=Pécs"});
+    TSettingsStore::StoreSettingsRecord(dataModule.DatabaseModule(), {"eDEFIRSZ=7621", "eDEFVAROS=Pécs"});
     TSettingsStore::DropSettingsRecord();
-    EXPECT_EQ(TSettingsStore::GetDefaultCity().Varos, QString::fromUtf8("Pécs"));
+    EXPECT_EQ(TSettingsStore::GetDefaultCity(dataModule.DatabaseModule()).Varos, QString::fromUtf8("Pécs"));
     dataModule.DatabaseModule().SetRecent("TFrmVAROS", "Pécs");
     dataModule.DatabaseModule().SetRecent("TFrmVAROS", "Szeged");
     EXPECT_EQ(dataModule.DatabaseModule().GetRecent("TFrmVAROS"), "Szeged");

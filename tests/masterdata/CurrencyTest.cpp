@@ -43,7 +43,7 @@ TEST_F(CurrencyTest, RateOnADay) {
     EXPECT_DOUBLE_EQ(RateAt(program.Module(), "EUR", QDate(2009, 2, 28)), 1); // before any rate
     EXPECT_DOUBLE_EQ(RateAt(program.Module(), "USD", QDate(2009, 3, 5)), 1);
     EXPECT_DOUBLE_EQ(RateAt(program.Module(), "HUF", QDate(2009, 3, 5)), 1);
-    EXPECT_EQ(DefaultCurrency(), "HUF");
+    EXPECT_EQ(DefaultCurrency(program.Module()), "HUF");
     EXPECT_EQ(CurrencyCodes(program.Module()), QStringList({"EUR", "HUF", "USD"}));
 }
 

@@ -101,7 +101,7 @@ TEST_F(PartnerTest, EverySaveIsANewVersion) {
 }
 
 TEST_F(PartnerTest, ANewPartnerStartsWithTheDefaultCityOfTheSettings) {
-    TSettingsStore::StoreSettingsRecord({QStringLiteral("eDEFIRSZ=7621"), QStringLiteral("eDEFVAROS=Pécs")});
+    TSettingsStore::StoreSettingsRecord(program.Module(), {QStringLiteral("eDEFIRSZ=7621"), QStringLiteral("eDEFVAROS=Pécs")});
     auto window = OpenWindow();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));

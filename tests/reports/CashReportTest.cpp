@@ -57,7 +57,7 @@ TEST_F(CashReportTest, TheReportWrittenFromTheBookReadsAsTheShownOne) {
     ASSERT_TRUE(Open("HUF", 500));
     PinDay(QDate(2009, 5, 10));
     ManyVouchers("HUF", 2100);
-    TSettingsStore::StoreSettingsRecord({QString::fromUtf8("eNEV1=Árvíztűrő Kft.")});
+    TSettingsStore::StoreSettingsRecord(program.Module(), {QString::fromUtf8("eNEV1=Árvíztűrő Kft.")});
     QTemporaryDir folder;
     WriteReportPdf(Shown(QString()), folder.filePath("shown.pdf"), "Pénztárjelentés", "Pelbanor");
     TRepPenztarJelentes::WritePeriodPdf(program.Module(), "HUF", QString(), folder.filePath("streamed.pdf"));

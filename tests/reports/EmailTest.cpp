@@ -40,7 +40,7 @@ protected:
     void SetUp() override {
         CashDeskTest::SetUp();
         ASSERT_TRUE(Open("HUF", 100000));
-        TSettingsStore::StoreSettingsRecord({QString::fromUtf8("eNEV1=Árvíztűrő Kft."),
+        TSettingsStore::StoreSettingsRecord(program.Module(), {QString::fromUtf8("eNEV1=Árvíztűrő Kft."),
                                              QString::fromUtf8("eCIM1=Szeged, Fő utca 1."),
                                              "eADOSZAM=12345678-2-06", "eBANKSZAMLASZAM=11773016-11111111",
                                              "eELERHETOSEG1=+36 62 123 456", "eELERHETOSEG2=iroda"});

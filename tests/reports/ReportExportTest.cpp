@@ -144,7 +144,7 @@ protected:
     void SetUp() override {
         CashDeskTest::SetUp();
         ASSERT_TRUE(Open("HUF", 100000));
-        TSettingsStore::StoreSettingsRecord({QString::fromUtf8("eNEV1=Árvíztűrő Kft."), "eCIM1=Szeged, Fő utca 1."});
+        TSettingsStore::StoreSettingsRecord(program.Module(), {QString::fromUtf8("eNEV1=Árvíztűrő Kft."), "eCIM1=Szeged, Fő utca 1."});
     }
     QString NumberOf(const QString& voucherId) {
         return Sql().String(QString("SELECT MSORSZ FROM TBPENZTARFEJ WHERE PFID = '%1'").arg(voucherId));

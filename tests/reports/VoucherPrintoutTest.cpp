@@ -24,7 +24,7 @@ protected:
     void SetUp() override {
         CashDeskTest::SetUp();
         ASSERT_TRUE(Open("HUF", 100000));
-        TSettingsStore::StoreSettingsRecord({QString::fromUtf8("eNEV1=Árvíztűrő Kft."), "eCIM1=Szeged, Fő utca 1.",
+        TSettingsStore::StoreSettingsRecord(program.Module(), {QString::fromUtf8("eNEV1=Árvíztűrő Kft."), "eCIM1=Szeged, Fő utca 1.",
                                              "eELERHETOSEG1=+36 62 123 456", "eELERHETOSEG2=iroda"});
     }
     const TPreparedReport& PrintedOnScreen(const QString& voucherId) {

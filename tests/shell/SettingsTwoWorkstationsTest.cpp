@@ -1,3 +1,4 @@
+#include "db/uDmPelbanor.h"
 #include "shell/uFrmSettings.h"
 #include "support/TSharedBook.h"
 
@@ -13,7 +14,7 @@ class SharedSettings : public TSharedBook {
 protected:
     SharedSettings() : TSharedBook(WORKER) {}
     QString NewestCompany() {
-        return TFrmSettings::GetSetting("eNEV1");
+        return TFrmSettings::GetSetting(dataModule.DatabaseModule(), "eNEV1");
     }
     QString LastMessage() { return messages.Empty() ? QString() : messages.Last().text; }
 };
@@ -38,14 +39,14 @@ TEST_F(SharedSettings, ASaveOverAnotherWorkstationsNewerRecordIsRefused) {
     EXPECT_EQ(Sql().Integer("SELECT COUNT(*) FROM TBSYSADAT"), 2);
     TFrmSettings::DropSettingsRecord();
     EXPECT_EQ(NewestCompany(), QString::fromUtf8("Másik Kft"));
-    EXPECT_EQ(TFrmSettings::GetCompanyInfo().Cim1, "");
+    EXPECT_EQ(TFrmSettings::GetCompanyInfo(dataModule.DatabaseModule()).Cim1, "");
 
     here.Prepare();
     EXPECT_EQ(here.eNEV1->text(), QString::fromUtf8("Másik Kft"));
     here.eCIM1->setText(QString::fromUtf8("Fő utca 1."));
     here.Save();
     EXPECT_EQ(LastMessage(), QString::fromUtf8("Adatok sikeresen tárolva lettek!"));
-    EXPECT_EQ(TFrmSettings::GetCompanyInfo().Cim1, QString::fromUtf8("Fő utca 1."));
+    EXPECT_EQ(TFrmSettings::GetCompanyInfo(dataModule.DatabaseModule()).Cim1, QString::fromUtf8("Fő utca 1."));
 }
 
 // Workstations saving at once into a book without settings: the saves are stored one after the

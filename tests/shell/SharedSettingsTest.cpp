@@ -53,17 +53,17 @@ TEST_F(SharedSettingsTest, SavingStoresANewRecordEveryTimeAndTheWindowStaysOpen)
         EXPECT_EQ(program.Messages().Last().text, QString::fromUtf8("Adatok sikeresen tárolva lettek!"));
         window.BtnRogzit->click(); // nothing changed: still a new row
         EXPECT_EQ(StoredRecords(), 2);
-        EXPECT_EQ(TFrmSettings::GetCompanyInfo().Cim1, QString::fromUtf8("Győr, Árpád út 1."));
+        EXPECT_EQ(TFrmSettings::GetCompanyInfo(program.Module()).Cim1, QString::fromUtf8("Győr, Árpád út 1."));
     }
     EXPECT_EQ(NewestRecordLines(),
               QStringList({"eDEFVAROS=Szeged", "eDEFIRSZ=6720", "eNEV1=" + longName, "eNEV2=",
                            QString::fromUtf8("eCIM1=Győr, Árpád út 1."), "eCIM2=", "eADOSZAM=", "eBANKSZAMLASZAM=",
                            "eELERHETOSEG1=+36 1 234 5678", "eELERHETOSEG2="}));
     // read again from the database once the window is gone
-    const TCegInfo company = TFrmSettings::GetCompanyInfo();
+    const TCegInfo company = TFrmSettings::GetCompanyInfo(program.Module());
     EXPECT_EQ(company.Nev1, longName);
     EXPECT_EQ(company.Elerhetoseg1, "+36 1 234 5678");
-    const TVaros city = TFrmSettings::GetDefaultCity();
+    const TVaros city = TFrmSettings::GetDefaultCity(program.Module());
     EXPECT_EQ(city.Irsz, "6720");
     EXPECT_EQ(city.Varos, "Szeged");
     TFrmSettings reopened;
@@ -73,8 +73,8 @@ TEST_F(SharedSettingsTest, SavingStoresANewRecordEveryTimeAndTheWindowStaysOpen)
 
 TEST_F(SharedSettingsTest, LinesOfNoFieldAreCarriedAfterTheKnownOnes) {
     StoreRaw(QString::fromUtf8("KEDVENC=1\nENEV1=Kft\n\nszabad szöveg\neDEFIRSZ=1011"));
-    EXPECT_EQ(TFrmSettings::GetSetting("eNEV1"), "Kft"); // names match without regard to case
-    EXPECT_EQ(TFrmSettings::GetSetting("nincs"), "");
+    EXPECT_EQ(TFrmSettings::GetSetting(program.Module(), "eNEV1"), "Kft"); // names match without regard to case
+    EXPECT_EQ(TFrmSettings::GetSetting(program.Module(), "nincs"), "");
     TFrmSettings window;
     window.Prepare();
     EXPECT_EQ(window.eNEV1->text(), "Kft");
@@ -90,7 +90,7 @@ TEST_F(SharedSettingsTest, LinesOfNoFieldAreCarriedAfterTheKnownOnes) {
 
 TEST_F(SharedSettingsTest, AnotherWorkstationsRecordIsNeitherHiddenNorOverwritten) {
     StoreRaw(QString::fromUtf8("eNEV1=Régi Kft"));
-    EXPECT_EQ(TFrmSettings::GetCompanyInfo().Nev1, QString::fromUtf8("Régi Kft")); // a printout read it
+    EXPECT_EQ(TFrmSettings::GetCompanyInfo(program.Module()).Nev1, QString::fromUtf8("Régi Kft")); // a printout read it
     StoreRaw(QString::fromUtf8("eNEV1=Új Kft")); // another workstation
     TFrmSettings window;
     window.Prepare();
@@ -126,9 +126,9 @@ TEST_F(SharedSettingsTest, ARecordThatCannotBeReadIsNeverOverwritten) {
     EXPECT_TRUE(program.Messages().Last().text.contains(QString::fromUtf8("nem olvashatók be")));
     EXPECT_FALSE(window.BtnRogzit->isEnabled());
     window.Save();
-    EXPECT_THROW(TFrmSettings::StoreSettingsRecord({"eNEV1=x"}), EError);
+    EXPECT_THROW(TFrmSettings::StoreSettingsRecord(program.Module(), {"eNEV1=x"}), EError);
     EXPECT_EQ(StoredRecords(), 1);
-    EXPECT_EQ(TFrmSettings::GetCompanyInfo().Nev1, "");
+    EXPECT_EQ(TFrmSettings::GetCompanyInfo(program.Module()).Nev1, "");
 }
 
 TEST_F(SharedSettingsTest, NothingIsStoredWhenTheDatabaseCannotHoldOrRefusesIt) {
@@ -152,20 +152,20 @@ TEST_F(SharedSettingsTest, NothingIsStoredWhenTheDatabaseCannotHoldOrRefusesIt) 
 
 TEST_F(SharedSettingsTest, AnotherDatabaseModuleReadsItsOwnRecord) {
     StoreRaw("eNEV1=Első Kft");
-    EXPECT_EQ(TFrmSettings::GetCompanyInfo().Nev1, QString::fromUtf8("Első Kft"));
+    EXPECT_EQ(TFrmSettings::GetCompanyInfo(program.Module()).Nev1, QString::fromUtf8("Első Kft"));
     TTestDatabase other;
     TDataBaseSettings settings = program.Module().Settings();
     settings.Database = other.Path();
     dmMain->ConnectTo(settings);
-    EXPECT_EQ(TFrmSettings::GetCompanyInfo().Nev1, "");
+    EXPECT_EQ(TFrmSettings::GetCompanyInfo(program.Module()).Nev1, "");
 }
 
 TEST_F(SharedSettingsTest, ParametersComeFromTheParameterTable) {
-    EXPECT_EQ(TFrmSettings::GetParam("NINCS"), ""); // a missing key
+    EXPECT_EQ(TFrmSettings::GetParam(program.Module(), "NINCS"), ""); // a missing key
     Sql().Exec("UPDATE OR INSERT INTO TBPARAM (KULCS, SERTEK) VALUES ('eTERMEKARDEV', 'EUR') MATCHING (KULCS)");
-    EXPECT_EQ(TFrmSettings::GetParam("eTERMEKARDEV"), "EUR");
-    EXPECT_EQ(DefaultCurrency(), "EUR");
-    EXPECT_EQ(TFrmSettings::GetParam("x' OR KULCS<>'"), ""); // the key is a literal, never SQL
+    EXPECT_EQ(TFrmSettings::GetParam(program.Module(), "eTERMEKARDEV"), "EUR");
+    EXPECT_EQ(DefaultCurrency(program.Module()), "EUR");
+    EXPECT_EQ(TFrmSettings::GetParam(program.Module(), "x' OR KULCS<>'"), ""); // the key is a literal, never SQL
 }
 
 } // namespace
