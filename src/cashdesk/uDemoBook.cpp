@@ -135,11 +135,12 @@ void WriteDemoBook(TMintaDm& book, const QDate& lastDay) {
              {QStringLiteral("Háztartás"), QStringLiteral("Autó"), QStringLiteral("Gyerekek"), QStringLiteral("Nyaralás")});
     book.GetDbHelper().ExecOrFail({QStringLiteral("INSERT INTO TBALAPDEV(DEV,DEVMEGN) VALUES('EUR','Euró')")});
     // The owner of the book, so the sample vouchers print a complete header.
-    TSettingsStore::StoreSettingsRecord(book, {QStringLiteral("eNEV1=Kovács család"), QStringLiteral("eCIM1=1052 Budapest, Váci utca 20."),
-                                         QStringLiteral("eADOSZAM=8123456789"),
-                                         QStringLiteral("eBANKSZAMLASZAM=11773016-01234567-00000000"),
-                                         QStringLiteral("eELERHETOSEG1=Tel.: +36 30 555 0199"),
-                                         QStringLiteral("eELERHETOSEG2=kovacs.csalad@example.hu")});
+    TSettingsStore::StoreSettingsRecord(book, {QStringLiteral("eNEV1=Kovács család"),
+                                               QStringLiteral("eCIM1=1052 Budapest, Váci utca 20."),
+                                               QStringLiteral("eADOSZAM=8123456789"),
+                                               QStringLiteral("eBANKSZAMLASZAM=11773016-01234567-00000000"),
+                                               QStringLiteral("eELERHETOSEG1=Tel.: +36 30 555 0199"),
+                                               QStringLiteral("eELERHETOSEG2=kovacs.csalad@example.hu")});
     AddPartners(book, {{QStringLiteral("Minta Kft."), QStringLiteral("1052"), QStringLiteral("Budapest"), QStringLiteral("Váci utca 12."), QStringLiteral("+36 1 555 0101")},
                  {QStringLiteral("Fővárosi Közművek"), QStringLiteral("1052"), QStringLiteral("Budapest"), QStringLiteral("Városház utca 9."), QString()},
                  {QStringLiteral("Sarki ABC"), QStringLiteral("7621"), QStringLiteral("Pécs"), QStringLiteral("Király utca 3."), QStringLiteral("+36 72 555 123")},
