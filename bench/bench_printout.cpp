@@ -107,7 +107,7 @@ int CashReportChild(const QString& book, const QString& desk, const QString& pdf
     dataModule.ConnectTo(BenchSettingsOf(book));
     const auto start = std::chrono::steady_clock::now();
     const double processorStart = ProcessorSeconds();
-    TRepPenztarJelentes::WritePeriodPdf(dataModule.DatabaseModule(), desk, QString(), pdf);
+    TRepPenztarJelentes::WritePeriodPdf(dataModule.DatabaseModule(), QString(), desk, QString(), pdf);
     std::printf("%.6f %.6f\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
                 ProcessorSeconds() - processorStart);
     return 0;
@@ -191,8 +191,8 @@ void Connect() {
 // What `--print-voucher NUMBER --pdf FILE` does after connecting; nothing read before is reused.
 void VoucherToPdf(const QString& number) {
     dmMain->DatabaseModule().RecordCache().Clear();
-    TRepPenztarBizonylat report;
-    if (!report.LoadVoucher(dmMain->DatabaseModule(), VoucherIdByNumber(dmMain->DatabaseModule(), number))) throw EError("no voucher " + number);
+    TRepPenztarBizonylat report(dmMain->DatabaseModule(), dmMain->UserName());
+    if (!report.LoadVoucher(VoucherIdByNumber(dmMain->DatabaseModule(), number))) throw EError("no voucher " + number);
     WriteReportPdf(report.Prepare(), g_folder + "/bizonylat.pdf", report.PdfTitle, report.PdfCreator);
 }
 
@@ -212,8 +212,8 @@ void BarePdf(const TPreparedReport& layout) {
 void VoucherPdf(benchmark::State& state) {
     Connect();
     const QString number = VoucherNumber(kLargeDesk, kLargePeriod / 2);
-    TRepPenztarBizonylat report;
-    report.LoadVoucher(dmMain->DatabaseModule(), VoucherIdByNumber(dmMain->DatabaseModule(), number));
+    TRepPenztarBizonylat report(dmMain->DatabaseModule(), dmMain->UserName());
+    report.LoadVoucher(VoucherIdByNumber(dmMain->DatabaseModule(), number));
     const TPreparedReport layout = report.Prepare();
     const auto start = std::chrono::steady_clock::now();
     VoucherToPdf(number); // the first of the process: fonts found and loaded

@@ -317,7 +317,7 @@ void TFrmPenztarBizonylat::Store() {
     if (!saved) return;
     accept();
     // A printout that fails is said by the printing itself; the voucher stays saved.
-    if (eNyomtat->isChecked()) PrintVoucherOfDesk(dmMain->DatabaseModule(), Voucher.VoucherId(), Voucher.CashDesk());
+    if (eNyomtat->isChecked()) PrintVoucherOfDesk(dmMain->DatabaseModule(), dmMain->UserName(), Voucher.VoucherId(), Voucher.CashDesk());
 }
 
 void TFrmPenztarBizonylat::reject() {

@@ -184,7 +184,7 @@ void TFrmPenztarBizonylatok::BuildPrintMenu() {
     exportData->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
     exportData->setShortcutContext(Qt::WidgetShortcut); // the browser's own key handler exports
     MiCashReport = item(QStringLiteral("Időszaki pénztárjelentés(akt.időszak)"), [this] {
-        if (!m_cashDesk.isEmpty()) TRepPenztarJelentes::PrintCashReport(dmMain->DatabaseModule(), FF, m_period, m_cashDesk);
+        if (!m_cashDesk.isEmpty()) TRepPenztarJelentes::PrintCashReport(dmMain->DatabaseModule(), dmMain->UserName(), FF, m_period, m_cashDesk);
     });
     const auto desk = [this] { return m_cashDesk; };
     AddStatementEntries(*PopupMenuNyomtat, StatementEntries(), desk);
@@ -217,7 +217,7 @@ void TFrmPenztarBizonylatok::EditCashLimit() {
 
 void TFrmPenztarBizonylatok::PrintCurrentVoucher() {
     if (!FF.Active() || FF.IsEmpty()) return;
-    PrintVoucherOfDesk(dmMain->DatabaseModule(), FF.Value(VoucherHeader::Id).toString(), FF.Value(VoucherHeader::CashDesk).toString());
+    PrintVoucherOfDesk(dmMain->DatabaseModule(), dmMain->UserName(), FF.Value(VoucherHeader::Id).toString(), FF.Value(VoucherHeader::CashDesk).toString());
 }
 
 void TFrmPenztarBizonylatok::BuildVoucherGrid() {

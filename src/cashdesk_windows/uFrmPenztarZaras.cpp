@@ -95,7 +95,7 @@ void TFrmPenztarZaras::Store() {
     Closing.SetRemark(eMEGJ->toPlainText());
     if (!Closing.Close()) return;
     accept();
-    if (eNyomtat->isChecked()) ShowPeriodCashReport(dmMain->DatabaseModule(), Closing.CashDesk(), Closing.ClosingId());
+    if (eNyomtat->isChecked()) ShowPeriodCashReport(dmMain->DatabaseModule(), dmMain->UserName(), Closing.CashDesk(), Closing.ClosingId());
 }
 
 void TFrmPenztarZaras::CountDenominations() {

@@ -2,8 +2,6 @@
 
 #include "appcore/uToolIni.h"
 #include "appcore/uToolMessage.h"
-#include "db/uDmMain.h"
-#include "db/uDmPelbanor.h"
 #include "toolkit/uToolString.h"
 
 #include <algorithm>
@@ -49,7 +47,8 @@ int RequestedCopies(const QString& reportName, int copies, const QString& output
 
 } // namespace
 
-TMintaRiport::TMintaRiport(const QString& reportObjectName) {
+TMintaRiport::TMintaRiport(const QString& reportObjectName, TMintaDm& book, const QString& user)
+    : m_book(book), m_user(user) {
     setObjectName(reportObjectName);
     for (const TParamField& field : kParamFields) Params.AddField(QString::fromLatin1(field.name), field.kind, field.size);
     Riport.marginLeft = 8;
@@ -69,9 +68,9 @@ void TMintaRiport::InitParams() {
     Params.Append();
     Params.SetValue(QStringLiteral("BIZONYLATNEVE"), QStringLiteral("KIMUTATÁS"));
     Params.SetValue(QStringLiteral("PELDANYSZAM"), QString());
-    Params.SetValue(QStringLiteral("FELHKOD"), dmMain ? dmMain->UserName() : QString());
+    Params.SetValue(QStringLiteral("FELHKOD"), m_user);
     for (const char* page : {"PAGE2", "PAGE3", "PAGE4"}) Params.SetValue(QString::fromLatin1(page), QStringLiteral("1"));
-    SetCompanyInfo(dmMain ? TSettingsStore::GetCompanyInfo(dmMain->DatabaseModule()) : TCegInfo{});
+    SetCompanyInfo(TSettingsStore::GetCompanyInfo(m_book));
     if (Params.InEditState()) Params.Post();
 }
 
@@ -193,7 +192,8 @@ void TMintaRiport::ShowPrintFailure(const EError& error, int printedCopies) {
     ShowError(text);
 }
 
-TMintaRiportDataSet::TMintaRiportDataSet(const QString& reportObjectName) : TMintaRiport(reportObjectName) {
+TMintaRiportDataSet::TMintaRiportDataSet(const QString& reportObjectName, TMintaDm& book, const QString& user)
+    : TMintaRiport(reportObjectName, book, user) {
     TT.AddField(QStringLiteral("FILTERTEXT"), TFieldKind::String, 800);
     TT.AddField(QStringLiteral("HEADERTEXT"), TFieldKind::String, 600);
     Riport.Band(TBandKind::PageHeader)->height = 11;

@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QStringList>
 
+class TMintaDm;
+
 #include "reports/uReportExport.h"
 #include "reports/uReportOutput.h"
 
@@ -25,8 +27,9 @@ QString FieldText(const QString& dataSet, const QString& field);
 class TMintaRiport : public QObject {
     Q_OBJECT
 public:
-    // The name identifies the report, e.g. as the title of its PDF.
-    explicit TMintaRiport(const QString& reportObjectName);
+    // The name identifies the report, e.g. as the title of its PDF. The company's lines come from the
+    // book's settings, the user is who prints.
+    TMintaRiport(const QString& reportObjectName, TMintaDm& book, const QString& user);
     ~TMintaRiport() override;
 
     virtual void InitParams();
@@ -36,13 +39,6 @@ public:
     virtual bool PrintReport(const QString& reportName, int copies, const QString& output);
     virtual void ReportHook1() {}
     virtual void ReportHook2() {}
-
-    template <typename TReport> static void PreviewReport() {
-        TReport report;
-        report.ReportHook2();
-        report.ReportHook1();
-        report.PrintReport(QString(), 0, QStringLiteral("Screen"));
-    }
 
     // Writes one field of the parameter row; a name that is no field is ignored.
     void SetParam(const QString& fieldName, const QString& value);
@@ -72,28 +68,19 @@ public:
 protected:
     // The page footer every report inherits: a line and "Oldal: n / m".
     void AddPageFooter(double height);
+    TMintaDm& Book() const { return m_book; }
 
 private:
     void ShowPrintFailure(const EError& error, int printedCopies);
+
+    TMintaDm& m_book;
+    QString m_user;
 };
 
 class TMintaRiportDataSet : public TMintaRiport {
     Q_OBJECT
 public:
-    explicit TMintaRiportDataSet(const QString& reportObjectName);
-
-    // Shows the rows of a table under a title in the preview.
-    template <typename TReport>
-    static void PreviewDataSet(const TMemTable& dataSet, const QString& filterText, const QString& headerText,
-                               const QString& title) {
-        TReport report;
-        report.SetParam(QStringLiteral("BIZONYLATNEVE"), title);
-        report.SetFilter(filterText, headerText);
-        CopyTableRows(dataSet, report.MM);
-        report.ReportHook2();
-        report.ReportHook1();
-        report.PrintReport(QString(), 0, QStringLiteral("Screen"));
-    }
+    TMintaRiportDataSet(const QString& reportObjectName, TMintaDm& book, const QString& user);
 
     void SetFilter(const QString& filterText, const QString& headerText);
     TReportDataSets DataSets() override;

@@ -30,7 +30,8 @@ const TMemTable& ReadByKey(TMintaDm& book, const QString& sql, const QString& vo
 
 } // namespace
 
-TRepPenztarBizonylat::TRepPenztarBizonylat() : TMintaRiportDataSet(QStringLiteral("RepPenztarBizonylat")) {
+TRepPenztarBizonylat::TRepPenztarBizonylat(TMintaDm& book, const QString& user)
+    : TMintaRiportDataSet(QStringLiteral("RepPenztarBizonylat"), book, user) {
     DeclareTables();
     Riport.marginLeft = 8;
     Riport.marginRight = 8;
@@ -124,8 +125,8 @@ void TRepPenztarBizonylat::BuildSummary() {
     band.AddText(QRectF(141, 36, 41, 5), QStringLiteral("[PenztarFej.ALAIRAS]"), kSmallLabelFont);
 }
 
-bool TRepPenztarBizonylat::LoadVoucher(TMintaDm& book, const QString& voucherId, const TMemTable* header, const TMemTable* items) {
-    if (!HasRows(items)) items = &ReadByKey(book, QStringLiteral("SELECT * FROM TBPENZTARTETEL WHERE PFID=%1 ORDER BY PTID"), voucherId);
+bool TRepPenztarBizonylat::LoadVoucher(const QString& voucherId, const TMemTable* header, const TMemTable* items) {
+    if (!HasRows(items)) items = &ReadByKey(Book(), QStringLiteral("SELECT * FROM TBPENZTARTETEL WHERE PFID=%1 ORDER BY PTID"), voucherId);
     PTT.Close();
     PTT.Open();
     if (HasRows(items)) CopyTableRows(*items, PTT);
@@ -133,7 +134,7 @@ bool TRepPenztarBizonylat::LoadVoucher(TMintaDm& book, const QString& voucherId,
     const int amount = PTT.FindField(VoucherLine::Amount);
     for (int row = 0; row < PTT.RowCount(); ++row) m_printedTotal += RoundToCents(PTT.RowValue(row, amount).toDouble());
 
-    if (!HasRows(header)) header = &ReadByKey(book, QStringLiteral("SELECT * FROM TBPENZTARFEJ WHERE PFID=%1"), voucherId);
+    if (!HasRows(header)) header = &ReadByKey(Book(), QStringLiteral("SELECT * FROM TBPENZTARFEJ WHERE PFID=%1"), voucherId);
     PFF.Close();
     PFF.Open();
     if (HasRows(header)) CopyTableRows(*header, PFF);
@@ -150,22 +151,22 @@ TReportDataSets TRepPenztarBizonylat::DataSets() {
     return sets;
 }
 
-bool TRepPenztarBizonylat::PrintVoucher(TMintaDm& book, const QString& voucherId, int copies, const QString& printer, bool toScreen,
+bool TRepPenztarBizonylat::PrintVoucher(TMintaDm& book, const QString& user, const QString& voucherId, int copies, const QString& printer, bool toScreen,
                                         const TMemTable* header, const TMemTable* items) {
-    TRepPenztarBizonylat report;
+    TRepPenztarBizonylat report(book, user);
     const QString output = toScreen ? QStringLiteral("Screen") : QStringLiteral("Printer");
     report.PrinterName = printer.isEmpty() ? QStringLiteral("Default") : printer;
     // A blank legal form is worse than none.
-    if (!report.LoadVoucher(book, voucherId, header, items)) {
+    if (!report.LoadVoucher(voucherId, header, items)) {
         ShowError(QStringLiteral("A bizonylat nem található: „%1”. Nincs mit nyomtatni.").arg(voucherId));
         return false;
     }
     return report.PrintReport(QString(), copies, output);
 }
 
-bool PrintVoucherOfDesk(TMintaDm& book, const QString& voucherId, const QString& cashDesk) {
+bool PrintVoucherOfDesk(TMintaDm& book, const QString& user, const QString& voucherId, const QString& cashDesk) {
     const TPrintSettings settings = ReadPrintSettings(cashDesk);
-    return TRepPenztarBizonylat::PrintVoucher(book, voucherId, settings.copies, settings.printer, PrintToScreen());
+    return TRepPenztarBizonylat::PrintVoucher(book, user, voucherId, settings.copies, settings.printer, PrintToScreen());
 }
 
 QString VoucherIdByNumber(TMintaDm& book, const QString& number) {

@@ -9,15 +9,15 @@ class TMintaDm;
 class TRepPenztarBizonylat : public TMintaRiportDataSet {
     Q_OBJECT
 public:
-    TRepPenztarBizonylat();
+    TRepPenztarBizonylat(TMintaDm& book, const QString& user);
 
     // Prints the book's voucher (on the screen when toScreen is set, else on the printer, empty = the
     // default one). Tables given with rows are printed instead of reading the voucher. False when no
     // voucher has the key (nothing is printed; the user is told) or printing failed.
-    static bool PrintVoucher(TMintaDm& book, const QString& voucherId, int copies, const QString& printer, bool toScreen,
+    static bool PrintVoucher(TMintaDm& book, const QString& user, const QString& voucherId, int copies, const QString& printer, bool toScreen,
                              const TMemTable* header = nullptr, const TMemTable* items = nullptr);
     // False when the voucher has no header row.
-    bool LoadVoucher(TMintaDm& book, const QString& voucherId, const TMemTable* header = nullptr, const TMemTable* items = nullptr);
+    bool LoadVoucher(const QString& voucherId, const TMemTable* header = nullptr, const TMemTable* items = nullptr);
     TReportDataSets DataSets() override;
 
     TMemTable PFF; // "PenztarFej"
@@ -34,7 +34,7 @@ private:
 };
 
 // Prints with the print settings of the cash desk, read now, on the screen when PrintToScreen().
-bool PrintVoucherOfDesk(TMintaDm& book, const QString& voucherId, const QString& cashDesk);
+bool PrintVoucherOfDesk(TMintaDm& book, const QString& user, const QString& voucherId, const QString& cashDesk);
 
 // The key of the voucher that bears the number (e.g. HUF000012); empty when none does.
 QString VoucherIdByNumber(TMintaDm& book, const QString& number);

@@ -83,8 +83,8 @@ private:
 
 } // namespace
 
-TRepPenztarJelentes::TRepPenztarJelentes(TMintaDm& book)
-    : TMintaRiportDataSet(QStringLiteral("RepPenztarJelentes")), m_book(book) {
+TRepPenztarJelentes::TRepPenztarJelentes(TMintaDm& book, const QString& user)
+    : TMintaRiportDataSet(QStringLiteral("RepPenztarJelentes"), book, user) {
     MM.AddField(QStringLiteral("PENZTARNEVE"), TFieldKind::String, 90);
     MM.AddField(QStringLiteral("IDOSZAK"), TFieldKind::String, 120);
     MM.AddField(QStringLiteral("NYITOEGYENLEG"), TFieldKind::Float);
@@ -167,7 +167,7 @@ void TRepPenztarJelentes::AppendCountRow(const QString& denomination, const QStr
 void TRepPenztarJelentes::LoadDenominationCount(const QString& closingId) {
     CC.Close();
     CC.Open();
-    const TDenominationCounts counts = ::LoadDenominationCount(m_book, closingId);
+    const TDenominationCounts counts = ::LoadDenominationCount(Book(), closingId);
     if (counts.empty()) return;
     AppendCountRow(QStringLiteral("Címletjegyzék"), QStringLiteral("Darab"), QStringLiteral("Összeg"));
     for (const TDenominationCount& line : counts)
@@ -182,13 +182,13 @@ void TRepPenztarJelentes::LoadCashHeader(const QString& closingId, const QString
     MM.Append();
     MM.SetValue(QStringLiteral("PENZTARNEVE"), CashDeskName(cashDesk));
     if (closingId.isEmpty()) {
-        MM.SetValue(QStringLiteral("IDOSZAK"), OpenPeriodText(m_book, cashDesk));
+        MM.SetValue(QStringLiteral("IDOSZAK"), OpenPeriodText(Book(), cashDesk));
     } else {
-        const TPeriodDates dates = ClosedPeriodDates(m_book, closingId);
+        const TPeriodDates dates = ClosedPeriodDates(Book(), closingId);
         MM.SetValue(QStringLiteral("IDOSZAK"), FormatShortDate(dates.start) + QStringLiteral("-") + FormatShortDate(dates.end));
     }
     // The same start as the voucher list's running balances, so the report adds up for every period.
-    MM.SetValue(QStringLiteral("NYITOEGYENLEG"), RoundToCents(PeriodOpeningBalance(m_book, cashDesk, closingId)));
+    MM.SetValue(QStringLiteral("NYITOEGYENLEG"), RoundToCents(PeriodOpeningBalance(Book(), cashDesk, closingId)));
     MM.SetValue(QStringLiteral("PDEV"), cashDesk);
     MM.Post();
 }
@@ -224,18 +224,18 @@ TReportDataSets TRepPenztarJelentes::DataSets() {
     return sets;
 }
 
-void TRepPenztarJelentes::PrintCashReport(TMintaDm& book, const TMemTable& vouchers, const QString& closingId,
+void TRepPenztarJelentes::PrintCashReport(TMintaDm& book, const QString& user, const TMemTable& vouchers, const QString& closingId,
                                           const QString& cashDesk) {
-    TRepPenztarJelentes report(book);
+    TRepPenztarJelentes report(book, user);
     report.LoadCashHeader(closingId, cashDesk);
     report.LoadVouchers(vouchers);
     report.LoadDenominationCount(closingId);
     report.PrintReport(QString(), 0, QStringLiteral("Screen"));
 }
 
-void TRepPenztarJelentes::WritePeriodPdf(TMintaDm& book, const QString& cashDesk, const QString& closingId,
+void TRepPenztarJelentes::WritePeriodPdf(TMintaDm& book, const QString& user, const QString& cashDesk, const QString& closingId,
                                          const QString& path) {
-    TRepPenztarJelentes report(book);
+    TRepPenztarJelentes report(book, user);
     report.LoadCashHeader(closingId, cashDesk);
     report.LoadDenominationCount(closingId);
     TVoucherBatches vouchers(book, report, cashDesk, closingId);
@@ -245,10 +245,10 @@ void TRepPenztarJelentes::WritePeriodPdf(TMintaDm& book, const QString& cashDesk
     file.Commit([&report](const QByteArray& tail, qint64 size) { return DocumentInfoUpdate(tail, size, report.ExportInfo()); });
 }
 
-void ShowPeriodCashReport(TMintaDm& book, const QString& cashDesk, const QString& closingId) {
+void ShowPeriodCashReport(TMintaDm& book, const QString& user, const QString& cashDesk, const QString& closingId) {
     TMemTable vouchers;
     LoadPeriodVouchers(book, vouchers, cashDesk, closingId);
-    TRepPenztarJelentes::PrintCashReport(book, vouchers, closingId, cashDesk);
+    TRepPenztarJelentes::PrintCashReport(book, user, vouchers, closingId, cashDesk);
 }
 
 QString ClosingIdByNumber(TMintaDm& book, const QString& cashDesk, int number) {

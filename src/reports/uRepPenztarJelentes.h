@@ -10,14 +10,14 @@ class TRepPenztarJelentes : public TMintaRiportDataSet {
     Q_OBJECT
 public:
     // Reads the period from the given book.
-    explicit TRepPenztarJelentes(TMintaDm& book);
+    TRepPenztarJelentes(TMintaDm& book, const QString& user);
 
     // Shows the report of the listed vouchers of a period (closing key, empty for the open one).
-    static void PrintCashReport(TMintaDm& book, const TMemTable& vouchers, const QString& closingId, const QString& cashDesk);
+    static void PrintCashReport(TMintaDm& book, const QString& user, const TMemTable& vouchers, const QString& closingId, const QString& cashDesk);
     // Writes the report of a period straight from the book into a PDF file, the vouchers read a
     // batch at a time and the pages painted one at a time, so a period of any length takes the
     // memory of a few pages. Throws EError; the target is then left as it was.
-    static void WritePeriodPdf(TMintaDm& book, const QString& cashDesk, const QString& closingId, const QString& path);
+    static void WritePeriodPdf(TMintaDm& book, const QString& user, const QString& cashDesk, const QString& closingId, const QString& path);
     void LoadCashHeader(const QString& closingId, const QString& cashDesk);
     // Takes the vouchers in their order; the running balances are counted again from the opening
     // balance in whole cents, so the report adds up whatever the list held.
@@ -40,11 +40,9 @@ private:
     void BuildSummary();
     void BuildDenominationBand();
     void AppendCountRow(const QString& denomination, const QString& count, const QString& amount);
-
-    TMintaDm& m_book;
 };
 
 // The report of a period read from the database: the open one (empty key) or a closed one.
-void ShowPeriodCashReport(TMintaDm& book, const QString& cashDesk, const QString& closingId);
+void ShowPeriodCashReport(TMintaDm& book, const QString& user, const QString& cashDesk, const QString& closingId);
 // The key of the cash desk's closing with that sequence number; empty when there is none.
 QString ClosingIdByNumber(TMintaDm& book, const QString& cashDesk, int number);

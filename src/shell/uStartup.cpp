@@ -289,12 +289,12 @@ int PrintVoucherJob(const QStringList& arguments) {
             return false;
         }
         if (arguments.contains(kPrinter)) {
-            if (!TRepPenztarBizonylat::PrintVoucher(dmMain->DatabaseModule(), voucherId, copies, printer, false)) return false;
+            if (!TRepPenztarBizonylat::PrintVoucher(dmMain->DatabaseModule(), dmMain->UserName(), voucherId, copies, printer, false)) return false;
             Say(QStringLiteral("A bizonylat nyomtatva: %1 példány").arg(copies));
             return true;
         }
-        TRepPenztarBizonylat report;
-        report.LoadVoucher(dmMain->DatabaseModule(), voucherId);
+        TRepPenztarBizonylat report(dmMain->DatabaseModule(), dmMain->UserName());
+        report.LoadVoucher(voucherId);
         if (arguments.contains(kEmail)) {
             MailPrintout(report, arguments);
             return true;
@@ -330,14 +330,14 @@ int CashReportJob(const QStringList& arguments) {
         if (arguments.contains(kEmail) || target.format != TExportFormat::Pdf) {
             TMemTable vouchers;
             LoadPeriodVouchers(book, vouchers, cashDesk, closingId);
-            TRepPenztarJelentes report(book);
+            TRepPenztarJelentes report(book, dmMain->UserName());
             report.LoadCashHeader(closingId, cashDesk);
             report.LoadVouchers(vouchers);
             if (arguments.contains(kEmail)) MailPrintout(report, arguments);
             else WriteReportFile(report, target);
         } else {
             // A PDF is laid out and written page by page, however long the period.
-            TRepPenztarJelentes::WritePeriodPdf(book, cashDesk, closingId, target.path);
+            TRepPenztarJelentes::WritePeriodPdf(book, dmMain->UserName(), cashDesk, closingId, target.path);
         }
         if (!arguments.contains(kEmail)) Say(QStringLiteral("A pénztárjelentés fájlba írva: %1").arg(target.path));
         return true;

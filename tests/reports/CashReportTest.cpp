@@ -20,7 +20,7 @@ protected:
     // The one preview the report opens.
     TPreparedReport Shown(const QString& closingId) {
         output.passes.clear();
-        ShowPeriodCashReport(program.Module(), "HUF", closingId);
+        ShowPeriodCashReport(program.Module(), program.UserName(), "HUF", closingId);
         EXPECT_EQ(output.passes.size(), 1u);
         EXPECT_TRUE(output.passes.back().preview);
         return output.passes.back().pages;
@@ -60,7 +60,7 @@ TEST_F(CashReportTest, TheReportWrittenFromTheBookReadsAsTheShownOne) {
     TSettingsStore::StoreSettingsRecord(program.Module(), {QString::fromUtf8("eNEV1=Árvíztűrő Kft.")});
     QTemporaryDir folder;
     WriteReportPdf(Shown(QString()), folder.filePath("shown.pdf"), "Pénztárjelentés", "Pelbanor");
-    TRepPenztarJelentes::WritePeriodPdf(program.Module(), "HUF", QString(), folder.filePath("streamed.pdf"));
+    TRepPenztarJelentes::WritePeriodPdf(program.Module(), program.UserName(), "HUF", QString(), folder.filePath("streamed.pdf"));
     const QStringList shown = PdfPages(folder.filePath("shown.pdf"));
     const QStringList streamed = PdfPages(folder.filePath("streamed.pdf"));
     ASSERT_GT(shown.size(), 40);

@@ -46,8 +46,8 @@ protected:
                                              "eELERHETOSEG1=+36 62 123 456", "eELERHETOSEG2=iroda"});
         const QString voucherId = Voucher("HUF", 1, {1000, 234.56});
         ASSERT_FALSE(voucherId.isEmpty());
-        report = std::make_unique<TRepPenztarBizonylat>(); // reads the company data stored above
-        ASSERT_TRUE(report->LoadVoucher(dmMain->DatabaseModule(), voucherId));
+        report = std::make_unique<TRepPenztarBizonylat>(dmMain->DatabaseModule(), dmMain->UserName()); // reads the company data stored above
+        ASSERT_TRUE(report->LoadVoucher(voucherId));
         pages = report->Prepare();
     }
     // A message that passes every check, to the server on loopback.

@@ -69,7 +69,7 @@ protected:
         CashDeskTest::SetUp();
         ASSERT_TRUE(Open("HUF", 0));
         for (int i = 1; i <= 60; ++i) Voucher("HUF", 0, {double(i)});
-        ShowPeriodCashReport(program.Module(), "HUF", QString());
+        ShowPeriodCashReport(program.Module(), program.UserName(), "HUF", QString());
         ASSERT_EQ(output.passes.size(), 1u);
         pages = output.passes.back().pages;
         ASSERT_EQ(pages.PageCount(), 2);

@@ -152,14 +152,14 @@ protected:
     // A receipt of 30 lines: two pages.
     TPreparedReport TwoPageVoucher(TExportInfo* info = nullptr) {
         voucherId = Voucher("HUF", 0, QList<double>(30, 1234.56));
-        TRepPenztarBizonylat report;
-        EXPECT_TRUE(report.LoadVoucher(dmMain->DatabaseModule(), voucherId));
+        TRepPenztarBizonylat report(dmMain->DatabaseModule(), dmMain->UserName());
+        EXPECT_TRUE(report.LoadVoucher(voucherId));
         if (info) *info = report.ExportInfo();
         return report.Prepare();
     }
     TPreparedReport CashReport() {
         TRecordingOutput output;
-        ShowPeriodCashReport(program.Module(), "HUF", QString());
+        ShowPeriodCashReport(program.Module(), program.UserName(), "HUF", QString());
         EXPECT_EQ(output.passes.size(), 1u);
         return output.passes.back().pages;
     }
@@ -281,8 +281,8 @@ TEST_F(ReportExportTest, PrinterTextUsesTheCodePageAndRefusesWhatItCannotHold) {
     EXPECT_THROW(ExportReport(pages, path, TExportFormat::DotMatrix, unknown), EError);
 
     IniWriteString("PRINTERS", "DOTMATRIX_CODEPAGE", "CP437"); // no "Á" in it
-    TRepPenztarBizonylat report;
-    ASSERT_TRUE(report.LoadVoucher(dmMain->DatabaseModule(), voucherId));
+    TRepPenztarBizonylat report(dmMain->DatabaseModule(), dmMain->UserName());
+    ASSERT_TRUE(report.LoadVoucher(voucherId));
     try {
         ExportReport(report.Prepare(), path, TExportFormat::DotMatrix, report.ExportInfo());
         ADD_FAILURE() << "an Á was printed in CP437";

@@ -28,14 +28,14 @@ protected:
                                              "eELERHETOSEG1=+36 62 123 456", "eELERHETOSEG2=iroda"});
     }
     const TPreparedReport& PrintedOnScreen(const QString& voucherId) {
-        EXPECT_TRUE(TRepPenztarBizonylat::PrintVoucher(dmMain->DatabaseModule(), voucherId, 1, QString(), true));
+        EXPECT_TRUE(TRepPenztarBizonylat::PrintVoucher(dmMain->DatabaseModule(), dmMain->UserName(), voucherId, 1, QString(), true));
         EXPECT_EQ(output.passes.size(), 1u);
         return output.passes.back().pages;
     }
     // The voucher written as a PDF at `path`, read back by pdftotext with its layout option.
     static QString VoucherPdfText(const QString& voucherId, const QString& path, const char* layout) {
-        TRepPenztarBizonylat report;
-        EXPECT_TRUE(report.LoadVoucher(dmMain->DatabaseModule(), voucherId));
+        TRepPenztarBizonylat report(dmMain->DatabaseModule(), dmMain->UserName());
+        EXPECT_TRUE(report.LoadVoucher(voucherId));
         WriteReportPdf(report.Prepare(), path, report.PdfTitle, report.PdfCreator);
         QProcess text;
         text.start("pdftotext", {layout, path, "-"});
@@ -89,7 +89,7 @@ TEST_F(VoucherPrintoutTest, ManyLinesRunOnToAnotherPageWithTheHeaderAgainAndOneS
 }
 
 TEST_F(VoucherPrintoutTest, AnUnknownVoucherPrintsNothing) {
-    EXPECT_FALSE(TRepPenztarBizonylat::PrintVoucher(dmMain->DatabaseModule(), "NINCS", 1, QString(), false));
+    EXPECT_FALSE(TRepPenztarBizonylat::PrintVoucher(dmMain->DatabaseModule(), dmMain->UserName(), "NINCS", 1, QString(), false));
     EXPECT_TRUE(output.passes.empty());
     EXPECT_TRUE(LastMessage().contains(QString::fromUtf8("nem található")));
 }
@@ -129,8 +129,8 @@ TEST_F(VoucherPrintoutTest, ThePrintProcedureDecidesOutputCopiesAndMarkers) {
         output.passes.clear();
         for (const char* key : {"PRINTER_DB_", "OUTPUT", "PRINTERSTOP"}) IniWriteString("PRINTERS", key, "");
         for (const auto& [key, value] : c.settings) IniWriteString("PRINTERS", key, value);
-        TRepPenztarBizonylat report;
-        report.LoadVoucher(dmMain->DatabaseModule(), id);
+        TRepPenztarBizonylat report(dmMain->DatabaseModule(), dmMain->UserName());
+        report.LoadVoucher(id);
         report.PrintReport(QString(), c.copies, c.output);
         QStringList printed;
         int previews = 0;
@@ -148,8 +148,8 @@ TEST_F(VoucherPrintoutTest, ThePrintProcedureDecidesOutputCopiesAndMarkers) {
     output.passes.clear();
     IniWriteString("PRINTERS", "PRINTER_DB_", "5000");
     EXPECT_EQ(TMintaRiport::DefaultCopies(""), kMaxCopies);
-    TRepPenztarBizonylat report;
-    report.LoadVoucher(dmMain->DatabaseModule(), id);
+    TRepPenztarBizonylat report(dmMain->DatabaseModule(), dmMain->UserName());
+    report.LoadVoucher(id);
     report.PrintReport(QString(), 5000, "Printer");
     EXPECT_EQ(output.passes.size(), size_t(kMaxCopies));
 }
@@ -164,8 +164,8 @@ TEST_F(VoucherPrintoutTest, WithoutAWindowTheSettingsNeverForceThePreview) {
         output.passes.clear();
         for (const char* cleared : {"PRINTER_DB_", "OUTPUT", "PRINTERSTOP"}) IniWriteString("PRINTERS", cleared, "");
         IniWriteString("PRINTERS", key, QString(key) == "OUTPUT" ? "screen" : "1");
-        TRepPenztarBizonylat report;
-        report.LoadVoucher(dmMain->DatabaseModule(), id);
+        TRepPenztarBizonylat report(dmMain->DatabaseModule(), dmMain->UserName());
+        report.LoadVoucher(id);
         EXPECT_TRUE(report.PrintReport(QString(), 2, "Printer")) << key;
         ASSERT_EQ(output.passes.size(), 2u) << key;
         EXPECT_FALSE(output.passes[0].preview) << key;
@@ -176,7 +176,7 @@ TEST_F(VoucherPrintoutTest, WithoutAWindowTheSettingsNeverForceThePreview) {
 
 TEST_F(VoucherPrintoutTest, AFailedCopyIsSaidWithTheCopiesAlreadyPrinted) {
     output.failingPass = 2;
-    EXPECT_FALSE(TRepPenztarBizonylat::PrintVoucher(dmMain->DatabaseModule(), Voucher("HUF", 0, {10}), 3, "PDF", false));
+    EXPECT_FALSE(TRepPenztarBizonylat::PrintVoucher(dmMain->DatabaseModule(), dmMain->UserName(), Voucher("HUF", 0, {10}), 3, "PDF", false));
     EXPECT_EQ(output.passes.size(), 1u);
     EXPECT_EQ(output.passes[0].printer, "PDF");
     EXPECT_TRUE(LastMessage().contains(QString::fromUtf8("A nyomtató nem válaszol.")));
@@ -195,7 +195,7 @@ TEST_F(VoucherPrintoutTest, WithNoPrinterAtAllThePreviewIsOffered) {
             preview->reject();
         }
     });
-    EXPECT_FALSE(TRepPenztarBizonylat::PrintVoucher(dmMain->DatabaseModule(), Voucher("HUF", 0, {10}), 1, QString(), false));
+    EXPECT_FALSE(TRepPenztarBizonylat::PrintVoucher(dmMain->DatabaseModule(), dmMain->UserName(), Voucher("HUF", 0, {10}), 1, QString(), false));
     ASSERT_FALSE(program.Messages().Empty());
     EXPECT_EQ(program.Messages().Last().kind, TMessageKind::Question);
     EXPECT_TRUE(LastMessage().contains(QString::fromUtf8("nincs telepített nyomtató"))) << LastMessage().toStdString();
@@ -222,8 +222,8 @@ TEST_F(VoucherPrintoutTest, PdfKeepsHungarianLettersPagesAndTitle) {
 // A PDF that cannot be written completely is reported, and what stood at the target before stays
 // as it was: a device is never replaced by a file, and a full disk leaves the old PDF byte for byte.
 TEST_F(VoucherPrintoutTest, APdfThatCannotBeWrittenLeavesTheTargetAsItWas) {
-    TRepPenztarBizonylat report;
-    ASSERT_TRUE(report.LoadVoucher(dmMain->DatabaseModule(), Voucher("HUF", 1, QList<double>(30, 1234.56))));
+    TRepPenztarBizonylat report(dmMain->DatabaseModule(), dmMain->UserName());
+    ASSERT_TRUE(report.LoadVoucher(Voucher("HUF", 1, QList<double>(30, 1234.56))));
     const TPreparedReport pages = report.Prepare();
     EXPECT_THROW(WriteReportPdf(pages, "/dev/full", report.PdfTitle, report.PdfCreator), EError);
     EXPECT_FALSE(QFileInfo("/dev/full").isFile());
