@@ -67,7 +67,9 @@ void HideSplash() {
     if (!g_splash) return;
     while (g_shownFor.elapsed() < kSplashMilliseconds) {
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
-        QThread::msleep(std::min<qint64>(20, kSplashMilliseconds - g_shownFor.elapsed()));
+        // The events may use up the time left: read once, a negative wait would be a sleep of ages.
+        const qint64 left = kSplashMilliseconds - g_shownFor.elapsed();
+        if (left > 0) QThread::msleep(static_cast<unsigned long>(std::min<qint64>(20, left)));
     }
     DropSplash();
 }

@@ -23,6 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -202,6 +204,12 @@ TEST(MainWindow, TheSplashStaysWhileTheStartWorks) {
 
     ShowSplash();
     DropSplash();
+    EXPECT_FALSE(SplashShown());
+
+    // Painting a long list can carry the wait past its end between two looks at the clock.
+    ShowSplash();
+    QTimer::singleShot(1100, [] { QThread::msleep(200); });
+    HideSplash(); // returned at all: the time left was never taken as a sleep of ages
     EXPECT_FALSE(SplashShown());
 }
 
