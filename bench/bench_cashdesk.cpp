@@ -208,7 +208,7 @@ void Save(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(Reload)->Arg(2000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(ReloadAgainstHeadersOnly)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(ReloadAgainstHeadersOnly)->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK(Save)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(kSaves);
 
 int main(int argc, char** argv) {
