@@ -9,10 +9,10 @@
 #include <QObject>
 #include <QStringList>
 
-class TMintaDm;
-
 #include "reports/uReportExport.h"
 #include "reports/uReportOutput.h"
+
+class TMintaDm;
 
 // Copies are kept within these bounds wherever they come from.
 constexpr int kMaxCopies = 999;
